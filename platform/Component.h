@@ -1,0 +1,57 @@
+// Base of every behaviour attached to a SceneNode, with the lifecycle the
+// scene drives: created, enabled, started, update, late update, disabled,
+// destroyed.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/Ref.h"
+
+namespace gf {
+
+class SceneNode;
+class Scene;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  SceneNode& Node() const { return *node_; }
+  Scene& GetScene() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on a node that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+
+ protected:
+  Component() = default;
+
+  // Platform pieces that never update (sprites, colliders) opt out so the
+  // per-frame walk skips them.
+  void DisableUpdates() { receivesUpdates_ = false; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Scene;
+  friend class SceneNode;
+
+  SceneNode* node_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable has run and OnDisable has not
+  bool destroyed_ = false;
+  bool receivesUpdates_ = true;
+  size_t orderIndex_ = 0;  // place in the scene's update order
+};
+
+}  // namespace gf

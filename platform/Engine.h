@@ -1,0 +1,65 @@
+// The engine: every platform service the game uses, and the frame loop that
+// drives them in a fixed order. One engine exists at a time; the game reaches
+// it through Engine::Get().
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Clock.h"
+#include "platform/Haptics.h"
+#include "platform/Input.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Particles.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Tweens.h"
+#include "platform/Ui.h"
+
+namespace gf {
+
+class Engine final {
+ public:
+  // The store defaults to an in-memory one.
+  explicit Engine(std::unique_ptr<KeyValueStore> store = nullptr);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Get();
+  static Engine* TryGet();
+
+  // One frame: the touches of this frame are handed over and the clock
+  // advances by realDelta; then start, update, late update, tweens,
+  // particles and end-of-frame destruction, in that order.
+  void RunFrame(float realDelta, std::vector<Touch> touches = {});
+
+  KeyValueStore& Store() { return *store_; }
+  void SetStore(std::unique_ptr<KeyValueStore> store);
+
+  Clock clock;
+  Random random;
+  Log log;
+  Camera camera;
+  Input input;
+  Audio audio;
+  Haptics haptics;
+  Physics physics;
+  Particles particles;
+  Tweens tweens;
+  Ui ui;
+
+ private:
+  std::unique_ptr<KeyValueStore> store_;
+
+ public:
+  // Declared last so that it is destroyed first, while every service that a
+  // component's OnDestroy may reach still exists.
+  Scene scene;
+};
+
+}  // namespace gf

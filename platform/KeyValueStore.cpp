@@ -1,0 +1,104 @@
+#include "platform/KeyValueStore.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace gf {
+namespace {
+
+constexpr const char* kHeader = "grainfall-store 1";
+
+bool ParseLine(const std::string& line, std::string& key, int& value) {
+  const size_t space = line.rfind(' ');
+  if (space == std::string::npos || space == 0) return false;
+  key = line.substr(0, space);
+  const char* begin = line.data() + space + 1;
+  const char* end = line.data() + line.size();
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  return ec == std::errc() && ptr == end && begin != end;
+}
+
+bool KeyIsWritable(const std::string& key) {
+  return !key.empty() && key.find_first_of(" \n\r") == std::string::npos;
+}
+
+}  // namespace
+
+int MemoryKeyValueStore::GetInt(const std::string& key, int fallback) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second;
+}
+
+FileKeyValueStore::FileKeyValueStore(std::string path) : path_(std::move(path)) { Load(); }
+
+void FileKeyValueStore::Load() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return;  // missing: defaults
+  std::string line;
+  bool damaged = !std::getline(in, line) || line != kHeader;
+  std::map<std::string, int> read;
+  while (!damaged && std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::string key;
+    int value = 0;
+    if (!ParseLine(line, key, value)) damaged = true;
+    else read[key] = value;
+  }
+  in.close();
+  if (!damaged) {
+    values_ = std::move(read);
+    return;
+  }
+  // Keep the player's file: move it aside so the next write cannot replace it.
+  std::string aside = path_ + ".damaged";
+  for (int n = 1; std::filesystem::exists(aside); ++n) aside = path_ + ".damaged." + std::to_string(n);
+  std::error_code ec;
+  std::filesystem::rename(path_, aside, ec);
+  if (!ec) movedAside_ = aside;
+}
+
+void FileKeyValueStore::SetInt(const std::string& key, int value) {
+  if (!KeyIsWritable(key)) return;
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
+  values_[key] = value;
+  Save();
+}
+
+bool FileKeyValueStore::Save() {
+  std::ostringstream text;
+  text << kHeader << '\n';
+  for (const auto& [key, value] : values_) text << key << ' ' << value << '\n';
+  const std::string body = text.str();
+
+  const std::string temp = path_ + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    writeError_ = "cannot write " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(body.data(), 1, body.size(), f) == body.size() &&
+                       std::fflush(f) == 0;
+  const bool closed = std::fclose(f) == 0;
+  std::error_code ec;
+  if (!written || !closed) {
+    writeError_ = "cannot write " + temp;
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  std::filesystem::rename(temp, path_, ec);
+  if (ec) {
+    writeError_ = "cannot replace " + path_ + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  writeError_.reset();
+  return true;
+}
+
+}  // namespace gf

@@ -1,0 +1,55 @@
+// Persistent integers by string key. The file store writes atomically and
+// never loses a damaged file unseen; the memory store serves tests.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace gf {
+
+class KeyValueStore {
+ public:
+  virtual ~KeyValueStore() = default;
+  virtual int GetInt(const std::string& key, int fallback = 0) const = 0;
+  virtual void SetInt(const std::string& key, int value) = 0;
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual const std::map<std::string, int>& All() const = 0;
+};
+
+class MemoryKeyValueStore : public KeyValueStore {
+ public:
+  int GetInt(const std::string& key, int fallback = 0) const override;
+  void SetInt(const std::string& key, int value) override { values_[key] = value; }
+  bool HasKey(const std::string& key) const override { return values_.count(key) > 0; }
+  const std::map<std::string, int>& All() const override { return values_; }
+
+ protected:
+  std::map<std::string, int> values_;
+};
+
+// A text file of "key value" lines. A missing file reads as empty; a damaged
+// one reads as empty and is renamed aside (its path gains ".damaged") before
+// anything is written over it. Every SetInt rewrites the file atomically:
+// temporary file, flush, rename.
+class FileKeyValueStore final : public MemoryKeyValueStore {
+ public:
+  explicit FileKeyValueStore(std::string path);
+  void SetInt(const std::string& key, int value) override;
+
+  const std::string& Path() const { return path_; }
+  // Where a damaged file was moved, if it was.
+  const std::optional<std::string>& MovedAside() const { return movedAside_; }
+  // The last write failure, for the platform to report.
+  const std::optional<std::string>& WriteError() const { return writeError_; }
+
+ private:
+  void Load();
+  bool Save();
+
+  std::string path_;
+  std::optional<std::string> movedAside_;
+  std::optional<std::string> writeError_;
+};
+
+}  // namespace gf

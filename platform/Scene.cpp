@@ -1,0 +1,157 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+namespace gf {
+
+Scene::Scene()
+    : root_(std::make_unique<SceneNode>(*this, "Scene")),
+      persistentRoot_(std::make_unique<SceneNode>(*this, "Kept across scenes")) {}
+
+Scene::~Scene() { Clear(); }
+
+void Scene::Clear() {
+  ChangeScene();
+  while (persistentRoot_->ChildCount() > 0)
+    DestroyNow(persistentRoot_->Child(persistentRoot_->ChildCount() - 1));
+}
+
+SceneNode& Scene::CreateNode(std::string name, SceneNode* parent) {
+  return (parent ? *parent : *root_).CreateChild(std::move(name));
+}
+
+void Scene::Register(Component& c) {
+  if (!c.receivesUpdates_) return;
+  c.orderIndex_ = updateOrder_.size();
+  updateOrder_.push_back(&c);
+  pendingStart_.emplace_back(&c);
+}
+
+void Scene::Unregister(Component& c) {
+  if (!c.receivesUpdates_) return;
+  if (c.orderIndex_ < updateOrder_.size() && updateOrder_[c.orderIndex_] == &c) {
+    updateOrder_[c.orderIndex_] = nullptr;
+    orderDirty_ = true;
+  }
+}
+
+void Scene::Activate(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+    if (c.destroyed_) return;
+  }
+  if (c.enabled_ && !c.live_ && c.node_->ActiveInHierarchy()) {
+    c.live_ = true;
+    c.OnEnable();
+  }
+}
+
+void Scene::Deactivate(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  c.OnDisable();
+}
+
+void Scene::DestroyComponent(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  Deactivate(c);
+  if (c.awoken_) c.OnDestroy();
+  Unregister(c);
+}
+
+void Scene::NotifyNodeDestroyed(SceneNode& node) {
+  node.destroyPending_ = true;
+  for (size_t i = 0; i < node.children_.size(); ++i) NotifyNodeDestroyed(*node.children_[i]);
+  for (size_t i = 0; i < node.components_.size(); ++i) DestroyComponent(*node.components_[i]);
+}
+
+void Scene::DestroyNow(SceneNode& node) {
+  if (&node == root_.get() || &node == persistentRoot_.get()) return;
+  NotifyNodeDestroyed(node);
+  if (!node.parent_) return;
+  std::unique_ptr<SceneNode> owned;
+  node.DetachFromParent(owned);
+  // `owned` goes out of scope here and frees the subtree.
+}
+
+void Scene::DestroyNow(Component& c) {
+  DestroyComponent(c);
+  auto& list = c.node_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Scene::Destroy(SceneNode& node) {
+  if (node.destroyPending_) return;
+  node.destroyPending_ = true;
+  pendingNodeDestroy_.emplace_back(&node);
+}
+
+void Scene::Destroy(Component& c) { pendingComponentDestroy_.emplace_back(&c); }
+
+void Scene::KeepAcrossScenes(SceneNode& node) { node.SetParent(persistentRoot_.get(), true); }
+
+void Scene::ChangeScene() {
+  while (root_->ChildCount() > 0) DestroyNow(root_->Child(root_->ChildCount() - 1));
+}
+
+void Scene::StartPending() {
+  std::vector<Ref<Component>> waiting;
+  // Start may create components; those wait for the next frame.
+  std::vector<Ref<Component>> batch;
+  batch.swap(pendingStart_);
+  for (auto& ref : batch) {
+    Component* c = ref.Get();
+    if (!c || c->destroyed_) continue;
+    if (!c->live_) {
+      waiting.push_back(std::move(ref));
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(waiting);
+}
+
+void Scene::Update() {
+  const size_t n = updateOrder_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateOrder_[i];
+    if (c && c->started_ && c->live_) c->Update();
+  }
+}
+
+void Scene::LateUpdate() {
+  const size_t n = updateOrder_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateOrder_[i];
+    if (c && c->started_ && c->live_) c->LateUpdate();
+  }
+}
+
+void Scene::FlushDestroyed() {
+  while (!pendingNodeDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(pendingComponentDestroy_);
+    for (auto& ref : components)
+      if (Component* c = ref.Get()) DestroyNow(*c);
+    std::vector<Ref<SceneNode>> nodes;
+    nodes.swap(pendingNodeDestroy_);
+    for (auto& ref : nodes)
+      if (SceneNode* n = ref.Get()) DestroyNow(*n);
+  }
+  if (!orderDirty_) return;
+  std::erase(updateOrder_, nullptr);
+  for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i]->orderIndex_ = i;
+  orderDirty_ = false;
+}
+
+size_t Scene::LiveComponentCount() const {
+  return static_cast<size_t>(std::count_if(updateOrder_.begin(), updateOrder_.end(),
+                                           [](Component* c) { return c != nullptr; }));
+}
+
+}  // namespace gf

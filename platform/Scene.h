@@ -1,0 +1,71 @@
+// The scene: the tree of nodes, the ordered registry of components that the
+// frame loop walks, and deferred destruction.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+class Scene final {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // Parent of every node of the current scene.
+  SceneNode& Root() { return *root_; }
+  // Parent of the nodes kept alive across scene changes.
+  SceneNode& PersistentRoot() { return *persistentRoot_; }
+
+  // A new empty node under `parent` (the scene root when null).
+  SceneNode& CreateNode(std::string name, SceneNode* parent = nullptr);
+
+  // Destroys a node with its subtree, or a component, right now.
+  void DestroyNow(SceneNode& node);
+  void DestroyNow(Component& component);
+  // Queues destruction for the end of the frame.
+  void Destroy(SceneNode& node);
+  void Destroy(Component& component);
+
+  // Moves a top-level node out of the current scene so that ChangeScene keeps it.
+  void KeepAcrossScenes(SceneNode& node);
+  // Destroys every node of the current scene; kept nodes stay.
+  void ChangeScene();
+  // Destroys every node, kept ones too.
+  void Clear();
+
+  // Frame phases, in the order the frame loop calls them.
+  void StartPending();
+  void Update();
+  void LateUpdate();
+  void FlushDestroyed();
+
+  size_t LiveComponentCount() const;
+
+ private:
+  friend class SceneNode;
+  friend class Component;
+
+  void Register(Component& component);
+  void Unregister(Component& component);
+  void Activate(Component& component);    // awake (once) then enable
+  void Deactivate(Component& component);  // disable when enabled
+  void DestroyComponent(Component& component);
+  void NotifyNodeDestroyed(SceneNode& node);
+
+  std::unique_ptr<SceneNode> root_;
+  std::unique_ptr<SceneNode> persistentRoot_;
+  // Components in creation order; destroyed ones become null until compacted.
+  std::vector<Component*> updateOrder_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<SceneNode>> pendingNodeDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  bool orderDirty_ = false;
+};
+
+}  // namespace gf

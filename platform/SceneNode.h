@@ -1,0 +1,124 @@
+// A placed object of the 2D scene: name, parent, ordered children, local
+// transform, active flag and components. A node owns its children and its
+// components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace gf {
+
+class Scene;
+
+class SceneNode final : public Object {
+ public:
+  SceneNode(Scene& scene, std::string name);
+  ~SceneNode() override;
+
+  Scene& GetScene() const { return *scene_; }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  // Hierarchy.
+  SceneNode* Parent() const { return parent_; }
+  size_t ChildCount() const { return children_.size(); }
+  SceneNode& Child(size_t i) const { return *children_[i]; }
+  // A new empty node as the last child.
+  SceneNode& CreateChild(std::string name);
+  // Moves this node under `parent` (the scene root when null), as its last
+  // child. keepWorld keeps the world placement, otherwise the local values.
+  void SetParent(SceneNode* parent, bool keepWorld = true);
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsDescendantOf(const SceneNode& other) const;
+  // The first descendant with this name, depth first; a '/' separates levels.
+  SceneNode* Find(std::string_view path) const;
+
+  // Local transform.
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  // Degrees about the axis out of the screen.
+  float LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+
+  // World transform through the parent chain.
+  Vec3 WorldPosition() const;
+  void SetWorldPosition(Vec3 p);
+  Vec3 WorldScale() const;
+  float WorldRotation() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Activity.
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  // Components.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& component = *owned;
+    Attach(std::move(owned));
+    return component;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneNode* n = this; n; n = n->parent_)
+      if (T* t = n->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  size_t ComponentCount() const { return components_.size(); }
+  Component& ComponentAt(size_t i) const { return *components_[i]; }
+
+  bool IsDestroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Scene;
+
+  void Attach(std::unique_ptr<Component> component);
+  void UpdateActiveInHierarchy();
+  void DetachFromParent(std::unique_ptr<SceneNode>& out);
+
+  Scene* scene_;
+  std::string name_;
+  SceneNode* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneNode>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_;
+  Vec3 localScale_ = Vec3::One();
+  float localRotation_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+};
+
+}  // namespace gf

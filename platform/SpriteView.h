@@ -1,0 +1,45 @@
+// A sprite renderer on a node: sprite name, colour, sorting order, enabled
+// flag and per-renderer float shader properties.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace gf {
+
+class SpriteView final : public Component {
+ public:
+  SpriteView() { DisableUpdates(); }
+  explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) { DisableUpdates(); }
+
+  const std::string& Sprite() const { return sprite_; }
+  void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }
+  Rgba Color() const { return color_; }
+  void SetColor(Rgba color) { color_ = color; }
+  int SortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  // The sprite's size in its node's local units (1 x 1 by default).
+  Vec2 Size() const { return size_; }
+  void SetSize(Vec2 size) { size_ = size; }
+
+  // Shader float properties, by name ("_FadeAmount").
+  float GetFloat(const std::string& name, float fallback = 0) const;
+  void SetFloat(const std::string& name, float value);
+  const std::vector<std::pair<std::string, float>>& Floats() const { return floats_; }
+
+  // Drawn only while enabled and on a node active in the hierarchy.
+  bool IsVisible() const { return IsActiveAndEnabled(); }
+
+ private:
+  std::string sprite_;
+  Rgba color_;
+  int sortingOrder_ = 0;
+  Vec2 size_{1, 1};
+  std::vector<std::pair<std::string, float>> floats_;
+};
+
+}  // namespace gf

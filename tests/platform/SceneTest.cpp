@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace gf {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string name) : name_(std::move(name)) {}
+  void Awake() override { Note("awake"); }
+  void OnEnable() override { Note("enable"); }
+  void Start() override { Note("start"); }
+  void Update() override { Note("update"); }
+  void LateUpdate() override { Note("late"); }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note("destroy"); }
+
+ private:
+  void Note(const char* what) {
+    if (journal) journal->push_back(name_ + ":" + what);
+  }
+  std::string name_;
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { journal = &log; }
+  ~SceneTest() override { journal = nullptr; }
+  std::vector<std::string> log;
+  Engine engine;  // destroyed before the journal is cleared
+};
+
+TEST_F(SceneTest, LifecycleRunsInOrderAndUpdatesFollowCreationOrder) {
+  SceneNode& a = engine.scene.CreateNode("a");
+  SceneNode& b = engine.scene.CreateNode("b");
+  b.AddComponent<Recorder>("b");
+  a.AddComponent<Recorder>("a");
+  EXPECT_EQ(log, (std::vector<std::string>{"b:awake", "b:enable", "a:awake", "a:enable"}));
+  log.clear();
+  engine.RunFrame(1 / 60.f);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:start", "a:start", "b:update", "a:update", "b:late",
+                                           "a:late"}));
+  log.clear();
+  engine.scene.Destroy(b);
+  EXPECT_TRUE(log.empty()) << "deferred destruction waits for the end of the frame";
+  engine.RunFrame(1 / 60.f);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:update", "a:update", "b:late", "a:late", "b:disable",
+                                           "b:destroy"}));
+}
+
+TEST_F(SceneTest, InactiveNodeDefersAwakeAndSkipsUpdates) {
+  SceneNode& parent = engine.scene.CreateNode("parent");
+  parent.SetActive(false);
+  SceneNode& child = parent.CreateChild("child");
+  child.AddComponent<Recorder>("c");
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  engine.RunFrame(0.1f);
+  EXPECT_TRUE(log.empty());
+  parent.SetActive(true);
+  engine.RunFrame(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:awake", "c:enable", "c:start", "c:update", "c:late"}));
+}
+
+TEST_F(SceneTest, WeakReferencesEmptyAfterDestroy) {
+  SceneNode& n = engine.scene.CreateNode("n");
+  Recorder& r = n.AddComponent<Recorder>("r");
+  Ref<SceneNode> node = &n;
+  Ref<Recorder> comp = &r;
+  engine.scene.DestroyNow(n);
+  EXPECT_FALSE(node);
+  EXPECT_FALSE(comp);
+}
+
+TEST_F(SceneTest, WorldTransformsAndReparenting) {
+  SceneNode& parent = engine.scene.CreateNode("parent");
+  parent.SetLocalPosition({10, 0, 0});
+  parent.SetLocalScale({2, 2, 1});
+  parent.SetLocalRotation(90);
+  SceneNode& child = parent.CreateChild("child");
+  child.SetLocalPosition({1, 0, 0});
+  const Vec3 w = child.WorldPosition();
+  EXPECT_NEAR(w.x, 10, 1e-5);
+  EXPECT_NEAR(w.y, 2, 1e-5);
+  EXPECT_EQ(child.WorldScale(), Vec3(2, 2, 1));
+
+  SceneNode& other = engine.scene.CreateNode("other");
+  other.SetLocalPosition({-5, 0, 0});
+  child.SetParent(&other, true);
+  EXPECT_NEAR(child.WorldPosition().x, 10, 1e-5);
+  EXPECT_NEAR(child.WorldPosition().y, 2, 1e-5);
+  EXPECT_EQ(child.LocalScale(), Vec3(2, 2, 1));
+  child.SetParent(&parent, false);
+  EXPECT_NEAR(child.LocalPosition().x, 15, 1e-5);
+  EXPECT_EQ(child.Parent(), &parent);
+}
+
+TEST_F(SceneTest, KeptNodesSurviveSceneChange) {
+  SceneNode& kept = engine.scene.CreateNode("kept");
+  SceneNode& gone = engine.scene.CreateNode("gone");
+  engine.scene.KeepAcrossScenes(kept);
+  Ref<SceneNode> k = &kept, g = &gone;
+  engine.scene.ChangeScene();
+  EXPECT_TRUE(k);
+  EXPECT_FALSE(g);
+}
+
+}  // namespace
+}  // namespace gf
