@@ -1,0 +1,38 @@
+// An axis-aligned box collider on a node: its box follows the node's world
+// position and scale. Registered with the engine's physics while it exists.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace gf {
+
+struct Bounds {
+  Vec2 center;
+  Vec2 size;
+  Vec2 Min() const { return center - size * 0.5f; }
+  Vec2 Max() const { return center + size * 0.5f; }
+};
+
+class BoxCollider final : public Component {
+ public:
+  explicit BoxCollider(Vec2 size = {1, 1}, Vec2 offset = {}) : size_(size), offset_(offset) {
+    DisableUpdates();
+  }
+  Vec2 Size() const { return size_; }
+  Vec2 Offset() const { return offset_; }
+  // World-space bounds from the node's world position and scale.
+  Bounds WorldBounds() const;
+  // Queries see it only while it is enabled and its node is active.
+  bool IsQueryable() const { return IsActiveAndEnabled(); }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  Vec2 size_;
+  Vec2 offset_;
+};
+
+}  // namespace gf
