@@ -46,6 +46,9 @@ class Scene final {
   void FlushDestroyed();
 
   size_t LiveComponentCount() const;
+  // Every updating component in creation order; destroyed ones read as null
+  // until the end of the frame.
+  const std::vector<Component*>& CreationOrder() const { return updateOrder_; }
 
  private:
   friend class SceneNode;

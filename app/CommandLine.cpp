@@ -1,0 +1,104 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace gf {
+namespace {
+
+bool ParseSize(const std::string& text, Vec2i& out) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  const char* b = text.data();
+  auto r1 = std::from_chars(b, b + x, w);
+  auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
+  if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() ||
+      r2.ptr != b + text.size())
+    return false;
+  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+  out = {w, h};
+  return true;
+}
+
+bool ParseSeed(const std::string& text, uint64_t& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size() && !text.empty();
+}
+
+bool ParseFrameTime(const std::string& text, float& out) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  if (v <= 0 || v > 1) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: grainfall [options]\n"
+         "  --help                 this text\n"
+         "  --version              the game's version\n"
+         "  --levels FILE          the level list to play (default: the shipped one)\n"
+         "  --colors FILE          the colour library (default: the shipped one)\n"
+         "  --store FILE           the save file (default: the user's data folder;\n"
+         "                         in memory with --headless)\n"
+         "  --fullscreen           start in full screen\n"
+         "  --window WxH           the window's size (default 540x960)\n"
+         "  --font FILE            the TrueType font for text\n"
+         "  --headless             no window: a script drives the game\n"
+         "  --script FILE          the driver's script (default: standard input)\n"
+         "  --seed N               seed of the random source (default 1)\n"
+         "  --dt SECONDS           the driver's fixed frame time (default 1/60)\n"
+         "  --screen WxH           the driver's screen in pixels (default 1080x1920)\n"
+         "  --render               draw every frame, so that `screenshot` works\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") cl.help = true;
+    else if (a == "--version") cl.version = true;
+    else if (a == "--headless") cl.headless = true;
+    else if (a == "--render") cl.render = true;
+    else if (a == "--fullscreen") cl.fullscreen = true;
+    else if (a == "--script") { if (!value(cl.script)) return std::nullopt; }
+    else if (a == "--levels") { if (!value(cl.levels)) return std::nullopt; }
+    else if (a == "--colors") { if (!value(cl.colors)) return std::nullopt; }
+    else if (a == "--store") { if (!value(cl.store)) return std::nullopt; }
+    else if (a == "--font") { if (!value(cl.font)) return std::nullopt; }
+    else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeed(v, cl.seed)) { error = "--seed wants a whole number >= 0, not '" + v + "'"; return std::nullopt; }
+    } else if (a == "--dt") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseFrameTime(v, cl.dt)) { error = "--dt wants seconds in (0, 1], not '" + v + "'"; return std::nullopt; }
+    } else if (a == "--screen" || a == "--window") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSize(v, a == "--screen" ? cl.screen : cl.window)) {
+        error = a + " wants WIDTHxHEIGHT (16 to 16384 pixels each), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}
+
+}  // namespace gf

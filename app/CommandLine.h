@@ -1,0 +1,36 @@
+// The game's command line: the options of the window game and of the
+// headless driver, parsed strictly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace gf {
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool render = false;
+  bool fullscreen = false;
+  std::string script = "-";  // standard input
+  std::string levels;        // empty: the shipped level list
+  std::string colors;        // empty: the shipped colour library
+  std::string store;         // empty: in memory (headless) or the user's data folder (window)
+  std::string font;          // empty: the installed DejaVu Sans
+  uint64_t seed = 1;
+  float dt = 1.0f / 60.0f;
+  Vec2i screen{1080, 1920};
+  Vec2i window{540, 960};
+};
+
+// Parses argv; on a bad option returns nullopt and sets `error` to one line.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+
+std::string UsageText();
+
+}  // namespace gf
