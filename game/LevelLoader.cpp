@@ -1,0 +1,495 @@
+#include "game/LevelLoader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace gf {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Cell positions are kept within this range, which leaves every grid index
+// well inside 32 bits even on the largest board.
+constexpr double kMaxCellCoordinate = 1'000'000;
+
+std::string Key(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+
+std::string Item(const std::string& path, std::size_t index) {
+  return path + "[" + std::to_string(index) + "]";
+}
+
+// A short account of a value for messages; never walks into containers.
+std::string Describe(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return value.dump();
+    case json::value_t::string: {
+      std::string text = value.get<std::string>();
+      if (text.size() > 40) text = text.substr(0, 40) + "...";
+      return "the string " + json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    default: return "an unreadable value";
+  }
+}
+
+// Reads one parsed file; every refusal names the file and the JSON path.
+class Reader {
+ public:
+  explicit Reader(std::string file) : file_(std::move(file)) {}
+
+  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+    throw LevelFileError(file_ + ": " + (path.empty() ? "top level" : path) + ": " + what);
+  }
+
+  [[noreturn]] void Expected(const std::string& path, const std::string& what,
+                             const json& got) const {
+    Fail(path, "expected " + what + ", got " + Describe(got));
+  }
+
+  const std::string& File() const { return file_; }
+
+  // The file's text as JSON, refusing duplicate keys, which would otherwise
+  // let a later value silently hide an earlier one.
+  json Parse(std::string_view text) const {
+    struct Frame {
+      bool isObject = false;
+      std::string key;
+      std::size_t index = 0;
+      std::set<std::string> keys;
+    };
+    std::vector<Frame> stack;
+    const auto pathOf = [&stack] {
+      std::string path;
+      for (const Frame& frame : stack)
+        path = frame.isObject ? Key(path, frame.key) : Item(path, frame.index);
+      return path;
+    };
+    const auto elementDone = [&stack] {
+      if (!stack.empty() && !stack.back().isObject) ++stack.back().index;
+    };
+    const json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
+      switch (event) {
+        case json::parse_event_t::object_start: stack.push_back({true, {}, 0, {}}); break;
+        case json::parse_event_t::array_start: stack.push_back({false, {}, 0, {}}); break;
+        case json::parse_event_t::key: {
+          Frame& frame = stack.back();
+          frame.key = parsed.get<std::string>();
+          if (!frame.keys.insert(frame.key).second) Fail(pathOf(), "duplicate key");
+          break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+          stack.pop_back();
+          elementDone();
+          break;
+        case json::parse_event_t::value: elementDone(); break;
+      }
+      return true;
+    };
+    try {
+      return json::parse(text.begin(), text.end(), callback);
+    } catch (const json::parse_error& e) {
+      throw LevelFileError(file_ + ": " + SyntaxPlace(text, e.byte) + ": invalid JSON: " +
+                           SyntaxReason(e.what()));
+    } catch (const json::exception& e) {
+      throw LevelFileError(file_ + ": invalid JSON: " + SyntaxReason(e.what()));
+    }
+  }
+
+  void ExpectObject(const json& value, const std::string& path,
+                    std::initializer_list<const char*> keys) const {
+    if (!value.is_object()) Expected(path, "an object", value);
+    for (const auto& [key, item] : value.items()) {
+      bool known = false;
+      for (const char* allowed : keys) known = known || key == allowed;
+      if (!known) Fail(Key(path, key), "unknown key; expected one of " + List(keys));
+    }
+  }
+
+  static const json* Find(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+  }
+
+  const json& Require(const json& object, const std::string& path, const char* key) const {
+    const json* value = Find(object, key);
+    if (!value) Fail(Key(path, key), "missing; this key is required");
+    return *value;
+  }
+
+  int Int(const json& value, const std::string& path, long long min, long long max,
+          const std::string& what) const {
+    if (!value.is_number_integer()) Expected(path, what, value);
+    if (value.is_number_unsigned()) {
+      if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) Expected(path, what, value);
+      return static_cast<int>(value.get<std::uint64_t>());
+    }
+    const std::int64_t number = value.get<std::int64_t>();
+    if (number < min || number > max) Expected(path, what, value);
+    return static_cast<int>(number);
+  }
+
+  int AnyInt(const json& value, const std::string& path) const {
+    return Int(value, path, std::numeric_limits<std::int32_t>::min(),
+               std::numeric_limits<std::int32_t>::max(), "a 32-bit integer");
+  }
+
+  float Float(const json& value, const std::string& path, double limit = FLT_MAX) const {
+    const std::string what = limit == FLT_MAX ? "a number"
+                                               : "a number from " + Number(-limit) + " to " +
+                                                     Number(limit);
+    if (!value.is_number()) Expected(path, what, value);
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::fabs(number) > limit) Expected(path, what, value);
+    return static_cast<float>(number);
+  }
+
+  float Positive(const json& value, const std::string& path) const {
+    if (!value.is_number()) Expected(path, "a number > 0", value);
+    const double number = value.get<double>();
+    // The test is on the stored float, so a tiny value that rounds to 0 fails.
+    if (!(number > 0) || number > FLT_MAX || !(static_cast<float>(number) > 0))
+      Expected(path, "a number > 0", value);
+    return static_cast<float>(number);
+  }
+
+  bool Bool(const json& value, const std::string& path) const {
+    if (!value.is_boolean()) Expected(path, "true or false", value);
+    return value.get<bool>();
+  }
+
+  std::string String(const json& value, const std::string& path) const {
+    if (!value.is_string()) Expected(path, "a string", value);
+    return value.get<std::string>();
+  }
+
+  // 2 or 3 numbers; z is 0 when left out.
+  Vec3 Position(const json& value, const std::string& path, double limit = FLT_MAX) const {
+    if (!value.is_array() || value.size() < 2 || value.size() > 3)
+      Expected(path, "an array of 2 or 3 numbers", value);
+    Vec3 v{Float(value[0], Item(path, 0), limit), Float(value[1], Item(path, 1), limit)};
+    if (value.size() == 3) v.z = Float(value[2], Item(path, 2), limit);
+    return v;
+  }
+
+  Vec3 Position3(const json& value, const std::string& path) const {
+    if (!value.is_array() || value.size() != 3) Expected(path, "an array of 3 numbers", value);
+    return {Float(value[0], Item(path, 0)), Float(value[1], Item(path, 1)),
+            Float(value[2], Item(path, 2))};
+  }
+
+  const json& Array(const json& value, const std::string& path, const std::string& what) const {
+    if (!value.is_array()) Expected(path, what, value);
+    return value;
+  }
+
+ private:
+  static std::string List(std::initializer_list<const char*> keys) {
+    std::string text;
+    for (const char* key : keys) text += (text.empty() ? "" : ", ") + std::string(key);
+    return text;
+  }
+
+  static std::string Number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  }
+
+  static std::string SyntaxPlace(std::string_view text, std::size_t byte) {
+    // The parser counts bytes from 1; the line and column are of that byte.
+    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " +
+           std::to_string(end) + ")";
+  }
+
+  // The parser's own reason, without its exception id and its place.
+  static std::string SyntaxReason(const std::string& what) {
+    std::string reason = what;
+    if (const auto close = reason.find("] "); reason.rfind("[json.exception", 0) == 0 &&
+                                              close != std::string::npos)
+      reason = reason.substr(close + 2);
+    if (const auto column = reason.find("column "); column != std::string::npos) {
+      if (const auto colon = reason.find(": ", column); colon != std::string::npos)
+        reason = reason.substr(colon + 2);
+    }
+    return reason;
+  }
+
+  std::string file_;
+};
+
+std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw LevelFileError(context + "cannot read " + file.string() + ": no such file");
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || !in.is_open())
+    throw LevelFileError(context + "cannot read " + file.string());
+  return text;
+}
+
+int ColorChannel(std::string_view hex) {
+  int value = 0;
+  for (char c : hex) {
+    value *= 16;
+    if (c >= '0' && c <= '9') value += c - '0';
+    else if (c >= 'a' && c <= 'f') value += c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') value += c - 'A' + 10;
+    else return -1;
+  }
+  return value;
+}
+
+// "#RRGGBB" or "#RRGGBBAA".
+bool ParseHexColor(const std::string& text, Rgba& color) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+  float channels[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+    const int value = ColorChannel(std::string_view(text).substr(1 + i * 2, 2));
+    if (value < 0) return false;
+    channels[i] = static_cast<float>(value) / 255.0f;
+  }
+  color = {channels[0], channels[1], channels[2], channels[3]};
+  return true;
+}
+
+class BoardReader {
+ public:
+  BoardReader(const Reader& reader, std::vector<std::string>& warnings)
+      : r(reader), warnings(warnings) {}
+
+  BoardData Read(const json& value, const std::string& path) const {
+    r.ExpectObject(value, path, {"width", "height", "position", "scale", "cells", "tray"});
+    BoardData board;
+    if (const json* v = Reader::Find(value, "width"))
+      board.width = r.Int(*v, Key(path, "width"), 0, INT32_MAX, "an integer >= 0");
+    if (const json* v = Reader::Find(value, "height"))
+      board.height = r.Int(*v, Key(path, "height"), 0, INT32_MAX, "an integer >= 0");
+    const long long cells = static_cast<long long>(board.width) * board.height;
+    if (cells > LevelLoader::kMaxGridCells)
+      r.Fail(Key(path, "height"), "expected width × height of at most " +
+                                      std::to_string(LevelLoader::kMaxGridCells) + " cells, got " +
+                                      std::to_string(board.width) + " × " +
+                                      std::to_string(board.height));
+    if (const json* v = Reader::Find(value, "position"))
+      board.position = r.Position(*v, Key(path, "position"));
+    if (const json* v = Reader::Find(value, "scale")) board.scale = r.Positive(*v, Key(path, "scale"));
+    if (const json* v = Reader::Find(value, "cells")) {
+      const std::string cellsPath = Key(path, "cells");
+      const json& list = r.Array(*v, cellsPath, "an array of cells");
+      board.cells.reserve(list.size());
+      for (std::size_t i = 0; i < list.size(); ++i)
+        board.cells.push_back(ReadCell(list[i], Item(cellsPath, i), i, board));
+    }
+    if (const json* v = Reader::Find(value, "tray")) board.tray = ReadTray(*v, Key(path, "tray"));
+    return board;
+  }
+
+ private:
+  CellData ReadCell(const json& value, const std::string& path, std::size_t number,
+                    const BoardData& board) const {
+    r.ExpectObject(value, path, {"name", "position", "index", "colorId", "direction", "groupId",
+                                 "speed", "isTutorialCell"});
+    CellData cell;
+    cell.name = "Cell " + std::to_string(number);
+    if (const json* v = Reader::Find(value, "name")) cell.name = r.String(*v, Key(path, "name"));
+    cell.position =
+        r.Position(r.Require(value, path, "position"), Key(path, "position"), kMaxCellCoordinate);
+    cell.colorId = static_cast<ColorId>(r.Int(r.Require(value, path, "colorId"),
+                                              Key(path, "colorId"), kFirstPlayColor,
+                                              kLastPlayColor, "a play colour id from 1 to 12"));
+    cell.direction = static_cast<MoveDirection>(
+        r.Int(r.Require(value, path, "direction"), Key(path, "direction"), 0, 3,
+              "a direction: 0 up, 1 down, 2 left or 3 right"));
+    if (const json* v = Reader::Find(value, "groupId")) cell.groupId = r.AnyInt(*v, Key(path, "groupId"));
+    if (const json* v = Reader::Find(value, "speed")) cell.speed = r.Positive(*v, Key(path, "speed"));
+    if (const json* v = Reader::Find(value, "isTutorialCell"))
+      cell.isTutorialCell = r.Bool(*v, Key(path, "isTutorialCell"));
+    if (const json* v = Reader::Find(value, "index")) {
+      const std::string indexPath = Key(path, "index");
+      if (!v->is_array() || v->size() != 2) r.Expected(indexPath, "an array of 2 integers", *v);
+      cell.index = {r.AnyInt((*v)[0], Item(indexPath, 0)), r.AnyInt((*v)[1], Item(indexPath, 1))};
+    } else {
+      cell.index = LevelLoader::CacheIndex(cell.position, board.width, board.height);
+    }
+    if (!LevelLoader::InGrid(cell.index, board.width, board.height))
+      warnings.push_back(LevelLoader::OutOfGridWarning(cell.name, cell.index));
+    return cell;
+  }
+
+  TrayData ReadTray(const json& value, const std::string& path) const {
+    r.ExpectObject(value, path, {"formsCount", "width", "height", "forms"});
+    TrayData tray;
+    if (const json* v = Reader::Find(value, "formsCount"))
+      tray.formsCount = r.Int(*v, Key(path, "formsCount"), 1, INT32_MAX, "an integer >= 1");
+    if (const json* v = Reader::Find(value, "width"))
+      tray.width = r.Int(*v, Key(path, "width"), 1, INT32_MAX, "an integer >= 1");
+    if (const json* v = Reader::Find(value, "height")) tray.height = r.AnyInt(*v, Key(path, "height"));
+    if (const json* v = Reader::Find(value, "forms")) {
+      const std::string formsPath = Key(path, "forms");
+      const json& forms = r.Array(*v, formsPath, "an array of forms");
+      for (std::size_t i = 0; i < forms.size(); ++i) tray.forms.push_back(ReadForm(forms[i], Item(formsPath, i)));
+    }
+    return tray;
+  }
+
+  SlotsForm ReadForm(const json& value, const std::string& path) const {
+    const json& rows = r.Array(value, path, "a form: an array of rows");
+    SlotsForm form;
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+      const std::string rowPath = Item(path, y);
+      const json& slots = r.Array(rows[y], rowPath, "a row: an array of colour ids");
+      SlotsRow row;
+      for (std::size_t x = 0; x < slots.size(); ++x) {
+        const std::string slotPath = Item(rowPath, x);
+        const int id = r.AnyInt(slots[x], slotPath);
+        if (id != 0 && !IsDeclaredColorId(id))
+          r.Expected(slotPath, "a slot colour id: 0 (a hole), 1 to 12, or 1000", slots[x]);
+        row.slots.push_back({static_cast<ColorId>(id)});
+      }
+      form.rows.push_back(std::move(row));
+    }
+    return form;
+  }
+
+  const Reader& r;
+  std::vector<std::string>& warnings;
+};
+
+}  // namespace
+
+LevelList LevelLoader::LoadLevelList(const std::filesystem::path& file) {
+  return ParseLevelList(ReadFile(file, ""), file.string(), file.parent_path());
+}
+
+LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& fileName,
+                                      const std::filesystem::path& folder) {
+  const Reader r(fileName);
+  const json root = r.Parse(text);
+  r.ExpectObject(root, "", {"levels"});
+  const json& levels = r.Array(r.Require(root, "", "levels"), "levels", "an array of levels");
+  if (levels.empty()) r.Fail("levels", "expected at least one level, got an empty array");
+
+  LevelList list;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const std::string path = Item("levels", i);
+    const json& value = levels[i];
+    r.ExpectObject(value, path, {"board", "formsPosition", "bufferPosition", "bufferSlotsCount",
+                                 "allowDrag", "allowZoom", "showZoomSlider", "isHardLevel"});
+    LevelData level;
+    const json& board = r.Require(value, path, "board");
+    const std::string boardPath = Key(path, "board");
+    if (board.is_string()) {
+      // Relative to the list's own folder, wherever the game was started from.
+      const std::filesystem::path boardFile = folder / board.get<std::string>();
+      level.levelTemplate = ParseBoard(ReadFile(boardFile, fileName + ": " + boardPath + ": "),
+                                       boardFile.string());
+    } else if (board.is_object()) {
+      level.levelTemplate = BoardReader(r, warnings).Read(board, boardPath);
+    } else {
+      r.Expected(boardPath, "a board file path or a board object", board);
+    }
+    if (const json* v = Reader::Find(value, "formsPosition"))
+      level.formsPosition = r.Position3(*v, Key(path, "formsPosition"));
+    if (const json* v = Reader::Find(value, "bufferPosition"))
+      level.bufferPosition = r.Position3(*v, Key(path, "bufferPosition"));
+    if (const json* v = Reader::Find(value, "bufferSlotsCount"))
+      level.bufferSlotsCount = r.Int(*v, Key(path, "bufferSlotsCount"), 0, kMaxBufferSlots,
+                                     "an integer from 0 to " + std::to_string(kMaxBufferSlots));
+    if (const json* v = Reader::Find(value, "allowDrag")) level.allowDrag = r.Bool(*v, Key(path, "allowDrag"));
+    if (const json* v = Reader::Find(value, "allowZoom")) level.allowZoom = r.Bool(*v, Key(path, "allowZoom"));
+    if (const json* v = Reader::Find(value, "showZoomSlider"))
+      level.showZoomSlider = r.Bool(*v, Key(path, "showZoomSlider"));
+    if (const json* v = Reader::Find(value, "isHardLevel"))
+      level.isHardLevel = r.Bool(*v, Key(path, "isHardLevel"));
+    list.levels.push_back(std::move(level));
+  }
+  return list;
+}
+
+BoardData LevelLoader::LoadBoard(const std::filesystem::path& file) {
+  return ParseBoard(ReadFile(file, ""), file.string());
+}
+
+BoardData LevelLoader::ParseBoard(std::string_view text, const std::string& fileName) {
+  const Reader r(fileName);
+  return BoardReader(r, warnings).Read(r.Parse(text), "");
+}
+
+CellLibrary LevelLoader::LoadCellLibrary(const std::filesystem::path& file) {
+  return ParseCellLibrary(ReadFile(file, ""), file.string());
+}
+
+CellLibrary LevelLoader::ParseCellLibrary(std::string_view text, const std::string& fileName) {
+  const Reader r(fileName);
+  const json root = r.Parse(text);
+  r.ExpectObject(root, "", {"colors"});
+  const json& colors = r.Array(r.Require(root, "", "colors"), "colors", "an array of colour entries");
+  if (colors.empty()) r.Fail("colors", "expected at least one colour entry, got an empty array");
+
+  CellLibrary library;
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const std::string path = Item("colors", i);
+    r.ExpectObject(colors[i], path, {"colorId", "color", "sprite"});
+    ColorEntry entry;
+    const json& id = r.Require(colors[i], path, "colorId");
+    const int value = r.AnyInt(id, Key(path, "colorId"));
+    if (!IsDeclaredColorId(value))
+      r.Expected(Key(path, "colorId"), "a colour id: 0 to 12 or 1000", id);
+    entry.colorId = static_cast<ColorId>(value);
+    const json& color = r.Require(colors[i], path, "color");
+    if (!color.is_string() || !ParseHexColor(color.get<std::string>(), entry.color))
+      r.Expected(Key(path, "color"), "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", color);
+    entry.sprite = r.String(r.Require(colors[i], path, "sprite"), Key(path, "sprite"));
+    if (entry.sprite.empty()) r.Fail(Key(path, "sprite"), "expected a sprite name, got an empty string");
+    library.colors.push_back(std::move(entry));
+  }
+  return library;
+}
+
+Vec2i LevelLoader::CacheIndex(Vec3 position, int width, int height) {
+  // nearbyint rounds in the default mode, which sends halves to the even integer.
+  const float column = std::nearbyint(static_cast<float>(width - 1) * 0.5f + position.x);
+  const float row = std::nearbyint(static_cast<float>(height - 1) * 0.5f + position.y);
+  return {static_cast<int>(column), static_cast<int>(row)};
+}
+
+bool LevelLoader::InGrid(Vec2i index, int width, int height) {
+  return index.x >= 0 && index.x < width && index.y >= 0 && index.y < height;
+}
+
+std::string LevelLoader::OutOfGridWarning(const std::string& cellName, Vec2i index) {
+  return "Cell " + cellName + " out of grid: (" + std::to_string(index.x) + ", " +
+         std::to_string(index.y) + ")";
+}
+
+}  // namespace gf

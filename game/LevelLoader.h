@@ -1,0 +1,56 @@
+// Reads the designer's level files (the level list, board files and the
+// colour library) strictly: anything unexpected is refused with one message
+// naming the file, the place in it and what was expected.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/CellLibrary.h"
+#include "game/LevelList.h"
+#include "platform/Math.h"
+
+namespace gf {
+
+// A refused level file. The message is ready to print as it stands.
+class LevelFileError final : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LevelLoader final {
+ public:
+  // No board may hold more cells than this, so that a typo in a size
+  // cannot make the game allocate without bound.
+  static constexpr long long kMaxGridCells = 1'000'000;
+  // The buffer is one row of slots under the board; far more than fits.
+  static constexpr int kMaxBufferSlots = 1000;
+
+  // Each reader throws LevelFileError. `fileName` is the name used in
+  // messages; board paths in a list resolve against `folder`.
+  LevelList LoadLevelList(const std::filesystem::path& file);
+  LevelList ParseLevelList(std::string_view text, const std::string& fileName,
+                           const std::filesystem::path& folder);
+  BoardData LoadBoard(const std::filesystem::path& file);
+  BoardData ParseBoard(std::string_view text, const std::string& fileName);
+  CellLibrary LoadCellLibrary(const std::filesystem::path& file);
+  CellLibrary ParseCellLibrary(std::string_view text, const std::string& fileName);
+
+  // Authoring warnings of everything read so far ("Cell {0} out of grid: {1}"),
+  // for the caller to write to the log.
+  const std::vector<std::string>& Warnings() const { return warnings; }
+
+  // The grid index of a cell at a local position: nearest integer to
+  // (size - 1) / 2 + position, halves going to the even integer.
+  static Vec2i CacheIndex(Vec3 position, int width, int height);
+  static bool InGrid(Vec2i index, int width, int height);
+  static std::string OutOfGridWarning(const std::string& cellName, Vec2i index);
+
+ private:
+  std::vector<std::string> warnings;
+};
+
+}  // namespace gf
