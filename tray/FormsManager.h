@@ -1,0 +1,112 @@
+// The tray of one level: queues the level's forms, shows a few side by side
+// with the buffer row beneath, decides where each removed cell goes,
+// completes full forms and replaces them, and declares the win and the loss.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "board/ColorId.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+#include "platform/SpriteView.h"
+#include "platform/Tweens.h"
+#include "tray/FormTemplate.h"
+#include "tray/FormView.h"
+#include "tray/SlotTemplate.h"
+#include "tray/SlotView.h"
+#include "tray/SlotsForm.h"
+
+namespace gf {
+
+class Cell;
+class LevelController;
+struct LevelData;
+
+class FormsManager final : public Component {
+ public:
+  // The tray of the level being played.
+  static inline FormsManager* Instance = nullptr;
+
+  // Timings.
+  static constexpr float kFormSlideTime = 0.3f;
+  static constexpr float kRecenterTime = 0.5f;
+  static constexpr float kRefillDelay = 0.1f;
+  // A completed form rises to this local y and its replacement drops from it.
+  static constexpr float kOffscreenY = 8;
+  static constexpr float kCapDropTime = 0.25f;
+  static constexpr float kCapPunchTime = 0.08f;
+  static constexpr float kCapSettleTime = 0.15f;
+  static constexpr float kPraiseHold = 0.5f;
+  static constexpr float kLoseCheckDelay = 2;
+  static constexpr float kImmediateLoseDelay = 1.5f;
+  static constexpr float kDelayedLoseDelay = 0.1f;
+  static constexpr float kShakeTime = 5;
+  static constexpr float kShakeStrength = 0.13f;
+  static constexpr int kShakeVibrato = 10;
+
+  FormsManager() { DisableUpdates(); }
+
+  // Designer fields.
+  int formsCount = 3;
+  Ref<SceneNode> formsRoot;
+  Ref<SceneNode> bufferRoot;  // carries the buffer frame sprite
+  FormTemplate formTemplate;
+  SlotTemplate slotTemplate;
+  Ref<LevelController> levelController;  // not read by the tray
+  int width = 3;
+  int height = 3;  // not read by the tray
+  std::vector<SlotsForm> forms;
+
+  // Run-time state.
+  std::vector<Ref<FormView>> activeForms;  // shown and not yet full
+  std::vector<Ref<SlotView>> bufferSlots;  // left to right
+  std::deque<SlotsForm> formsQueue;
+  Ref<SpriteView> bufferRenderer;
+  const float stepOffset = 1;
+  const float stepOffsetBuffer = 1.1f;
+  TweenHandle loseCheckTween;
+  TweenHandle blinkTween;
+  Rgba dangerColor{1, 0.35f, 0.35f, 1};
+
+  void Init(const LevelData& levelData);
+  FormView* SpawnNextForm(bool withSound);
+  void OnCellRemoved(Cell& cell);
+  void CheckForm(FormView& form);
+  void TryRefillFromBuffer();
+  void RecenterActiveForms();
+  void ClearAll();
+  static std::map<gf::ColorId, int> CountColors(const std::vector<Cell*>& cells);
+
+  // Loss and danger warnings.
+  void DropSlotLose(Cell& cell);
+  void CheckLose();
+  void UpdateLastFreeSlotBlink();
+  void StartBufferBlink();
+  void StopBufferBlink();
+
+  // The buffer frame's danger blink is running.
+  bool IsBufferBlinking() const { return blinkTween.IsActive(); }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  // Local x of form i of a row of n, centred on the forms root.
+  float FormX(int i, int n) const;
+  bool IsGame() const;
+  bool HasFreeBufferSlot() const;
+  bool IsBufferFullAndClosed() const;
+  SlotView* FirstFreeBufferSlot() const;
+  FormView* ChooseForm(const Cell& cell) const;
+  void OnBufferPlacementDone();
+  void Complete(FormView& form);
+  void ReplaceCompletedForm(const Ref<FormView>& form, Vec3 remembered);
+  void ShakeBuffer();
+};
+
+}  // namespace gf

@@ -1,0 +1,31 @@
+#include "tray/SlotTemplate.h"
+
+#include "platform/SpriteView.h"
+#include "tray/SlotView.h"
+
+namespace gf {
+
+SlotView& SlotTemplate::Instantiate(SceneNode& parent) const {
+  SceneNode& node = parent.CreateChild("Slot");
+  auto& sprite = node.AddComponent<SpriteView>(settings.sprite);
+  sprite.SetSize(settings.size);
+  sprite.SetSortingOrder(settings.sortingOrder);
+
+  auto& slot = node.AddComponent<SlotView>();
+  slot.spriteRenderer = &sprite;
+  slot.cellLibrary = cellLibrary;
+  slot.dangerColor = settings.dangerColor;
+  if (settings.hasLid) {
+    SceneNode& lid = node.CreateChild("Lid");
+    lid.SetLocalPosition({0, settings.lidRestingY, 0});
+    auto& lidSprite = lid.AddComponent<SpriteView>(settings.lidSprite);
+    lidSprite.SetSize(settings.lidSize);
+    lidSprite.SetSortingOrder(settings.lidSortingOrder);
+    lid.SetActive(false);
+    slot.slotTop = &lid;
+    slot.slotTopRender = &lidSprite;
+  }
+  return slot;
+}
+
+}  // namespace gf

@@ -1,0 +1,38 @@
+// The tray part of a board template: the forms root, the buffer root with its
+// frame sprite, and the FormsManager on the board's node with the level's
+// forms and the designer's form and slot templates.
+#pragma once
+
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/SceneNode.h"
+#include "tray/FormTemplate.h"
+#include "tray/SlotTemplate.h"
+
+namespace gf {
+
+class CellLibrary;
+class FormsManager;
+struct TrayData;
+
+struct TraySettings {
+  FormSettings form;
+  SlotSettings formSlot;
+  // Buffer slots have no lid, so a buffered cell stays in sight.
+  SlotSettings bufferSlot = [] {
+    SlotSettings s;
+    s.hasLid = false;
+    return s;
+  }();
+  std::string bufferFrameSprite = "form_bg";
+  Vec2 bufferFrameSize{6.9f, 1.25f};
+  int bufferFrameSortingOrder = 10;
+};
+
+// Adds the tray to a board node that is still being built (inactive in the
+// hierarchy, so that the manager wakes with its fields set).
+FormsManager& AddFormsManager(SceneNode& boardNode, const TrayData& tray,
+                              const CellLibrary& library, const TraySettings& settings = {});
+
+}  // namespace gf
