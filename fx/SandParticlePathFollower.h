@@ -1,0 +1,70 @@
+// Steers the grains of a cell's sand emitter to their own aim points around a
+// target node, ends each grain as it arrives, and reports the first arrival
+// and the end of the flight. In the losing drop, arriving grains burst
+// outward and drift for a while instead.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "fx/SeedMap.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+class SandParticlePathFollower final : public Component {
+ public:
+  // A scattered grain lives this long after its arrival, slowing each frame.
+  static constexpr float kScatterLifetime = 3;
+  static constexpr float kScatterDamping = 0.97f;
+  // Opacity range of the grains.
+  static constexpr float kMinGrainAlpha = 0.4f;
+
+  SandParticlePathFollower();
+
+  Ref<SceneNode> target;
+  // Designer tuning.
+  float speed = 5;
+  float lerpSmooth = 0.2f;
+  float arrivalThreshold = 0.1f;
+  float offsetRadius = 0.5f;
+  float speedVariation = 0.2f;
+  float velocityNoise = 0.1f;
+
+  std::function<void()> onFirstArrived;
+  std::function<void()> onAllArrived;
+  // The emitter on this node; found there when not set.
+  Ref<ParticleEmitter> ps;
+  std::vector<Particle> particles;
+  bool hasEmitted = false;
+  bool allArrived = false;
+  bool firstArrived = false;
+  bool isPlaying = false;
+  // Per grain, by its seed: the aim offset from the target and the speed
+  // multiplier. Both always hold the same keys.
+  SeedMap<Vec3> targetOffsets;
+  SeedMap<float> speedMultipliers;
+  bool scatterOnArrival = false;
+
+  void Play(SceneNode& targetTrans, std::function<void()> callback,
+            std::function<void()> onComplete);
+  void SetColor(Rgba color);
+
+ protected:
+  void Awake() override;
+  // Completion: the flight is over once every grain is gone.
+  void Update() override;
+  // Steering, after every per-frame update has moved the target.
+  void LateUpdate() override;
+
+ private:
+  void Steer(Particle& grain, Vec3 offset, float multiplier, float t);
+  void Arrive(Particle& grain, float multiplier, float t);
+};
+
+}  // namespace gf

@@ -1,0 +1,33 @@
+#include "fx/SandSettings.h"
+
+#include "fx/SandParticlePathFollower.h"
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+SandParticlePathFollower& AddSandEmitter(SceneNode& sandNode, const SandSettings& settings) {
+  ParticleSettings emitter;
+  emitter.maxParticles = settings.maxParticles;
+  emitter.burstCount = settings.burstCount;
+  emitter.looping = false;
+  emitter.startSpeed = settings.startSpeed;
+  emitter.startSize = settings.startSize;
+  emitter.shape = EmitShape::Circle;
+  emitter.shapeRadius = settings.shapeRadius;
+  emitter.simulationSpace = SimulationSpace::World;
+  emitter.sprite = settings.sprite;
+  emitter.sortingOrder = settings.sortingOrder;
+  auto& ps = sandNode.AddComponent<ParticleEmitter>(emitter);
+
+  auto& follower = sandNode.AddComponent<SandParticlePathFollower>();
+  follower.ps = &ps;
+  follower.speed = settings.speed;
+  follower.lerpSmooth = settings.lerpSmooth;
+  follower.arrivalThreshold = settings.arrivalThreshold;
+  follower.offsetRadius = settings.offsetRadius;
+  follower.speedVariation = settings.speedVariation;
+  follower.velocityNoise = settings.velocityNoise;
+  return follower;
+}
+
+}  // namespace gf
