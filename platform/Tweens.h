@@ -2,10 +2,40 @@
 // setter, sequences, loops, eases, delayed calls and kills, advanced once a
 // frame on scaled or unscaled time. Handles are weak: a handle to a finished
 // or killed tween is inactive and every call on it does nothing.
+//
+// Rules the game relies on:
+// - A tween made before frame N's tween phase (in its update phase, say) or
+//   by a callback during it first advances in frame N+1's tween phase, and
+//   reads its start value then (after its delay, if it has one): the Update
+//   call that follows a tween's making never moves it.
+// - ShakePosition keeps each axis within its strength; its ease (out-quad by
+//   default) shapes the progress along the path of shakes.
+// - An ending runs exactly one of the two callbacks: completion runs
+//   OnComplete and the tween is gone without OnKill; a kill (Kill, KillAll,
+//   Kill(target), a destroyed target) runs OnKill and never OnComplete.
+// - A tween with a target dies, killed, once its target is destroyed; the
+//   target is checked before every step, so nothing runs against freed
+//   memory. A sequence dies with the target of any tween inside it.
+// - Callbacks may make, kill or KillAll tweens, themselves included, at any
+//   time; killed tweens are skipped, new ones wait for the next frame. Do not
+//   replace a callback from inside itself.
+// - A tween put into a sequence belongs to it: the sequence advances it on
+//   its own clock, Kill on the tween's handle does nothing, and its loops,
+//   delay and update mode are fixed from then on (endless loops count as one
+//   there). Killing the sequence runs its OnKill, then that of each tween in
+//   it. A tween in a sequence reads its start value when the sequence first
+//   reaches it, and keeps it for every later loop of the sequence.
+// - Sequence callbacks fire once each time the sequence's playhead passes
+//   them, in time order; ties keep the order they were added in.
+// - Loops are counted in passes: SetLoops(2, Yoyo) runs there and back, so an
+//   even yoyo count ends exactly on the start value.
+// - Slots are pooled: after warm-up, starting a tween whose callbacks capture
+//   at most two pointers allocates nothing, nor does Update.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Ease.h"
@@ -29,12 +59,14 @@ class TweenHandle {
   // Running (or waiting to start, or inside a running sequence).
   bool IsActive() const;
   // Stops without completing: the kill callback runs, completion never does.
+  // Does nothing to a tween inside a sequence; kill the sequence.
   void Kill();
 
   // Settings; each returns the handle so they chain. Meant to be called in
   // the frame the tween is made, before its first update.
   TweenHandle& SetEase(Ease ease);
-  // count -1 loops forever; a yoyo loop runs forward then back.
+  // count -1 loops forever; a yoyo loop runs forward then back, each way
+  // counting as one loop. A count of 0 counts as 1.
   TweenHandle& SetLoops(int count, LoopType type = LoopType::Restart);
   // true: advance by real time, unaffected by the time scale.
   TweenHandle& SetUpdate(bool unscaled);
@@ -46,15 +78,16 @@ class TweenHandle {
   TweenHandle& OnComplete(TweenCallback callback);
   TweenHandle& OnKill(TweenCallback callback);
 
-  // Sequences only.
-  TweenHandle& Append(TweenHandle tween);
-  TweenHandle& Join(TweenHandle tween);  // starts with the last appended one
+  // Sequences only. The tween added must be fresh: active, not yet started,
+  // in no sequence; anything else is ignored.
+  TweenHandle& Append(TweenHandle tween);  // starts at the current end
+  TweenHandle& Join(TweenHandle tween);  // starts with the last added one
   TweenHandle& Insert(float time, TweenHandle tween);
   TweenHandle& AppendInterval(float seconds);
   TweenHandle& AppendCallback(TweenCallback callback);
   TweenHandle& InsertCallback(float time, TweenCallback callback);
 
-  // Total length of one loop, delay excluded.
+  // Total length of one loop, delay excluded (0 for a delayed call).
   float Duration() const;
   bool operator==(const TweenHandle&) const = default;
 
@@ -99,22 +132,29 @@ class Tweens {
   TweenHandle ShakePosition(SceneNode& node, float duration, Vec3 strength, int vibrato = 10,
                             float randomness = 90, bool snapping = false, bool fadeOut = true);
 
+  // An empty sequence, filled through its handle.
   TweenHandle Sequence();
+  // Runs callback once `delay` seconds have passed, counted from the next
+  // frame; a delay of 0 fires at the next update. Killing it drops the call.
   TweenHandle DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = false);
 
-  // Kill without completing.
+  // Kill without completing. Tweens that kill callbacks make survive.
   void KillAll();
-  // Every tween whose target is this object; returns how many.
+  // Every tween whose target is this object, and every sequence holding such
+  // a tween; returns how many were killed.
   int Kill(const Object* target);
+  // Running tweens, sequences and delayed calls (not counting the tweens
+  // inside sequences).
   int ActiveCount() const;
 
-  // Called once a frame by the engine.
+  // Called once a frame by the engine. Not re-entrant: a call from inside a
+  // callback does nothing.
   void Update(float scaledDt, float unscaledDt);
 
  private:
   friend class TweenHandle;
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace gf
