@@ -21,18 +21,23 @@ class BoxCollider final : public Component {
   }
   Vec2 Size() const { return size_; }
   Vec2 Offset() const { return offset_; }
-  // World-space bounds from the node's world position and scale.
+  // World-space bounds from the node's world position and scale; the offset
+  // is in the node's local units. Rotation turns the centre, never the box.
   Bounds WorldBounds() const;
   // Queries see it only while it is enabled and its node is active.
   bool IsQueryable() const { return IsActiveAndEnabled(); }
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  friend class Physics;
   Vec2 size_;
   Vec2 offset_;
+  int body_ = -1;  // slot in the physics world while registered
 };
 
 }  // namespace gf

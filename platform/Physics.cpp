@@ -1,7 +1,358 @@
-// Placeholder until the physics queries land.
 #include "platform/Physics.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/BoxCollider.h"
+#include "platform/Scene.h"
+
 namespace gf {
-struct Physics::Impl {};
-Physics::Physics() : impl_(nullptr) {}
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+struct Box {
+  Vec2 min{kInfinity, kInfinity};
+  Vec2 max{-kInfinity, -kInfinity};
+  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool Within(const Box& area) const {
+    return min.x >= area.min.x && min.y >= area.min.y && max.x <= area.max.x && max.y <= area.max.y;
+  }
+  void Grow(const Box& o) {
+    min = {std::min(min.x, o.min.x), std::min(min.y, o.min.y)};
+    max = {std::max(max.x, o.max.x), std::max(max.y, o.max.y)};
+  }
+};
+
+Box BoxOf(const Bounds& b) { return {b.Min(), b.Max()}; }
+
+float Axis(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
+
+// Sweeps a box of half size `half` from `center` along `dir` for `distance`
+// against `target`: as a ray from the centre against the target grown by the
+// half size. Only interiors count, so a face met head-on is a hit (also at 0)
+// while an edge slid along is not.
+bool Sweep(Vec2 center, Vec2 half, Vec2 dir, float distance, const Box& target, float& hitAt) {
+  float enter = -kInfinity, exit = kInfinity;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float lo = Axis(target.min, axis) - Axis(half, axis);
+    const float hi = Axis(target.max, axis) + Axis(half, axis);
+    const float c = Axis(center, axis), d = Axis(dir, axis);
+    if (d == 0) {
+      if (!(lo < c && c < hi)) return false;
+      continue;
+    }
+    float t1 = (lo - c) / d, t2 = (hi - c) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    enter = std::max(enter, t1);
+    exit = std::min(exit, t2);
+  }
+  if (!(enter < exit) || !(exit > 0) || enter > distance) return false;
+  hitAt = std::max(enter, 0.0f);
+  return true;
+}
+
+// The middle of where the moved box meets the target.
+Vec2 ContactPoint(Vec2 movedCenter, Vec2 half, const Box& target) {
+  const float x0 = std::max(movedCenter.x - half.x, target.min.x);
+  const float x1 = std::min(movedCenter.x + half.x, target.max.x);
+  const float y0 = std::max(movedCenter.y - half.y, target.min.y);
+  const float y1 = std::min(movedCenter.y + half.y, target.max.y);
+  return {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+}
+
+}  // namespace
+
+struct Physics::Impl {
+  struct Body {
+    BoxCollider* collider = nullptr;  // null while the slot is free
+    uint64_t order = 0;               // registration order breaks ties
+    Box box;                          // world bounds as last refreshed
+    bool queryable = false;           // enabled on an active node
+    bool inGrid = false;
+    bool outside = false;  // reaches beyond the area the grid was laid out for
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bucket range while in the grid
+    uint32_t seen = 0;       // last query that looked at it
+    uint32_t refreshed = 0;  // last sync that refreshed it
+  };
+  struct Found {
+    float distance;
+    uint64_t order;
+    CastHit hit;
+  };
+
+  std::vector<Body> bodies;
+  std::vector<uint32_t> freeSlots;
+  uint64_t nextOrder = 0;
+  int live = 0;
+  int queryable = 0;
+  Scene* scene = nullptr;
+
+  // The uniform grid: cells about twice a typical collider, laid out over
+  // the colliders' area; anything beyond it is clamped into the edge buckets,
+  // which keeps every query right and only costs speed until the next layout.
+  Vec2 origin;
+  float cell = 1;
+  float inverseCell = 1;
+  int columns = 1, rows = 1;
+  Box area;
+  std::vector<std::vector<uint32_t>> buckets = std::vector<std::vector<uint32_t>>(1);
+  int outsideCount = 0;
+  bool layoutStale = true;
+
+  uint32_t queryStamp = 0;
+  uint32_t syncStamp = 0;
+  std::vector<SceneNode*> moved;
+  std::vector<const SceneNode*> walk;
+  std::vector<Found> found;
+
+  int Column(float x) const { return Clamped((x - origin.x) * inverseCell, columns); }
+  int Row(float y) const { return Clamped((y - origin.y) * inverseCell, rows); }
+  static int Clamped(float f, int count) {
+    if (!(f >= 0)) return 0;  // NaN too
+    if (f >= static_cast<float>(count)) return count - 1;
+    return std::min(static_cast<int>(f), count - 1);
+  }
+  std::vector<uint32_t>& Bucket(int x, int y) { return buckets[static_cast<size_t>(y) * columns + x]; }
+
+  void Insert(uint32_t i) {
+    Body& b = bodies[i];
+    b.x0 = Column(b.box.min.x);
+    b.x1 = Column(b.box.max.x);
+    b.y0 = Row(b.box.min.y);
+    b.y1 = Row(b.box.max.y);
+    for (int y = b.y0; y <= b.y1; ++y)
+      for (int x = b.x0; x <= b.x1; ++x) Bucket(x, y).push_back(i);
+    b.inGrid = true;
+    b.outside = !b.box.Within(area);
+    if (b.outside && ++outsideCount > queryable / 8 + 8) layoutStale = true;
+  }
+
+  void Erase(uint32_t i) {
+    Body& b = bodies[i];
+    if (!b.inGrid) return;
+    for (int y = b.y0; y <= b.y1; ++y)
+      for (int x = b.x0; x <= b.x1; ++x) {
+        auto& bucket = Bucket(x, y);
+        auto it = std::find(bucket.begin(), bucket.end(), i);
+        assert(it != bucket.end());
+        *it = bucket.back();
+        bucket.pop_back();
+      }
+    if (b.outside) --outsideCount;
+    b.inGrid = b.outside = false;
+  }
+
+  // Takes new bounds and moves the body between buckets only when needed.
+  void Refresh(uint32_t i) {
+    Body& b = bodies[i];
+    b.box = BoxOf(b.collider->WorldBounds());
+    if (!b.inGrid) return;
+    if (Column(b.box.min.x) == b.x0 && Column(b.box.max.x) == b.x1 && Row(b.box.min.y) == b.y0 &&
+        Row(b.box.max.y) == b.y1 && b.outside == !b.box.Within(area))
+      return;
+    Erase(i);
+    Insert(i);
+  }
+
+  void Relayout() {
+    layoutStale = false;
+    Box all;
+    double extents = 0;
+    int count = 0;
+    for (const Body& b : bodies) {
+      if (!b.queryable) continue;
+      const Vec2 size = b.box.max - b.box.min;
+      if (!std::isfinite(size.x) || !std::isfinite(size.y)) continue;
+      all.Grow(b.box);
+      extents += std::max(size.x, size.y);
+      ++count;
+    }
+    for (auto& bucket : buckets) bucket.clear();
+    columns = rows = 1;
+    cell = inverseCell = 1;
+    origin = {};
+    area = all;
+    const Vec2 span = all.max - all.min;
+    if (count > 0 && std::isfinite(span.x) && std::isfinite(span.y)) {
+      double size = 2 * extents / count;
+      if (!(size > 0)) size = std::max({static_cast<double>(span.x), static_cast<double>(span.y), 1e-3});
+      const double maxBuckets = 4.0 * count + 16;
+      double cols = std::floor(span.x / size) + 1, rws = std::floor(span.y / size) + 1;
+      while (cols * rws > maxBuckets) {
+        size *= std::sqrt(cols * rws / maxBuckets) * 1.01;
+        cols = std::floor(span.x / size) + 1;
+        rws = std::floor(span.y / size) + 1;
+      }
+      cell = static_cast<float>(size);
+      inverseCell = static_cast<float>(1 / size);
+      columns = static_cast<int>(cols);
+      rows = static_cast<int>(rws);
+      origin = all.min;
+    }
+    buckets.resize(static_cast<size_t>(columns) * rows);
+    outsideCount = 0;
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+      bodies[i].inGrid = bodies[i].outside = false;
+      if (bodies[i].queryable) Insert(i);
+    }
+    layoutStale = false;
+  }
+
+  // Many moved (cells en masse, or the map root panned or zoomed): new bounds
+  // for all, then the grid laid out afresh, which also fits the cells to a
+  // new zoom; cheaper than moving each collider between buckets.
+  void RefreshAll() {
+    for (Body& b : bodies)
+      if (b.queryable) b.box = BoxOf(b.collider->WorldBounds());
+    layoutStale = true;
+  }
+
+  // Refreshes the colliders at or under the moved nodes; false as soon as
+  // the walk grows to a good part of what refreshing everything costs.
+  bool RefreshUnder(const std::vector<SceneNode*>& nodes) {
+    if (++syncStamp == 0) {
+      for (Body& b : bodies) b.refreshed = 0;
+      syncStamp = 1;
+    }
+    size_t budget = static_cast<size_t>(live) / 2 + 64;
+    for (const SceneNode* root : nodes) {
+      walk.clear();
+      walk.push_back(root);
+      while (!walk.empty()) {
+        const SceneNode* node = walk.back();
+        walk.pop_back();
+        if (budget-- == 0 || node->ChildCount() > budget) return false;
+        for (size_t c = 0; c < node->ComponentCount(); ++c) {
+          auto* collider = dynamic_cast<const BoxCollider*>(&node->ComponentAt(c));
+          if (!collider || collider->body_ < 0) continue;
+          Body& b = bodies[static_cast<uint32_t>(collider->body_)];
+          if (b.refreshed == syncStamp || !b.queryable) continue;
+          b.refreshed = syncStamp;
+          Refresh(static_cast<uint32_t>(collider->body_));
+        }
+        for (size_t c = 0; c < node->ChildCount(); ++c) walk.push_back(&node->Child(c));
+      }
+    }
+    return true;
+  }
+
+  // Brings the cached bounds and the grid up to the current transforms.
+  void Sync() {
+    if (scene) scene->TakeMovedNodes(moved);
+    if (!moved.empty() && queryable > 0) {
+      if (moved.size() * 4 > static_cast<size_t>(queryable) || !RefreshUnder(moved)) RefreshAll();
+    }
+    if (layoutStale) Relayout();
+  }
+
+  uint32_t NextQueryStamp() {
+    if (++queryStamp == 0) {
+      for (Body& b : bodies) b.seen = 0;
+      queryStamp = 1;
+    }
+    return queryStamp;
+  }
+};
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+
 Physics::~Physics() = default;
+
+int Physics::ColliderCount() const { return impl_->live; }
+
+void Physics::Add(BoxCollider& collider) {
+  Impl& m = *impl_;
+  assert(collider.body_ < 0);
+  assert(!m.scene || m.scene == &collider.GetScene());
+  m.scene = &collider.GetScene();
+  uint32_t slot;
+  if (!m.freeSlots.empty()) {
+    slot = m.freeSlots.back();
+    m.freeSlots.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(m.bodies.size());
+    m.bodies.emplace_back();
+  }
+  Impl::Body& b = m.bodies[slot];
+  b = Impl::Body{};
+  b.collider = &collider;
+  b.order = m.nextOrder++;
+  collider.body_ = static_cast<int>(slot);
+  ++m.live;
+}
+
+void Physics::Remove(BoxCollider& collider) {
+  if (collider.body_ < 0) return;
+  Impl& m = *impl_;
+  SetQueryable(collider, false);
+  const auto slot = static_cast<uint32_t>(collider.body_);
+  m.bodies[slot] = Impl::Body{};
+  m.freeSlots.push_back(slot);
+  collider.body_ = -1;
+  --m.live;
+}
+
+void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
+  if (collider.body_ < 0) return;
+  Impl& m = *impl_;
+  const auto slot = static_cast<uint32_t>(collider.body_);
+  Impl::Body& b = m.bodies[slot];
+  if (b.queryable == queryable) return;
+  b.queryable = queryable;
+  if (queryable) {
+    ++m.queryable;
+    b.box = BoxOf(collider.WorldBounds());
+    m.Insert(slot);
+  } else {
+    --m.queryable;
+    m.Erase(slot);
+  }
+}
+
+int Physics::BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
+                        std::vector<CastHit>& hits) const {
+  Impl& m = *impl_;
+  m.Sync();
+  hits.clear();
+  m.found.clear();
+  if (!(distance > 0)) distance = 0;
+  const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
+  const Vec2 travel = direction * distance;
+  const Box swept{center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
+                  center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
+  const uint32_t stamp = m.NextQueryStamp();
+  const int x0 = m.Column(swept.min.x), x1 = m.Column(swept.max.x);
+  const int y0 = m.Row(swept.min.y), y1 = m.Row(swept.max.y);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      for (uint32_t i : m.Bucket(x, y)) {
+        Impl::Body& b = m.bodies[i];
+        if (b.seen == stamp) continue;
+        b.seen = stamp;
+        float t;
+        if (!Sweep(center, half, direction, distance, b.box, t)) continue;
+        m.found.push_back({t, b.order, {b.collider, ContactPoint(center + direction * t, half, b.box), t}});
+      }
+  std::sort(m.found.begin(), m.found.end(), [](const Impl::Found& a, const Impl::Found& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  for (const Impl::Found& f : m.found) hits.push_back(f.hit);
+  return static_cast<int>(hits.size());
+}
+
+BoxCollider* Physics::OverlapPoint(Vec2 point) const {
+  Impl& m = *impl_;
+  m.Sync();
+  const Impl::Body* best = nullptr;
+  for (uint32_t i : m.Bucket(m.Column(point.x), m.Row(point.y))) {
+    const Impl::Body& b = m.bodies[i];
+    if (b.box.Contains(point) && (!best || b.order > best->order)) best = &b;
+  }
+  return best ? best->collider : nullptr;
+}
+
 }  // namespace gf

@@ -3,6 +3,7 @@
 // cheap whatever the board's size.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/Math.h"
@@ -17,6 +18,11 @@ struct CastHit {
   float distance = 0;  // along the cast direction, 0 when overlapping at the start
 };
 
+// Queries always see the current world transforms: before answering, the
+// colliders under nodes moved since the last query are refreshed (all of them
+// when that is cheaper). "Touching" means the interiors meet: boxes that only
+// share an edge, or a box sliding along another's side, do not hit; a box
+// moving head-on into a face hits it, also at distance 0.
 class Physics {
  public:
   Physics();
@@ -27,18 +33,24 @@ class Physics {
   // Sweeps a box (world centre and size, not rotated) along a unit direction
   // over a distance; fills `hits` with every enabled collider it touches,
   // nearest first (ties in registration order). Returns the count.
+  // The contact point is the middle of where the boxes meet; for an overlap
+  // at the start, the middle of the overlap.
   int BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
                  std::vector<CastHit>& hits) const;
-  // The enabled collider that contains a world point (the one registered last
-  // when several do), or null.
+  // The enabled collider that contains a world point, edges included (the
+  // one registered last when several do), or null.
   BoxCollider* OverlapPoint(Vec2 point) const;
+
+  // Registered colliders, enabled or not.
+  int ColliderCount() const;
 
  private:
   friend class BoxCollider;
   void Add(BoxCollider& collider);
   void Remove(BoxCollider& collider);
+  void SetQueryable(BoxCollider& collider, bool queryable);
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace gf

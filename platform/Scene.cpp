@@ -149,6 +149,23 @@ void Scene::FlushDestroyed() {
   orderDirty_ = false;
 }
 
+void Scene::NoteMoved(SceneNode& node) {
+  node.movedSlot_ = static_cast<uint32_t>(movedNodes_.size());
+  movedNodes_.push_back(&node);
+}
+
+void Scene::ForgetMoved(SceneNode& node) {
+  movedNodes_[node.movedSlot_] = nullptr;
+  node.movedSlot_ = SceneNode::kNotMoved;
+}
+
+void Scene::TakeMovedNodes(std::vector<SceneNode*>& out) {
+  out.swap(movedNodes_);
+  movedNodes_.clear();
+  std::erase(out, nullptr);
+  for (SceneNode* node : out) node->movedSlot_ = SceneNode::kNotMoved;
+}
+
 size_t Scene::LiveComponentCount() const {
   return static_cast<size_t>(std::count_if(updateOrder_.begin(), updateOrder_.end(),
                                            [](Component* c) { return c != nullptr; }));

@@ -50,6 +50,11 @@ class Scene final {
   // until the end of the frame.
   const std::vector<Component*>& CreationOrder() const { return updateOrder_; }
 
+  // The nodes whose transform was set (position, scale, rotation, parent)
+  // since the last call, each once, none destroyed; `out` is overwritten.
+  // One reader only: the physics queries, which refresh just what moved.
+  void TakeMovedNodes(std::vector<SceneNode*>& out);
+
  private:
   friend class SceneNode;
   friend class Component;
@@ -60,7 +65,12 @@ class Scene final {
   void Deactivate(Component& component);  // disable when enabled
   void DestroyComponent(Component& component);
   void NotifyNodeDestroyed(SceneNode& node);
+  void NoteMoved(SceneNode& node);
+  void ForgetMoved(SceneNode& node);
 
+  // Declared before the roots so that it outlives every node, which leaves
+  // it as it dies.
+  std::vector<SceneNode*> movedNodes_;
   std::unique_ptr<SceneNode> root_;
   std::unique_ptr<SceneNode> persistentRoot_;
   // Components in creation order; destroyed ones become null until compacted.

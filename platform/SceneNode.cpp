@@ -21,7 +21,11 @@ float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
-SceneNode::~SceneNode() = default;
+SceneNode::~SceneNode() {
+  if (movedSlot_ != kNotMoved) scene_->ForgetMoved(*this);
+}
+
+void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
 
 SceneNode& SceneNode::CreateChild(std::string name) {
   auto child = std::make_unique<SceneNode>(*scene_, std::move(name));
@@ -63,6 +67,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     localRotation_ = worldRotation - parent->WorldRotation();
     SetWorldPosition(worldPosition);
   }
+  TransformChanged();
   UpdateActiveInHierarchy();
 }
 
@@ -123,6 +128,7 @@ Vec3 SceneNode::WorldPosition() const {
 
 void SceneNode::SetWorldPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  TransformChanged();
 }
 
 Vec3 SceneNode::WorldScale() const {

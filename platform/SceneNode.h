@@ -3,6 +3,7 @@
 // components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,12 +44,21 @@ class SceneNode final : public Object {
 
   // Local transform.
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    TransformChanged();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    TransformChanged();
+  }
   // Degrees about the axis out of the screen.
   float LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    TransformChanged();
+  }
 
   // World transform through the parent chain.
   Vec3 WorldPosition() const;
@@ -107,6 +117,12 @@ class SceneNode final : public Object {
   void Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy();
   void DetachFromParent(std::unique_ptr<SceneNode>& out);
+  // Every transform setter reports here; the scene lists the node once until
+  // its moved nodes are taken (the physics queries refresh only those).
+  void TransformChanged() {
+    if (movedSlot_ == kNotMoved) NoteMoved();
+  }
+  void NoteMoved();
 
   Scene* scene_;
   std::string name_;
@@ -119,6 +135,8 @@ class SceneNode final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
+  static constexpr uint32_t kNotMoved = UINT32_MAX;
+  uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
 };
 
 }  // namespace gf

@@ -1,0 +1,24 @@
+#include "platform/BoxCollider.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace gf {
+
+Bounds BoxCollider::WorldBounds() const {
+  const SceneNode& node = Node();
+  const Vec3 scale = node.WorldScale();
+  const Vec3 center = node.TransformPoint(Vec3(offset_));
+  return {center.XY(), {std::abs(size_.x * scale.x), std::abs(size_.y * scale.y)}};
+}
+
+void BoxCollider::Awake() { Engine::Get().physics.Add(*this); }
+
+void BoxCollider::OnEnable() { Engine::Get().physics.SetQueryable(*this, true); }
+
+void BoxCollider::OnDisable() { Engine::Get().physics.SetQueryable(*this, false); }
+
+void BoxCollider::OnDestroy() { Engine::Get().physics.Remove(*this); }
+
+}  // namespace gf

@@ -1,0 +1,56 @@
+#include "platform/Particles.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/ParticleEmitter.h"
+
+namespace gf {
+namespace {
+
+// A bijection of 32-bit numbers: consecutive counters give unrelated-looking
+// seeds that still never repeat.
+uint32_t Scramble(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+}  // namespace
+
+Particles::Particles() = default;
+
+Particles::~Particles() {
+  for (ParticleEmitter* e : emitters_)
+    if (e) e->worldIndex_ = SIZE_MAX;
+}
+
+uint32_t Particles::NextSeed() { return Scramble(++seedCounter_); }
+
+void Particles::Add(ParticleEmitter& emitter) {
+  assert(emitter.worldIndex_ == SIZE_MAX);
+  emitter.worldIndex_ = emitters_.size();
+  emitters_.push_back(&emitter);
+}
+
+void Particles::Remove(ParticleEmitter& emitter) {
+  if (emitter.worldIndex_ >= emitters_.size() || emitters_[emitter.worldIndex_] != &emitter) return;
+  emitters_[emitter.worldIndex_] = nullptr;
+  emitter.worldIndex_ = SIZE_MAX;
+  hasGaps_ = true;
+}
+
+void Particles::Simulate(float dt) {
+  if (hasGaps_) {
+    std::erase(emitters_, nullptr);
+    for (size_t i = 0; i < emitters_.size(); ++i) emitters_[i]->worldIndex_ = i;
+    hasGaps_ = false;
+  }
+  for (ParticleEmitter* e : emitters_)
+    if (e->IsActiveAndEnabled()) e->Simulate(dt);
+}
+
+}  // namespace gf

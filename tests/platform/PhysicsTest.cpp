@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/BoxCollider.h"
+#include "platform/Engine.h"
+
+namespace gf {
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  BoxCollider& Box(Vec2 at, SceneNode* parent = nullptr, Vec2 size = {1, 1}) {
+    SceneNode& node = engine.scene.CreateNode("box", parent);
+    node.SetLocalPosition(Vec3(at));
+    return node.AddComponent<BoxCollider>(size);
+  }
+  // The colliders a cast hits, in the order reported.
+  std::vector<BoxCollider*> Cast(Vec2 center, Vec2 size, Vec2 dir, float distance) {
+    engine.physics.BoxCastAll(center, size, dir, distance, hits);
+    std::vector<BoxCollider*> out;
+    for (const CastHit& h : hits) out.push_back(h.collider);
+    return out;
+  }
+  // The look-ahead a cell makes: its own bounds shrunk by 0.05.
+  std::vector<BoxCollider*> CellCast(const BoxCollider& cell, Vec2 dir, float distance) {
+    const Bounds b = cell.WorldBounds();
+    return Cast(b.center, b.size - Vec2{0.05f, 0.05f}, dir, distance);
+  }
+
+  Engine engine;
+  std::vector<CastHit> hits;
+};
+
+using Colliders = std::vector<BoxCollider*>;
+
+TEST_F(PhysicsTest, ShrunkBoxDoesNotReportFlushNeighbours) {
+  struct Case {
+    Vec3 rootPosition;
+    float rootScale;
+  };
+  // Flush edges land on awkward floats once the map root is panned and zoomed.
+  for (const Case& c : {Case{{0, 0}, 1}, Case{{3.3f, -7.1f}, 0.37f}, Case{{-120.7f, 45.9f}, 2.6f}}) {
+    SCOPED_TRACE(c.rootScale);
+    engine.scene.ChangeScene();
+    SceneNode& root = engine.scene.CreateNode("map");
+    root.SetLocalPosition(c.rootPosition);
+    root.SetLocalScale({c.rootScale, c.rootScale, 1});
+    BoxCollider& cell = Box({0, 0}, &root);
+    Box({1, 0}, &root);
+    Box({-1, 0}, &root);
+    Box({1, 1}, &root);
+    Box({0, -1}, &root);
+    BoxCollider& above = Box({0, 1}, &root);
+    const float step = 0.08f * c.rootScale;
+    EXPECT_EQ(CellCast(cell, {0, 1}, step), (Colliders{&cell, &above}));
+    EXPECT_NEAR(hits[1].distance, 0.025f, 1e-4f) << "the shrink is in world units";
+    EXPECT_EQ(CellCast(cell, {1, 0}, 0), (Colliders{&cell})) << "side by side is no overlap";
+    EXPECT_EQ(CellCast(cell, {-1, 0}, 0.02f), (Colliders{&cell}));
+  }
+}
+
+TEST_F(PhysicsTest, HitsComeNearestFirstWithContactPoints) {
+  BoxCollider& far = Box({0, 4});
+  BoxCollider& near = Box({0.3f, 2});
+  Box({0, -2});     // behind the cast
+  Box({1.2f, 3});   // beside its path
+  BoxCollider& self = Box({0, 0});
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 10), (Colliders{&self, &near, &far}));
+  EXPECT_FLOAT_EQ(hits[0].distance, 0);
+  EXPECT_FLOAT_EQ(hits[0].point.x, 0);
+  EXPECT_FLOAT_EQ(hits[0].point.y, 0);
+  EXPECT_FLOAT_EQ(hits[1].distance, 1);
+  EXPECT_FLOAT_EQ(hits[1].point.x, 0.15f) << "middle of the shared stretch of the faces";
+  EXPECT_FLOAT_EQ(hits[1].point.y, 1.5f);
+  EXPECT_FLOAT_EQ(hits[2].distance, 3);
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 0.99f), (Colliders{&self})) << "the distance bounds the sweep";
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 1), (Colliders{&self, &near})) << "a face reached exactly counts";
+
+  // A diagonal sweep, and a corner only grazed is no hit.
+  const float d = std::sqrt(0.5f);
+  EXPECT_EQ(Cast({-2, 2}, {1, 1}, {d, d}, 3), Colliders{&far});
+  EXPECT_EQ(Cast({-2, 4}, {1, 1}, {d, -d}, 1.7f), Colliders{}) << "passes the corner of (0, 4)";
+}
+
+TEST_F(PhysicsTest, TiesKeepRegistrationOrder) {
+  BoxCollider& first = Box({0, 2});
+  BoxCollider& second = Box({0.4f, 2});
+  BoxCollider& third = Box({-0.4f, 2});
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 5), (Colliders{&first, &second, &third}));
+  EXPECT_EQ(engine.physics.OverlapPoint({0.05f, 2}), &third) << "the point query takes the last";
+}
+
+TEST_F(PhysicsTest, DisabledOrInactiveCollidersAreNeverHit) {
+  BoxCollider& a = Box({0, 2});
+  BoxCollider& b = Box({0, 4});
+  a.SetEnabled(false);
+  b.Node().SetActive(false);
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 10), Colliders{});
+  EXPECT_EQ(engine.physics.OverlapPoint({0, 2}), nullptr);
+  a.SetEnabled(true);
+  b.Node().SetActive(true);
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 10), (Colliders{&a, &b}));
+
+  // Moved while switched off: found where it is now once back on.
+  a.SetEnabled(false);
+  a.Node().SetLocalPosition({5, 5, 0});
+  a.SetEnabled(true);
+  EXPECT_EQ(engine.physics.OverlapPoint({5, 5}), &a);
+  EXPECT_EQ(engine.physics.OverlapPoint({0, 2}), nullptr);
+
+  // A collider added under an inactive parent waits for it.
+  SceneNode& hidden = engine.scene.CreateNode("hidden");
+  hidden.SetActive(false);
+  BoxCollider& c = Box({9, 9}, &hidden);
+  EXPECT_EQ(engine.physics.OverlapPoint({9, 9}), nullptr);
+  hidden.SetActive(true);
+  EXPECT_EQ(engine.physics.OverlapPoint({9, 9}), &c);
+}
+
+TEST_F(PhysicsTest, QueriesSeeTransformsChangedSinceRegistration) {
+  SceneNode& map = engine.scene.CreateNode("map");
+  BoxCollider& cell = Box({2, 0}, &map);
+  EXPECT_EQ(engine.physics.OverlapPoint({2, 0}), &cell);
+
+  cell.Node().SetLocalPosition({-3, 1, 0});
+  EXPECT_EQ(engine.physics.OverlapPoint({2, 0}), nullptr);
+  EXPECT_EQ(engine.physics.OverlapPoint({-3, 1}), &cell);
+
+  map.SetLocalScale({2, 2, 1});
+  map.SetLocalPosition({10, 0, 0});
+  EXPECT_EQ(engine.physics.OverlapPoint({4, 2}), &cell) << "(-3, 1) doubled, shifted by 10";
+  EXPECT_EQ(cell.WorldBounds().size, (Vec2{2, 2}));
+  EXPECT_EQ(engine.physics.OverlapPoint({-3, 1}), nullptr);
+
+  // Snapped between two casts of one frame.
+  cell.Node().SetWorldPosition({0, 0, 0});
+  EXPECT_EQ(Cast({0, -5}, {1, 1}, {0, 1}, 10), Colliders{&cell});
+  cell.Node().SetWorldPosition({0, 100, 0});
+  EXPECT_EQ(Cast({0, -5}, {1, 1}, {0, 1}, 10), Colliders{});
+
+  // Re-parented under a scaled node, keeping the local values.
+  SceneNode& tray = engine.scene.CreateNode("tray");
+  tray.SetLocalPosition({0, -50, 0});
+  tray.SetLocalScale({0.5f, 0.5f, 1});
+  cell.Node().SetParent(&tray, false);
+  EXPECT_EQ(cell.Node().LocalPosition(), (Vec3{-5, 50, 0}));
+  EXPECT_EQ(engine.physics.OverlapPoint({-2.5f, -25}), &cell) << "(-5, 50) halved, shifted by -50";
+}
+
+TEST_F(PhysicsTest, OverlapPointIncludesEdgesAndOffsets) {
+  SceneNode& node = engine.scene.CreateNode("n");
+  node.SetLocalPosition({1, 1, 0});
+  node.SetLocalScale({2, 1, 1});
+  BoxCollider& box = node.AddComponent<BoxCollider>(Vec2{1, 1}, Vec2{0.5f, 0});
+  EXPECT_EQ(engine.physics.OverlapPoint({2, 1}), &box) << "offset scaled with the node";
+  EXPECT_EQ(engine.physics.OverlapPoint({3, 1.5f}), &box) << "corner";
+  EXPECT_EQ(engine.physics.OverlapPoint({1, 0.5f}), &box) << "edge";
+  EXPECT_EQ(engine.physics.OverlapPoint({0.99f, 1}), nullptr);
+  EXPECT_EQ(engine.physics.OverlapPoint({2, 1.51f}), nullptr);
+}
+
+TEST_F(PhysicsTest, DestroyedCollidersAreGone) {
+  BoxCollider& a = Box({0, 2});
+  BoxCollider& b = Box({0, 3});
+  BoxCollider& c = Box({0, 4});
+  EXPECT_EQ(engine.physics.ColliderCount(), 3);
+  engine.scene.DestroyNow(a.Node());
+  engine.scene.DestroyNow(b);
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 10), Colliders{&c});
+  engine.scene.Destroy(c.Node());
+  engine.RunFrame(0.016f);
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 10), Colliders{});
+  EXPECT_EQ(engine.physics.ColliderCount(), 0);
+  BoxCollider& d = Box({0, 2});
+  EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 10), Colliders{&d}) << "a freed slot is reused";
+}
+
+// The grid must answer exactly what a scan of every collider answers, while
+// cells move one by one, in bulk, far off the board and under a zoomed root.
+TEST_F(PhysicsTest, GridAgreesWithAFullScanAsThingsMove) {
+  Random random(7);
+  SceneNode& map = engine.scene.CreateNode("map");
+  std::vector<BoxCollider*> all;
+  for (int i = 0; i < 300; ++i) {
+    const float size = random.Range(0.2f, 2.5f);
+    all.push_back(&Box({random.Range(-20.f, 20.f), random.Range(-20.f, 20.f)}, &map, {size, size}));
+  }
+  // Along +y only; other directions are the same code.
+  auto expected = [&](Vec2 c, Vec2 size, float distance) {
+    std::vector<std::pair<float, BoxCollider*>> hits;
+    for (BoxCollider* col : all) {
+      if (!col->IsQueryable()) continue;
+      const Bounds b = col->WorldBounds();
+      const bool besides = b.Max().x <= c.x - size.x / 2 || b.Min().x >= c.x + size.x / 2;
+      const float gap = b.Min().y - (c.y + size.y / 2);
+      if (besides || b.Max().y <= c.y - size.y / 2 || gap > distance) continue;
+      hits.push_back({std::max(gap, 0.0f), col});
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Colliders out;
+    for (const auto& h : hits) out.push_back(h.second);
+    return out;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int movers = round % 4 == 0 ? 200 : 3;
+    for (int m = 0; m < movers; ++m) {
+      BoxCollider* col = all[static_cast<size_t>(random.Range(0, static_cast<int>(all.size())))];
+      const float spread = round % 5 == 0 ? 400.f : 25.f;
+      col->Node().SetLocalPosition({random.Range(-spread, spread), random.Range(-spread, spread), 0});
+      if (m % 7 == 0) col->SetEnabled(!col->Enabled());
+    }
+    if (round % 6 == 0) map.SetLocalScale(Vec3::One() * random.Range(0.3f, 3.f));
+    for (int q = 0; q < 20; ++q) {
+      const Vec2 c{random.Range(-30.f, 30.f), random.Range(-30.f, 30.f)};
+      const Vec2 size{random.Range(0.5f, 3.f), random.Range(0.5f, 3.f)};
+      const float distance = random.Range(0.f, 15.f);
+      ASSERT_EQ(Cast(c, size, {0, 1}, distance), expected(c, size, distance));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gf
