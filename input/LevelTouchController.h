@@ -1,0 +1,91 @@
+// Turns the board's touches into cell taps, map drags and pinch zooms, keeps
+// the zoom slider in step with the map's scale, and plays each level's intro.
+#pragma once
+
+#include <optional>
+
+#include "game/LevelList.h"
+#include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/Input.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+class UiSlider;
+
+class LevelTouchController final : public Component {
+ public:
+  // True during a frame in which a drag past the threshold or a pinch was
+  // seen; kept as it was while the game is out of play.
+  static inline bool IsDraggingOrZooming = false;
+
+  // Designer fields (and the two the game manager writes at each load).
+  Ref<SceneNode> mapRoot;
+  Camera* cam = nullptr;  // the engine's camera when left unset
+  float dragThreshold = 10;  // screen pixels
+  float zoomSpeed = 0.005f;  // scale per pixel of change in finger spread
+  float minScale = 0.5f;
+  float maxScale = 2.5f;
+  Vec2 levelSize{20, 20};  // world units
+  Vec2 levelCenterOffset{0, 0};
+  Ref<UiSlider> zoomSlider;
+  bool smoothSliderZoom = true;
+  float sliderZoomDuration = 0.2f;
+  float tapMaxDuration = 0.25f;  // seconds
+  float tapMaxDistance = 20;     // screen pixels
+
+  // Gesture state.
+  double tapStartTime = 0;  // game time
+  bool isSliderUpdating = false;
+  bool isUIBlockingTouch = false;
+  Vec2 startTouchPos;
+  Vec2 lastTouchPos;
+  float lastPinchDistance = 0;
+  Vec2 lastPinchCenter;
+  bool wasPinching = false;
+  std::optional<LevelData> currentData;
+
+  // The intro: a wait in real time, then a zoom to a scale a little below
+  // the middle of the slider's range.
+  static constexpr float kIntroWait = 0.5f;      // real seconds
+  static constexpr float kIntroDuration = 2.0f;  // scaled seconds
+  static constexpr float kIntroScaleDivisor = 2.3f;
+
+  bool IsTouchOverUI(const Touch& touch) const;
+  void TryHandleSingleTap(const Touch& touch);
+  void ClampMapPosition();
+
+  void Init(const LevelData& levelData);
+  void StartAnimation();
+  // Shows a value on the slider without the slider reacting to it.
+  void UpdateSlider(float value);
+  void UpdateSlider();
+  void OnSliderValueChanged(float value);
+
+  float IntroTargetScale() const { return (maxScale + minScale) / kIntroScaleDivisor; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void OneFingerStep(const Touch& touch);
+  void TwoFingerStep(const Touch& touch0, const Touch& touch1);
+  void Drag(const Touch& touch);
+  void Pinch(Vec2 center, float distance);
+  // Moves the map by the world distance between two screen points.
+  void PanBetween(Vec2 fromScreen, Vec2 toScreen);
+  void SetMapScale(float scale);
+  float MapScale() const;
+  void KillMapTweens();
+  void StartIntroZoom(float target);
+  void FinishIntro();
+  void SetSliderInteractable(bool interactable);
+  Vec3 ToWorld(Vec2 screen) const;
+};
+
+}  // namespace gf
