@@ -1,10 +1,77 @@
-// Screen-space UI.
+// The UI toolkit's hub: the registry of screen-space elements, the routing
+// of each frame's touches to buttons and sliders, and the pointer-over-UI
+// test by finger id. Elements are components on nodes; see UiElement.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
 namespace gf {
+
+class UiButton;
+class UiElement;
+
+struct UiButtonInfo {
+  std::string name;
+  Rect rect;  // on screen, pixels
+  Ref<UiButton> button;
+};
+
 class Ui {
  public:
-  void ProcessInput(const Input& input, const Camera& camera) { (void)input; (void)camera; }
+  // Called by the engine at the start of every frame, before the scene's
+  // update: notes which fingers are over the UI, then presses, drags and
+  // releases controls. Button actions run here, after every touch is routed.
+  void ProcessInput(const Input& input, const Camera& camera);
+
+  // True when this finger's touch of this frame is over an active element
+  // that catches pointers. A finger not touching this frame is not over it.
+  bool IsPointerOverUi(int fingerId) const;
+
+  // The screen the layout is computed for: the camera's, as last seen.
+  Vec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+
+  // The top-most active element catching pointers at a screen point, or null.
+  UiElement* HitTest(Vec2 point) const;
+  // Every button a tap at its centre would press now, in tree order.
+  std::vector<UiButtonInfo> PressableButtons() const;
+  UiButton* FindPressableButton(std::string_view name) const;
+
+  // Active and enabled elements, back to front (tree order).
+  std::vector<UiElement*> ActiveElements() const;
+  size_t RegisteredCount() const { return elements_.size(); }
+
+ private:
+  friend class UiElement;
+  void Register(UiElement& element);
+  void Unregister(UiElement& element);
+
+  // The control that receives a pointer landing on `hit`: it or the nearest
+  // ancestor control, enabled and active.
+  static UiElement* ControlFor(UiElement* hit);
+  void Press(const Touch& touch);
+  void Follow(const Touch& touch, std::vector<Ref<UiButton>>& clicked);
+
+  struct Capture {
+    int fingerId;
+    Ref<UiElement> control;
+  };
+  struct Over {
+    int fingerId;
+    bool over;
+  };
+
+  std::vector<UiElement*> elements_;  // registration order
+  std::vector<Capture> captures_;
+  std::vector<Over> over_;
+  Vec2 screenSize_{1080, 1920};
 };
+
 }  // namespace gf

@@ -1,0 +1,45 @@
+// The sound device of the headless backend: no speaker, but it pulls one
+// frame's worth of samples through the mixer every frame, as a device would,
+// so clips end on time, and it records what it was asked and what it heard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/AudioBackend.h"
+
+namespace gf {
+
+class HeadlessAudio final : public AudioBackend {
+ public:
+  // frameTime: the fixed frame time of the loop, in seconds.
+  explicit HeadlessAudio(float frameTime = 1.0f / 60.0f) : frameTime_(frameTime) {}
+
+  bool Open(int sampleRate, int channels, std::string& error) override;
+  void Start() override { started_ = true; }
+  void Pump(Audio& audio) override;
+
+  bool Opened() const { return sampleRate_ > 0; }
+  bool Started() const { return started_; }
+  int SampleRate() const { return sampleRate_; }
+  int Channels() const { return channels_; }
+  // Sample frames mixed so far, and the loudest sample among them.
+  int64_t FramesMixed() const { return framesMixed_; }
+  float Peak() const { return peak_; }
+  // The loudest sample of the last frame's mix (0 when silent).
+  float LastPeak() const { return lastPeak_; }
+
+ private:
+  float frameTime_;
+  int sampleRate_ = 0;
+  int channels_ = 0;
+  bool started_ = false;
+  double owed_ = 0;  // fractions of a sample frame carried between frames
+  std::vector<float> buffer_;
+  int64_t framesMixed_ = 0;
+  float peak_ = 0;
+  float lastPeak_ = 0;
+};
+
+}  // namespace gf

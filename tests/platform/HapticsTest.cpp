@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/HapticPlayer.h"
+#include "platform/headless/HeadlessHaptics.h"
+#include "platform/headless/HeadlessLoop.h"
+
+namespace gf {
+namespace {
+
+HapticPattern Pattern(std::string name) {
+  return {std::move(name), {{0, 0.02f, 1}, {0.05f, 0.03f, 0.4f}}};
+}
+
+TEST(HapticsTest, PlaysReachTheDeviceAndAreRecordedWithTheirFrame) {
+  Engine engine;
+  HeadlessLoop loop(engine);
+  loop.AttachDevices();
+  std::vector<HapticEvent> heard;
+  engine.haptics.SetListener([&](const HapticEvent& e) { heard.push_back(e); });
+  const HapticPlayer tap(Pattern("tap")), tick(Pattern("tick"));
+
+  loop.RunFrames(3);
+  tap.Play();
+  loop.RunFrame();
+  tick.Play();
+  tap.Play();
+
+  const std::vector<HapticEvent> expected = {{3, "tap"}, {4, "tick"}, {4, "tap"}};
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(engine.haptics.Events(), expected);
+  auto* device = dynamic_cast<HeadlessHaptics*>(engine.haptics.Backend());
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->Played().size(), 3u);
+  EXPECT_EQ(device->Played()[1].pulses, Pattern("tick").pulses);
+
+  std::vector<HapticEvent> taken;
+  engine.haptics.TakeEvents(taken);
+  EXPECT_EQ(taken.size(), 3u);
+  EXPECT_TRUE(engine.haptics.Events().empty());
+}
+
+TEST(HapticsTest, PlayerWithoutAnEngineDoesNothing) {
+  HapticPlayer(Pattern("sand")).Play();  // must not crash
+}
+
+TEST(HapticsTest, PatternProblemsNameThePulse) {
+  struct Case {
+    HapticPulse pulse;
+    const char* problem;  // null: sound
+  };
+  const Case cases[] = {
+      {{0, 0.1f, 0}, nullptr}, {{0.2f, 0.1f, 1}, nullptr},     {{-0.1f, 0.1f, 1}, "start"},
+      {{0, 0, 1}, "duration"}, {{0, 0.1f, 1.5f}, "intensity"}, {{0, 0.1f, -0.5f}, "intensity"},
+  };
+  for (const Case& c : cases) {
+    const HapticPattern pattern{"tick", {{0, 0.01f, 1}, c.pulse}};
+    const auto problem = pattern.Problem();
+    if (!c.problem) {
+      EXPECT_FALSE(problem) << *problem;
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.problem;
+    EXPECT_NE(problem->find("\"tick\", pulse 1"), std::string::npos) << *problem;
+    EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+  }
+  EXPECT_FLOAT_EQ(Pattern("tap").Duration(), 0.08f);
+}
+
+}  // namespace
+}  // namespace gf

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/RenderList.h"
+#include "platform/SpriteView.h"
+#include "platform/UiImage.h"
+#include "platform/UiLabel.h"
+
+namespace gf {
+namespace {
+
+class RenderListTest : public ::testing::Test {
+ protected:
+  RenderListTest() {
+    // 100 pixels a unit, world origin at the screen's centre.
+    engine.camera.screenSize = {1000, 2000};
+    engine.camera.orthographicSize = 10;
+  }
+
+  std::vector<std::string> Drawn() {
+    list.Build(engine.scene, engine.camera);
+    std::vector<std::string> out;
+    for (const DrawItem& item : list.Items())
+      out.push_back(item.kind == DrawKind::Text ? "text:" + item.text : item.sprite);
+    return out;
+  }
+
+  Engine engine;
+  RenderList list;
+};
+
+TEST_F(RenderListTest, SortingOrderFirstThenTreeOrderThenUiOnTop) {
+  SceneNode& ui = engine.scene.CreateNode("ui");
+  ui.CreateChild("panel").AddComponent<UiImage>(UiLayout::FullScreen(), "panel");
+  ui.CreateChild("title").AddComponent<UiLabel>(UiLayout::FullScreen(), "Level 3");
+  SceneNode& board = engine.scene.CreateNode("board");
+  SceneNode& a = board.CreateChild("a");
+  a.AddComponent<SpriteView>("a").SetSortingOrder(2);
+  a.CreateChild("a.child").AddComponent<SpriteView>("a.child").SetSortingOrder(1);
+  board.CreateChild("b").AddComponent<SpriteView>("b").SetSortingOrder(1);
+  board.CreateChild("c").AddComponent<SpriteView>("c").SetSortingOrder(-5);
+  engine.scene.KeepAcrossScenes(engine.scene.CreateNode("kept"));
+  engine.scene.PersistentRoot().Child(0).AddComponent<SpriteView>("kept").SetSortingOrder(1);
+
+  EXPECT_EQ(Drawn(),
+            (std::vector<std::string>{"c", "a.child", "b", "kept", "a", "panel", "text:Level 3"}));
+}
+
+TEST_F(RenderListTest, InactiveNodesAndDisabledSpritesAreLeftOut) {
+  SceneNode& hidden = engine.scene.CreateNode("hidden");
+  hidden.AddComponent<SpriteView>("hidden");
+  hidden.CreateChild("under hidden").AddComponent<SpriteView>("under hidden");
+  hidden.SetActive(false);
+  engine.scene.CreateNode("off").AddComponent<SpriteView>("off").SetEnabled(false);
+  SceneNode& window = engine.scene.CreateNode("window");
+  window.AddComponent<UiImage>(UiLayout::FullScreen(), "window");
+  window.SetActive(false);
+  engine.scene.CreateNode("shown").AddComponent<SpriteView>("shown");
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"shown"}));
+}
+
+TEST_F(RenderListTest, QuadCornersFollowTheWorldTransformThroughTheCamera) {
+  SceneNode& parent = engine.scene.CreateNode("parent");
+  parent.SetLocalPosition({1, 2, 0});
+  parent.SetLocalScale({2, 2, 1});
+  SceneNode& cell = parent.CreateChild("cell");
+  cell.SetLocalRotation(90);
+  SpriteView& sprite = cell.AddComponent<SpriteView>("tile");
+  sprite.SetSize({1, 0.5f});
+  sprite.SetColor({1, 0, 0, 0.5f});
+  sprite.SetFloat("_FadeAmount", 0.25f);
+  list.Build(engine.scene, engine.camera);
+  ASSERT_EQ(list.Size(), 1u);
+  const DrawItem& quad = list.Items()[0];
+  // Centre (1, 2) → pixel (600, 1200); half extents 1 × 0.5 units doubled,
+  // turned a quarter: bottom left (-1, -0.5) lands at (+0.5, -1) units.
+  const Vec2 expected[4] = {{650, 1100}, {650, 1300}, {550, 1300}, {550, 1100}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(quad.corners[i].x, expected[i].x, 1e-3) << i;
+    EXPECT_NEAR(quad.corners[i].y, expected[i].y, 1e-3) << i;
+  }
+  EXPECT_EQ(quad.color, (Rgba{1, 0, 0, 0.5f}));
+  EXPECT_EQ(quad.layer, DrawLayer::World);
+  ASSERT_EQ(quad.floats.size(), 1u);
+  EXPECT_EQ(quad.floats[0], (std::pair<std::string, float>{"_FadeAmount", 0.25f}));
+}
+
+TEST_F(RenderListTest, TextKeepsItsRectAndParticlesSitBetweenWorldAndUi) {
+  engine.scene.CreateNode("label").AddComponent<UiLabel>(
+      UiLayout::At({0.5f, 1}, {0, -100}, {600, 120}), "Level 1", 64, Rgba::White(),
+      TextAlign::Left);
+  engine.scene.CreateNode("cell").AddComponent<SpriteView>("cell");
+  ParticleSettings settings;
+  settings.burstCount = 1;
+  settings.startSpeed = 0;
+  settings.startSize = 0.5f;
+  settings.sprite = "grain";
+  SceneNode& sand = engine.scene.CreateNode("sand");  // drawn over the later cell
+  sand.SetLocalPosition({1, -1, 0});
+  sand.AddComponent<ParticleEmitter>(settings).Play();
+  engine.scene.CreateNode("late cell").AddComponent<SpriteView>("late cell").SetSortingOrder(50);
+
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"cell", "late cell", "grain", "text:Level 1"}));
+  const DrawItem& grain = list.Items()[2];
+  EXPECT_EQ(grain.layer, DrawLayer::Particles);
+  EXPECT_NEAR(grain.corners[0].x, 600 - 25, 1e-3);
+  EXPECT_NEAR(grain.corners[0].y, 900 - 25, 1e-3);
+  const DrawItem& text = list.Items()[3];
+  EXPECT_EQ(text.layer, DrawLayer::Ui);
+  EXPECT_EQ(text.rect.center, (Vec2{500, 1900}));
+  EXPECT_EQ(text.rect.size, (Vec2{600, 120}));
+  EXPECT_EQ(text.fontSize, 64);
+  EXPECT_EQ(text.align, TextAlign::Left);
+  // A second build reuses the storage and leaves nothing stale behind.
+  engine.scene.DestroyNow(sand);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"cell", "late cell", "text:Level 1"}));
+}
+
+}  // namespace
+}  // namespace gf
