@@ -1,0 +1,308 @@
+#include "app/Driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "board/Cell.h"
+#include "board/LevelController.h"
+#include "game/GameManager.h"
+#include "input/LevelTouchController.h"
+#include "platform/Engine.h"
+#include "platform/UiButton.h"
+#include "platform/UiSlider.h"
+#include "tray/SlotView.h"
+
+namespace gf {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool ToInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+// Four decimals keep dumps readable and stable across compilers.
+double Round(double v) {
+  const double r = std::round(v * 10000.0) / 10000.0;
+  return r == 0 ? 0.0 : r;
+}
+json Round(Vec2 v) { return json::array({Round(v.x), Round(v.y)}); }
+json Round(Vec3 v) { return json::array({Round(v.x), Round(v.y)}); }
+
+bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
+
+// A removed cell's node rests in a slot once its first grain has arrived.
+bool IsPlaced(const Cell& cell) {
+  const SceneNode* parent = cell.Node().Parent();
+  return parent && parent->GetComponent<SlotView>() != nullptr;
+}
+
+const char* CellState(const Cell& cell) {
+  if (IsPlaced(cell)) return "placed";
+  if (cell.isSlowMoving) return "drifting";
+  if (cell.IsMoving()) return "moving";
+  return "idle";
+}
+
+}  // namespace
+
+Driver::Driver(Game& game, DriverSettings settings) : game_(game), settings_(settings) {
+  game_.GetEngine().log.SetListener([this](const LogLine& line) {
+    events_.push_back({{"frame", game_.GetEngine().clock.frameCount}, {"kind", "log"},
+                       {"name", line.text}});
+  });
+}
+
+void Driver::Step() {
+  std::vector<Touch> touches;
+  for (auto& [id, finger] : fingers_) {
+    const TouchPhase phase = finger.pending ? finger.phase : TouchPhase::Stationary;
+    touches.push_back({id, phase, finger.position});
+    finger.pending = false;
+    if (phase == TouchPhase::Began || phase == TouchPhase::Moved) finger.phase = TouchPhase::Stationary;
+  }
+  std::erase_if(fingers_, [](const auto& entry) {
+    return entry.second.phase == TouchPhase::Ended || entry.second.phase == TouchPhase::Canceled;
+  });
+  game_.Frame(settings_.dt, std::move(touches));
+}
+
+void Driver::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) Step();
+}
+
+bool Driver::TapAt(Vec2 screen, std::string& error) {
+  if (fingers_.count(0)) {
+    error = "finger 0 is already down";
+    return false;
+  }
+  fingers_[0] = {screen, TouchPhase::Began, true};
+  Step();
+  fingers_[0].phase = TouchPhase::Ended;
+  fingers_[0].pending = true;
+  Step();
+  return true;
+}
+
+int Driver::Run(std::istream& script, std::ostream& out, std::ostream& err) {
+  int status = 0;
+  int number = 0;
+  for (std::string line; std::getline(script, line);) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::string error;
+    if (!Execute(line, out, error)) {
+      err << "error: line " << number << ": " << error << '\n';
+      status = 1;
+    }
+  }
+  return status;
+}
+
+bool Driver::Execute(const std::string& line, std::ostream& out, std::string& error) {
+  const std::vector<std::string> w = Words(line);
+  if (w.empty()) return true;
+  const std::string& cmd = w[0];
+  auto want = [&](size_t n, const char* form) {
+    if (w.size() == n + 1) return true;
+    error = std::string("'") + cmd + "' wants " + form;
+    return false;
+  };
+  int id = 0, n = 0;
+  float x = 0, y = 0, s = 0;
+
+  if (cmd == "frames") {
+    if (!want(1, "a frame count") || !ToInt(w[1], n) || n < 0) {
+      if (error.empty()) error = "frame count must be a whole number >= 0";
+      return false;
+    }
+    RunFrames(n);
+    return true;
+  }
+  if (cmd == "wait") {
+    if (!want(1, "seconds") || !ToFloat(w[1], s) || s < 0) {
+      if (error.empty()) error = "seconds must be a number >= 0";
+      return false;
+    }
+    // Whole frames, rounded up; the small slack keeps 1.0 / (1/60) at 60.
+    RunFrames(static_cast<int>(std::ceil(s / settings_.dt - 1e-4)));
+    return true;
+  }
+  if (cmd == "down" || cmd == "move") {
+    if (!want(3, "ID X Y") || !ToInt(w[1], id) || !ToFloat(w[2], x) || !ToFloat(w[3], y)) {
+      if (error.empty()) error = "'" + cmd + "' wants a finger id and two numbers";
+      return false;
+    }
+    auto it = fingers_.find(id);
+    if (cmd == "down") {
+      if (it != fingers_.end()) { error = "finger " + w[1] + " is already down"; return false; }
+      fingers_[id] = {{x, y}, TouchPhase::Began, true};
+    } else {
+      if (it == fingers_.end()) { error = "finger " + w[1] + " is not down"; return false; }
+      it->second.position = {x, y};
+      if (!(it->second.pending && it->second.phase == TouchPhase::Began)) {
+        it->second.phase = TouchPhase::Moved;
+        it->second.pending = true;
+      }
+    }
+    return true;
+  }
+  if (cmd == "up" || cmd == "cancel") {
+    if (!want(1, "ID") || !ToInt(w[1], id)) {
+      if (error.empty()) error = "'" + cmd + "' wants a finger id";
+      return false;
+    }
+    auto it = fingers_.find(id);
+    if (it == fingers_.end()) { error = "finger " + w[1] + " is not down"; return false; }
+    it->second.phase = cmd == "up" ? TouchPhase::Ended : TouchPhase::Canceled;
+    it->second.pending = true;
+    return true;
+  }
+  if (cmd == "tap") {
+    if (!want(2, "X Y") || !ToFloat(w[1], x) || !ToFloat(w[2], y)) {
+      if (error.empty()) error = "'tap' wants two numbers";
+      return false;
+    }
+    return TapAt({x, y}, error);
+  }
+  if (cmd == "tap-cell") {
+    int cx = 0, cy = 0;
+    if (!want(2, "X Y") || !ToInt(w[1], cx) || !ToInt(w[2], cy)) {
+      if (error.empty()) error = "'tap-cell' wants a column and a row";
+      return false;
+    }
+    LevelController* board = LevelController::instance;
+    Cell* cell = board ? board->GetCell({cx, cy}) : nullptr;
+    if (!cell) {
+      error = "no cell at (" + w[1] + ", " + w[2] + ") on the board";
+      return false;
+    }
+    return TapAt(game_.GetEngine().camera.WorldToScreenPoint(cell->Node().WorldPosition()), error);
+  }
+  if (cmd == "press") {
+    if (!want(1, "a button name")) return false;
+    UiButton* button = game_.GetEngine().ui.FindPressableButton(w[1]);
+    if (!button) {
+      error = "no button '" + w[1] + "' on screen";
+      return false;
+    }
+    return TapAt(button->ScreenRect().center, error);
+  }
+  if (cmd == "slider") {
+    if (!want(1, "a value") || !ToFloat(w[1], s)) {
+      if (error.empty()) error = "'slider' wants a number";
+      return false;
+    }
+    UiSlider* slider = game_.ZoomSlider();
+    if (!IsShown(slider) || !slider->Interactable()) {
+      error = "the zoom slider is not on screen";
+      return false;
+    }
+    slider->SetValue(s);
+    return true;
+  }
+  if (cmd == "load") {
+    if (!want(1, "a level index") || !ToInt(w[1], n)) {
+      if (error.empty()) error = "'load' wants a whole number";
+      return false;
+    }
+    game_.Manager().LoadLevel(n);
+    return true;
+  }
+  if (cmd == "dump") {
+    if (!want(0, "nothing")) return false;
+    out << Dump().dump() << '\n';
+    out.flush();
+    return true;
+  }
+  if (cmd == "screenshot") {
+    error = "screenshot needs --render";
+    return false;
+  }
+  error = "unknown command '" + cmd + "'";
+  return false;
+}
+
+json Driver::DumpCells() {
+  json cells = json::array();
+  const Camera& camera = game_.GetEngine().camera;
+  for (Component* c : game_.GetEngine().scene.CreationOrder()) {
+    auto* cell = dynamic_cast<Cell*>(c);
+    if (!cell) continue;
+    const SceneNode& node = cell->Node();
+    cells.push_back({{"name", node.Name()},
+                     {"index", json::array({cell->Index.x, cell->Index.y})},
+                     {"local", Round(node.LocalPosition())},
+                     {"world", Round(node.WorldPosition())},
+                     {"screen", Round(camera.WorldToScreenPoint(node.WorldPosition()))},
+                     {"colorId", static_cast<int>(cell->ColorId())},
+                     {"direction", static_cast<int>(cell->MoveDirection())},
+                     {"groupId", cell->GroupId},
+                     {"state", CellState(*cell)},
+                     {"arrow", cell->ArrowActive()}});
+  }
+  return cells;
+}
+
+json Driver::DumpShown() {
+  GameManager& gm = game_.Manager();
+  json shown = json::object();
+  shown["hardLevel"] = gm.hardLevel && gm.hardLevel->ActiveInHierarchy();
+  shown["restartButton"] = gm.restartButton && gm.restartButton->ActiveInHierarchy();
+  UiSlider* slider = game_.ZoomSlider();
+  shown["zoomSlider"] = IsShown(slider);
+  return shown;
+}
+
+json Driver::Dump() {
+  Engine& engine = game_.GetEngine();
+  GameManager& gm = game_.Manager();
+  json d;
+  d["frame"] = engine.clock.frameCount;
+  d["time"] = Round(engine.clock.time);
+  d["realtime"] = Round(engine.clock.realtime);
+  d["timeScale"] = Round(engine.clock.timeScale);
+  d["levelIndex"] = gm.LevelIndex();
+  d["isGame"] = gm.IsGame();
+  d["isPause"] = gm.IsPause();
+  d["levelText"] = gm.LevelLabel();
+  d["shown"] = DumpShown();
+  json buttons = json::object();
+  for (const UiButtonInfo& b : engine.ui.PressableButtons())
+    buttons[b.name] = json::array({b.rect.center.x, b.rect.center.y, b.rect.size.x, b.rect.size.y});
+  d["buttons"] = buttons;
+  if (LevelTouchController* touch = game_.TouchController(); touch && touch->mapRoot) {
+    const Vec3 p = touch->mapRoot->WorldPosition();
+    d["map"] = {{"x", Round(p.x)}, {"y", Round(p.y)}, {"scale", Round(touch->mapRoot->LocalScale().x)}};
+  }
+  if (UiSlider* slider = game_.ZoomSlider())
+    d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
+  d["cells"] = DumpCells();
+  d["events"] = std::exchange(events_, json::array());
+  json store = json::object();
+  for (const auto& [key, value] : engine.Store().All()) store[key] = value;
+  d["store"] = store;
+  return d;
+}
+
+}  // namespace gf

@@ -1,0 +1,53 @@
+// The headless driver: runs the real game from a script of touches, waits
+// and presses, and prints the game's state as one JSON line per `dump`.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Input.h"
+
+namespace gf {
+
+class Game;
+
+struct DriverSettings {
+  float dt = 1.0f / 60.0f;
+};
+
+class Driver {
+ public:
+  Driver(Game& game, DriverSettings settings);
+
+  // Runs every line of the script; dumps go to `out`, line errors to `err`.
+  // Returns 0, or 1 when a line could not be carried out.
+  int Run(std::istream& script, std::ostream& out, std::ostream& err);
+  // One line; false (with `error`) when it cannot be carried out.
+  bool Execute(const std::string& line, std::ostream& out, std::string& error);
+
+  nlohmann::json Dump();
+  void RunFrames(int count);
+
+ private:
+  struct Finger {
+    Vec2 position;
+    TouchPhase phase = TouchPhase::Stationary;
+    bool pending = false;  // a phase change waits for the next frame
+  };
+
+  void Step();
+  bool TapAt(Vec2 screen, std::string& error);
+  nlohmann::json DumpCells();
+  nlohmann::json DumpShown();
+
+  Game& game_;
+  DriverSettings settings_;
+  std::map<int, Finger> fingers_;
+  nlohmann::json events_ = nlohmann::json::array();
+};
+
+}  // namespace gf

@@ -1,0 +1,112 @@
+#include "app/Game.h"
+
+#include <algorithm>
+
+#include "board/LevelController.h"
+#include "game/GameManager.h"
+#include "game/LevelLoader.h"
+#include "game/UIManager.h"
+#include "input/LevelTouchController.h"
+#include "platform/UiButton.h"
+#include "platform/UiImage.h"
+#include "platform/UiLabel.h"
+#include "platform/UiSlider.h"
+#include "tutorial/TutorialManager.h"
+
+namespace gf {
+
+std::string Game::ShippedLevelsPath() { return std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json"; }
+std::string Game::ShippedColorsPath() { return std::string(GRAINFALL_ASSETS_DIR) + "/colors.json"; }
+
+std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
+  std::unique_ptr<Game> game(new Game());
+  LevelLoader loader;
+  try {
+    game->library_ = loader.LoadCellLibrary(options.colorsPath.empty() ? ShippedColorsPath()
+                                                                       : options.colorsPath);
+    game->levels_ = loader.LoadLevelList(options.levelsPath.empty() ? ShippedLevelsPath()
+                                                                    : options.levelsPath);
+  } catch (const LevelFileError& e) {
+    error = e.what();
+    return nullptr;
+  }
+  game->engine_ = std::make_unique<Engine>(std::move(options.store));
+  game->engine_->random.Seed(options.seed);
+  // The authoring warnings of the boards belong to the game's log.
+  for (const std::string& warning : loader.Warnings()) game->engine_->log.Warning(warning);
+  game->BuildScene(options.screen);
+  return game;
+}
+
+Game::~Game() {
+  // The scene goes first, while the assets it points at still exist.
+  engine_.reset();
+}
+
+LevelTouchController* Game::TouchController() const { return touch_.Get(); }
+UiSlider* Game::ZoomSlider() const { return slider_.Get(); }
+
+void Game::Frame(float realDelta, std::vector<Touch> touches) {
+  engine_->RunFrame(realDelta, std::move(touches));
+}
+
+void Game::BuildScene(Vec2i screen) {
+  Engine& engine = *engine_;
+  const Vec2 size{static_cast<float>(screen.x), static_cast<float>(screen.y)};
+  engine.camera.screenSize = size;
+  // 10.8 x 19.2 world units on the reference screen; a narrower screen keeps
+  // the width, a wider one the height.
+  engine.camera.orthographicSize = std::max(9.6f, 5.4f * size.y / size.x);
+  engine.ui.SetScreenSize(size);
+
+  Scene& scene = engine.scene;
+  SceneNode& ui = scene.CreateNode("UI");
+
+  // Start-up order matters: the game manager loads the first level in its
+  // start step, before the touch controller's start reads the map's scale.
+  SceneNode& managerNode = scene.CreateNode("GameManager");
+  GameManager& manager = managerNode.AddComponent<GameManager>();
+  manager_ = &manager;
+  manager.levelList = &levels_;
+  manager.cellLibrary = &library_;
+  manager.levelParent = &scene.CreateNode("Level");
+
+  SceneNode& label = ui.CreateChild("LevelLabel");
+  manager.levelText =
+      &label.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -120}, {640, 110}), "", 72);
+
+  SceneNode& restart = ui.CreateChild("RestartButton");
+  restart.AddComponent<UiButton>(UiLayout::At({1, 1}, {-120, -120}, {150, 150}), "restart", [] {
+    if (TutorialManager* tutorial = TutorialManager::Instance) tutorial->OnRestartPressed();
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    gm->SetPause(false);
+    if (UIManager* windows = UIManager::Instance) windows->HideAll();
+    gm->RestartLevel();
+  }, "icon_restart");
+  restart.SetActive(false);
+  manager.restartButton = &restart;
+
+  SceneNode& banner = ui.CreateChild("HardLevelBanner");
+  banner.AddComponent<UiImage>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}), "banner",
+                               Rgba{0.86f, 0.22f, 0.32f, 1})
+      .SetRaycastTarget(false);
+  banner.CreateChild("Text").AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}),
+                                                   "Hard level!", 64);
+  banner.SetActive(false);
+  manager.hardLevel = &banner;
+
+  SceneNode& sliderNode = ui.CreateChild("ZoomSlider");
+  UiSlider& slider = sliderNode.AddComponent<UiSlider>(
+      UiLayout::At({1, 0.5f}, {-80, 150}, {56, 720}), 0, 1, UiSlider::Direction::BottomToTop,
+      Vec2{84, 84});
+  slider_ = &slider;
+
+  SceneNode& touchNode = scene.CreateNode("LevelTouchController");
+  LevelTouchController& touch = touchNode.AddComponent<LevelTouchController>();
+  touch.zoomSlider = &slider;
+  touch_ = &touch;
+  manager.levelTouchController = &touch;
+}
+
+}  // namespace gf

@@ -1,0 +1,60 @@
+// The game's scene, assembled: the engine, the designer's assets and the
+// run-long objects (game manager, touch controller, interface), in the
+// start-up order the game relies on. Both the window game and the headless
+// driver play through this.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/CellLibrary.h"
+#include "game/LevelList.h"
+#include "platform/Engine.h"
+
+namespace gf {
+
+class GameManager;
+class LevelTouchController;
+class UiSlider;
+
+struct GameOptions {
+  std::string levelsPath;  // empty: the shipped level list
+  std::string colorsPath;  // empty: the shipped colour library
+  std::unique_ptr<KeyValueStore> store;  // null: in memory
+  Vec2i screen{1080, 1920};
+  uint64_t seed = 1;
+};
+
+class Game {
+ public:
+  // Reads the assets and builds the scene; on bad assets returns null with
+  // one line in `error` naming the file, the place and what was expected.
+  static std::unique_ptr<Game> Create(GameOptions options, std::string& error);
+  ~Game();
+
+  Engine& GetEngine() { return *engine_; }
+  void Frame(float realDelta, std::vector<Touch> touches = {});
+
+  GameManager& Manager() const { return *manager_; }
+  LevelTouchController* TouchController() const;
+  UiSlider* ZoomSlider() const;
+  const LevelList& Levels() const { return levels_; }
+
+  static std::string ShippedLevelsPath();
+  static std::string ShippedColorsPath();
+
+ private:
+  Game() = default;
+  void BuildScene(Vec2i screen);
+
+  // Declared before the engine: the scene refers to them until it is gone.
+  LevelList levels_;
+  CellLibrary library_;
+  std::unique_ptr<Engine> engine_;
+  GameManager* manager_ = nullptr;
+  Ref<LevelTouchController> touch_;
+  Ref<UiSlider> slider_;
+};
+
+}  // namespace gf

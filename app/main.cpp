@@ -1,0 +1,69 @@
+// grainfall: the game. With --headless a script drives it (see the driver).
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Driver.h"
+#include "app/Game.h"
+
+namespace {
+
+int RunHeadless(const gf::CommandLine& cl) {
+  gf::GameOptions options;
+  options.levelsPath = cl.levels;
+  options.colorsPath = cl.colors;
+  options.screen = cl.screen;
+  options.seed = cl.seed;
+  if (!cl.store.empty()) {
+    auto store = std::make_unique<gf::FileKeyValueStore>(cl.store);
+    if (store->MovedAside())
+      std::cerr << "grainfall: the save file was damaged; kept it as " << *store->MovedAside()
+                << " and started from defaults\n";
+    options.store = std::move(store);
+  }
+
+  std::ifstream file;
+  std::istream* script = &std::cin;
+  if (cl.script != "-") {
+    file.open(cl.script);
+    if (!file) {
+      std::cerr << "grainfall: cannot read the script " << cl.script << '\n';
+      return 2;
+    }
+    script = &file;
+  }
+
+  std::string error;
+  std::unique_ptr<gf::Game> game = gf::Game::Create(std::move(options), error);
+  if (!game) {
+    std::cerr << "grainfall: " << error << '\n';
+    return 2;
+  }
+  gf::Driver driver(*game, {cl.dt});
+  return driver.Run(*script, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto cl = gf::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!cl) {
+    std::cerr << "grainfall: " << error << '\n';
+    return 2;
+  }
+  if (cl->help) {
+    std::cout << gf::UsageText();
+    return 0;
+  }
+  if (cl->version) {
+    std::cout << "grainfall " << GRAINFALL_VERSION << '\n';
+    return 0;
+  }
+  if (cl->headless) return RunHeadless(*cl);
+  std::cerr << "grainfall: this build has no window yet; run it with --headless and a script\n";
+  return 2;
+}

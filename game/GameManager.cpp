@@ -1,0 +1,106 @@
+#include "game/GameManager.h"
+
+#include <algorithm>
+
+#include "board/BoardTemplate.h"
+#include "board/LevelController.h"
+#include "game/UIManager.h"
+#include "input/LevelTouchController.h"
+#include "platform/Engine.h"
+#include "platform/UiLabel.h"
+#include "settings/AudioManager.h"
+#include "tutorial/TutorialManager.h"
+
+namespace gf {
+
+std::string LevelLabelText(int levelIndex) { return "Level " + std::to_string(levelIndex + 1); }
+
+LevelController* GameManager::CurrentLevel() const { return currentLevel_.Get(); }
+
+void GameManager::Awake() {
+  Instance = this;
+  isGame_ = false;
+}
+
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::Start() {
+  levelIndex_ = Engine::Get().Store().GetInt(kLevelIndexKey, 0);
+  LoadLevel(levelIndex_);
+}
+
+void GameManager::LoadLevel(int requestedIndex) {
+  Engine& engine = Engine::Get();
+  engine.tweens.KillAll();
+  isGame_ = false;
+  engine.clock.timeScale = 1;
+  ClearLevel();
+  if (!levelList || levelList->levels.empty()) return;  // the loader refuses an empty list
+
+  const int last = static_cast<int>(levelList->levels.size()) - 1;
+  levelIndex_ = requestedIndex < 0 ? 0 : std::min(requestedIndex, last);
+  currentData_ = &levelList->levels[static_cast<size_t>(levelIndex_)];
+
+  SceneNode* parent = levelParent.Get();
+  LevelController& board = InstantiateBoard(parent ? *parent : engine.scene.Root(), *currentData_,
+                                            *cellLibrary);
+  currentLevel_ = &board;
+
+  levelLabel_ = LevelLabelText(levelIndex_);
+  if (UiLabel* text = levelText.Get()) text->SetText(levelLabel_);
+  engine.Store().SetInt(kLevelIndexKey, levelIndex_);
+
+  if (LevelTouchController* touch = levelTouchController.Get()) {
+    touch->mapRoot = board.GridRoot();
+    touch->levelSize = {static_cast<float>(board.width), static_cast<float>(board.height)};
+    touch->Init(*currentData_);
+    touch->StartAnimation();
+  }
+  board.Init(*currentData_);
+  if (TutorialManager* tutorial = TutorialManager::Instance) tutorial->StartLevelTutorial(requestedIndex);
+  ShowHardLevelWindow();
+  if (SceneNode* restart = restartButton.Get()) restart->SetActive(requestedIndex > 5);
+}
+
+void GameManager::ClearLevel() {
+  if (LevelController* board = currentLevel_.Get()) Engine::Get().scene.DestroyNow(board->Node());
+  currentLevel_.Reset();
+}
+
+void GameManager::ShowHardLevelWindow() {
+  SceneNode* banner = hardLevel.Get();
+  if (!banner) return;
+  banner->SetActive(false);
+  if (!currentData_ || !currentData_->isHardLevel) return;
+  banner->SetActive(true);
+  Ref<SceneNode> weak = banner;
+  Engine::Get().tweens.DelayedCall(3.0f, [weak] {
+    if (SceneNode* b = weak.Get()) b->SetActive(false);
+  }, true);
+}
+
+void GameManager::SetPause(bool pause) {
+  isPause_ = pause;
+  Engine::Get().clock.timeScale = pause ? 0.0f : 1.0f;
+}
+
+void GameManager::Win() {
+  isGame_ = false;
+  Engine::Get().tweens.DelayedCall(1.0f, [] {
+    if (AudioManager* audio = AudioManager::Instance) audio->PlayWin();
+    if (UIManager* ui = UIManager::Instance) ui->ShowWin();
+  }, true);
+}
+
+void GameManager::Lose(float delay) {
+  if (!isGame_) return;
+  isGame_ = false;
+  Engine::Get().tweens.DelayedCall(delay, [] {
+    if (AudioManager* audio = AudioManager::Instance) audio->PlayLose();
+    if (UIManager* ui = UIManager::Instance) ui->ShowLose();
+  }, true);
+}
+
+}  // namespace gf

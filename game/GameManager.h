@@ -1,0 +1,72 @@
+// Owns the level in play: loads, restarts and advances levels, keeps the
+// in-play and pause flags, and turns the tray's verdicts into result windows.
+#pragma once
+
+#include <string>
+
+#include "game/LevelList.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+class CellLibrary;
+class LevelController;
+class LevelTouchController;
+class UiLabel;
+
+class GameManager final : public Component {
+ public:
+  static inline GameManager* Instance = nullptr;
+
+  // Designer-set.
+  const LevelList* levelList = nullptr;
+  const CellLibrary* cellLibrary = nullptr;
+  Ref<SceneNode> levelParent;
+  Ref<SceneNode> hardLevel;
+  Ref<SceneNode> restartButton;
+  Ref<UiLabel> levelText;
+  Ref<LevelTouchController> levelTouchController;
+
+  bool IsGame() const { return isGame_; }
+  void SetIsGame(bool value) { isGame_ = value; }
+  bool IsPause() const { return isPause_; }
+
+  void LoadLevel(int requestedIndex);
+  void NextLevel() { LoadLevel(levelIndex_ + 1); }
+  void PreviousLevel() { LoadLevel(levelIndex_ - 1); }
+  void RestartLevel() { LoadLevel(levelIndex_); }
+  void SetPause(bool pause);
+  void Win();
+  void Lose(float delay);
+
+  int LevelIndex() const { return levelIndex_; }
+  const LevelData* CurrentData() const { return currentData_; }
+  LevelController* CurrentLevel() const;
+  // What the level label shows now.
+  const std::string& LevelLabel() const { return levelLabel_; }
+
+  static constexpr const char* kLevelIndexKey = "LEVEL_INDEX";
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void ClearLevel();
+  void ShowHardLevelWindow();
+
+  Ref<LevelController> currentLevel_;
+  const LevelData* currentData_ = nullptr;
+  int levelIndex_ = 0;
+  bool isGame_ = false;
+  bool isPause_ = false;
+  std::string levelLabel_;
+};
+
+// "Level {0}" with {0} the level's number counted from 1.
+std::string LevelLabelText(int levelIndex);
+
+}  // namespace gf
