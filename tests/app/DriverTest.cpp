@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "app/Game.h"
+
+namespace gf {
+namespace {
+
+using nlohmann::json;
+
+const std::string kLevels = std::string(GRAINFALL_TEST_DATA) + "/driver/levels.json";
+
+// One in-process game with its driver, fed script lines.
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameOptions options;
+    options.levelsPath = kLevels;
+    std::string error;
+    game = Game::Create(std::move(options), error);
+    ASSERT_TRUE(game) << error;
+    driver = std::make_unique<Driver>(*game, DriverSettings{});
+  }
+
+  json Run(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    status = driver->Run(in, out, err);
+    errors = err.str();
+    json last;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) last = json::parse(line);
+    return last;
+  }
+
+  static const json* CellNamed(const json& dump, const std::string& name) {
+    for (const json& c : dump["cells"])
+      if (c["name"] == name) return &c;
+    return nullptr;
+  }
+
+  std::unique_ptr<Game> game;
+  std::unique_ptr<Driver> driver;
+  int status = 0;
+  std::string errors;
+};
+
+TEST_F(DriverTest, FirstFrameLoadsTheStoredLevelOutOfPlay) {
+  const json d = Run("frames 1\ndump\n");
+  EXPECT_EQ(d["frame"], 1);
+  EXPECT_EQ(d["levelIndex"], 0);
+  EXPECT_EQ(d["levelText"], "Level 1");
+  EXPECT_EQ(d["isGame"], false);
+  EXPECT_EQ(d["store"]["LEVEL_INDEX"], 0);
+  EXPECT_EQ(d["cells"].size(), 3u);
+  EXPECT_EQ(d["shown"]["restartButton"], false);
+  EXPECT_EQ(d["slider"]["interactable"], false);
+}
+
+TEST_F(DriverTest, IntroPutsTheLevelInPlayAndZooms) {
+  json d = Run("wait 0.5\ndump\n");
+  EXPECT_EQ(d["isGame"], false) << "play waits for the zoom's first update";
+  d = Run("wait 3\ndump\n");
+  EXPECT_EQ(d["isGame"], true);
+  EXPECT_NEAR(d["map"]["scale"].get<double>(), 3.0 / 2.3, 1e-4);
+  EXPECT_NEAR(d["slider"]["value"].get<double>(), 3.0 / 2.3, 1e-4);
+  EXPECT_EQ(d["slider"]["interactable"], true);
+}
+
+TEST_F(DriverTest, TappedGroupLeavesTheBoard) {
+  Run("wait 3\n");
+  json d = Run("tap-cell 0 0\nframes 2\ndump\n");
+  EXPECT_EQ((*CellNamed(d, "Cell 0"))["state"], "moving");
+  EXPECT_EQ((*CellNamed(d, "Cell 1"))["state"], "moving");
+  EXPECT_EQ((*CellNamed(d, "Cell 2"))["state"], "idle");
+  d = Run("wait 2\ndump\n");
+  EXPECT_NE((*CellNamed(d, "Cell 0"))["state"], "moving");
+  EXPECT_NE((*CellNamed(d, "Cell 0"))["state"], "idle");
+  EXPECT_EQ(status, 0) << errors;
+}
+
+TEST_F(DriverTest, TapOnACellIsIgnoredBeforePlay) {
+  const json d = Run("frames 1\ntap-cell 0 0\nframes 10\ndump\n");
+  EXPECT_EQ((*CellNamed(d, "Cell 0"))["state"], "idle");
+}
+
+TEST_F(DriverTest, LoadClampsAndShowsTheHardBannerAndRestartButton) {
+  json d = Run("frames 1\nload 99\nframes 1\ndump\n");
+  EXPECT_EQ(d["levelIndex"], 1);
+  EXPECT_EQ(d["levelText"], "Level 2");
+  EXPECT_EQ(d["store"]["LEVEL_INDEX"], 1);
+  EXPECT_EQ(d["shown"]["hardLevel"], true);
+  EXPECT_EQ(d["shown"]["restartButton"], true) << "requested index above 5";
+  EXPECT_TRUE(d["buttons"].contains("restart"));
+  d = Run("wait 3.1\ndump\n");
+  EXPECT_EQ(d["shown"]["hardLevel"], false) << "the banner hides after 3 s of real time";
+  d = Run("load -4\nframes 1\ndump\n");
+  EXPECT_EQ(d["levelIndex"], 0);
+  EXPECT_EQ(d["shown"]["restartButton"], false);
+}
+
+TEST_F(DriverTest, BadLinesAreReportedAndTheRunGoesOn) {
+  const json d = Run("frames 1\nfly away\nup 3\ntap-cell 9 9\npress nowhere\nframes x\ndump\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(errors.find("error: line 2: unknown command 'fly'"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("error: line 3:"), std::string::npos);
+  EXPECT_NE(errors.find("error: line 4:"), std::string::npos);
+  EXPECT_NE(errors.find("error: line 5:"), std::string::npos);
+  EXPECT_NE(errors.find("error: line 6:"), std::string::npos);
+  EXPECT_EQ(d["frame"], 1);
+}
+
+TEST_F(DriverTest, FingersThatStayDownAreStationary) {
+  Run("wait 3\n");
+  const json before = Run("dump\n");
+  // A slow one-finger drag pans the map; a finger held still does nothing more.
+  const json after = Run("down 1 540 900\nframes 1\nmove 1 540 700\nframes 1\nframes 5\nup 1\nframes 1\ndump\n");
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_NE(before["map"]["y"], after["map"]["y"]);
+}
+
+// The real binary: exit codes and the save file.
+class DriverBinaryTest : public ::testing::Test {
+ protected:
+  static std::string Binary() {
+    const char* dir = std::getenv("GRAINFALL_BIN");
+    return std::string(dir ? dir : ".") + "/grainfall";
+  }
+  static int RunShell(const std::string& command, std::string* output = nullptr) {
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    const int status = pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void SetUp() override {
+    if (!std::filesystem::exists(Binary())) GTEST_SKIP() << "no game binary at " << Binary();
+    dir = std::filesystem::temp_directory_path() /
+          ("grainfall-driver-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(DriverBinaryTest, BadOptionsAndFilesExitWithTwo) {
+  std::string out;
+  EXPECT_EQ(RunShell(Binary() + " --headless --bogus </dev/null", &out), 2);
+  EXPECT_NE(out.find("unknown option"), std::string::npos) << out;
+  EXPECT_EQ(RunShell(Binary() + " --headless --dt zero </dev/null", &out), 2);
+  EXPECT_EQ(RunShell(Binary() + " --headless --levels " + (dir / "none.json").string() + " </dev/null", &out), 2);
+  std::ofstream(dir / "bad.json") << R"({"levels": [{"board": {"width": -1}}]})";
+  EXPECT_EQ(RunShell(Binary() + " --headless --levels " + (dir / "bad.json").string() + " </dev/null", &out), 2);
+  EXPECT_NE(out.find("bad.json"), std::string::npos) << out;
+  EXPECT_NE(out.find("width"), std::string::npos) << out;
+}
+
+TEST_F(DriverBinaryTest, StoreFileKeepsTheLevelAcrossRuns) {
+  const std::string store = (dir / "save.txt").string();
+  const std::string base = Binary() + " --headless --levels " + kLevels + " --store " + store;
+  std::string out;
+  ASSERT_EQ(RunShell("printf 'frames 1\\nload 1\\n' | " + base, &out), 0) << out;
+  ASSERT_EQ(RunShell("printf 'frames 1\\ndump\\n' | " + base, &out), 0) << out;
+  EXPECT_EQ(json::parse(out)["levelIndex"], 1);
+}
+
+TEST_F(DriverBinaryTest, ScriptErrorsExitWithOne) {
+  std::string out;
+  EXPECT_EQ(RunShell("printf 'frames 1\\nnonsense\\n' | " + Binary() + " --headless --levels " + kLevels, &out), 1);
+  EXPECT_NE(out.find("error: line 2"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace gf
