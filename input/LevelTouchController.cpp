@@ -1,0 +1,273 @@
+#include "input/LevelTouchController.h"
+
+#include "board/Cell.h"
+#include "game/GameManager.h"
+#include "platform/BoxCollider.h"
+#include "platform/Engine.h"
+#include "platform/UiSlider.h"
+#include "tutorial/TutorialManager.h"
+
+namespace gf {
+
+namespace {
+
+bool IsEnd(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+
+// Lower bound first, then upper: a negative scale crosses the bounds, where
+// std::clamp would be undefined.
+float ClampAxis(float value, float centre, float half) {
+  if (value < centre - half) return centre - half;
+  if (value > centre + half) return centre + half;
+  return value;
+}
+
+}  // namespace
+
+void LevelTouchController::Awake() {
+  if (!cam) cam = &Engine::Get().camera;
+}
+
+// The slider's value is the map scale itself, so its range is the scale's.
+// The listener goes on last: the first value set is nobody's zoom.
+void LevelTouchController::Start() {
+  UiSlider* slider = zoomSlider.Get();
+  if (!slider) return;
+  slider->SetMinValue(minScale);
+  slider->SetMaxValue(maxScale);
+  if (mapRoot) slider->SetValue(MapScale());
+  Ref<LevelTouchController> self(this);
+  slider->AddListener([self](float value) {
+    if (auto* controller = self.Get()) controller->OnSliderValueChanged(value);
+  });
+}
+
+// ---- Gestures ----
+
+void LevelTouchController::Update() {
+  if (auto* game = GameManager::Instance; game && !game->IsGame()) return;
+  if (!currentData || !mapRoot) return;
+  IsDraggingOrZooming = false;
+  const Input& input = Engine::Get().input;
+  if (input.TouchCount() == 1)
+    OneFingerStep(input.GetTouch(0));
+  else if (input.TouchCount() == 2)
+    TwoFingerStep(input.GetTouch(0), input.GetTouch(1));
+}
+
+void LevelTouchController::OneFingerStep(const Touch& touch) {
+  if (touch.phase == TouchPhase::Began) isUIBlockingTouch = IsTouchOverUI(touch);
+  if (isUIBlockingTouch) {
+    if (IsEnd(touch.phase)) isUIBlockingTouch = false;
+    return;
+  }
+  // The finger left over from a pinch becomes the drag's new base, so the
+  // map does not jump to it.
+  if (wasPinching) {
+    startTouchPos = lastTouchPos = touch.position;
+    wasPinching = false;
+    return;
+  }
+  switch (touch.phase) {
+    case TouchPhase::Began:
+      KillMapTweens();
+      startTouchPos = lastTouchPos = touch.position;
+      tapStartTime = Engine::Get().clock.time;
+      break;
+    case TouchPhase::Moved:
+      Drag(touch);
+      break;
+    case TouchPhase::Ended:
+      TryHandleSingleTap(touch);
+      break;
+    case TouchPhase::Stationary:
+    case TouchPhase::Canceled:
+      break;
+  }
+}
+
+// The map follows the finger from its first pixel; the threshold only says
+// whether this counts as a drag.
+void LevelTouchController::Drag(const Touch& touch) {
+  if (!currentData->allowDrag) return;
+  if (Distance(startTouchPos, touch.position) > dragThreshold) {
+    IsDraggingOrZooming = true;
+    if (auto* tutorial = TutorialManager::Instance) tutorial->OnMapDragged();
+  }
+  PanBetween(lastTouchPos, touch.position);
+  ClampMapPosition();
+  lastTouchPos = touch.position;
+}
+
+void LevelTouchController::TwoFingerStep(const Touch& touch0, const Touch& touch1) {
+  if (!currentData->allowZoom) return;
+  // Two fingers down are enough for the tutorial, whatever they land on.
+  if (auto* tutorial = TutorialManager::Instance) tutorial->OnPinchZoom();
+  if (touch0.phase == TouchPhase::Began) isUIBlockingTouch = isUIBlockingTouch || IsTouchOverUI(touch0);
+  if (touch1.phase == TouchPhase::Began) isUIBlockingTouch = isUIBlockingTouch || IsTouchOverUI(touch1);
+  if (isUIBlockingTouch) {
+    if (touch0.phase == TouchPhase::Ended || touch1.phase == TouchPhase::Ended) isUIBlockingTouch = false;
+    return;
+  }
+  wasPinching = true;
+  IsDraggingOrZooming = true;
+  KillMapTweens();
+  const Vec2 center = (touch0.position + touch1.position) * 0.5f;
+  const float distance = Distance(touch0.position, touch1.position);
+  // A pinch's first frame only takes the baseline.
+  if (touch0.phase != TouchPhase::Began && touch1.phase != TouchPhase::Began) Pinch(center, distance);
+  lastPinchDistance = distance;
+  lastPinchCenter = center;
+}
+
+// The spread changes the scale additively, per pixel; the map scales about
+// its own origin and the clamp alone moves it back into bounds.
+void LevelTouchController::Pinch(Vec2 center, float distance) {
+  PanBetween(lastPinchCenter, center);
+  float scale = MapScale() + (distance - lastPinchDistance) * zoomSpeed;
+  if (scale < minScale)
+    scale = minScale;
+  else if (scale > maxScale)
+    scale = maxScale;
+  SetMapScale(scale);
+  UpdateSlider(scale);
+  ClampMapPosition();
+}
+
+bool LevelTouchController::IsTouchOverUI(const Touch& touch) const {
+  return Engine::Get().ui.IsPointerOverUi(touch.fingerId);
+}
+
+// A tap is short and nearly still; the cell under the point where the finger
+// lifted gets it and decides for itself whether it moves.
+void LevelTouchController::TryHandleSingleTap(const Touch& touch) {
+  if (IsDraggingOrZooming) return;
+  // Compared in float, the clock's own precision, so that a touch of
+  // exactly the allowed frames is not lost to rounding of the summed time.
+  const auto held = static_cast<float>(Engine::Get().clock.time - tapStartTime);
+  if (held > tapMaxDuration) return;
+  if (Distance(startTouchPos, touch.position) > tapMaxDistance) return;
+  BoxCollider* collider = Engine::Get().physics.OverlapPoint(ToWorld(touch.position).XY());
+  if (!collider) return;
+  if (auto* cell = collider->Node().GetComponent<Cell>()) cell->OnMouseTap();
+}
+
+// The closer the zoom, the farther the map may be panned: its origin stays
+// within half the scaled level of the centre point on each axis.
+void LevelTouchController::ClampMapPosition() {
+  if (!mapRoot) return;
+  const float scale = MapScale();
+  const float halfWidth = scale * (levelSize.x * 0.5f);
+  const float halfHeight = scale * (levelSize.y * 0.5f);
+  Vec3 position = mapRoot->WorldPosition();
+  position.x = ClampAxis(position.x, levelCenterOffset.x, halfWidth);
+  position.y = ClampAxis(position.y, levelCenterOffset.y, halfHeight);
+  mapRoot->SetWorldPosition(position);
+}
+
+// ---- Level set-up, slider and intro ----
+
+void LevelTouchController::Init(const LevelData& levelData) {
+  currentData = levelData;
+  if (UiSlider* slider = zoomSlider.Get()) slider->Node().SetActive(levelData.showZoomSlider);
+  UpdateSlider();
+}
+
+// A board built larger than the target keeps its scale. A level with zoom
+// and slider waits, then zooms, and is in play from the zoom's first update;
+// any other level takes the target at once.
+void LevelTouchController::StartAnimation() {
+  const float target = IntroTargetScale();
+  SetSliderInteractable(false);
+  KillMapTweens();
+  if (!mapRoot) return;
+  if (MapScale() > target) {
+    FinishIntro();
+    return;
+  }
+  if (currentData && currentData->allowZoom && currentData->showZoomSlider) {
+    Ref<LevelTouchController> self(this);
+    auto zoom = [self, target] {
+      if (auto* controller = self.Get()) controller->StartIntroZoom(target);
+    };
+    Engine::Get().tweens.DelayedCall(kIntroWait, zoom, /*ignoreTimeScale=*/true);
+    return;
+  }
+  SetMapScale(target);
+  FinishIntro();
+}
+
+void LevelTouchController::StartIntroZoom(float target) {
+  if (!mapRoot) return;
+  Ref<LevelTouchController> self(this);
+  Engine::Get()
+      .tweens.ScaleTo(*mapRoot, target, kIntroDuration)
+      .SetEase(Ease::OutCubic)
+      .OnUpdate([self] {
+        if (auto* controller = self.Get()) controller->FinishIntro();
+      });
+}
+
+// Run on every update of the intro zoom, so that an interrupted zoom has
+// already put the level in play.
+void LevelTouchController::FinishIntro() {
+  ClampMapPosition();
+  UpdateSlider(MapScale());
+  if (auto* game = GameManager::Instance) game->SetIsGame(true);
+  SetSliderInteractable(true);
+}
+
+void LevelTouchController::UpdateSlider(float value) {
+  UiSlider* slider = zoomSlider.Get();
+  if (!slider) return;
+  isSliderUpdating = true;
+  slider->SetValueWithoutNotify(value);
+  isSliderUpdating = false;
+}
+
+void LevelTouchController::UpdateSlider() {
+  if (mapRoot) UpdateSlider(MapScale());
+}
+
+// The slider zooms whenever it is shown, whatever the level says about
+// pinching.
+void LevelTouchController::OnSliderValueChanged(float value) {
+  if (!currentData || !currentData->showZoomSlider || isSliderUpdating) return;
+  if (!mapRoot) return;
+  KillMapTweens();
+  if (auto* tutorial = TutorialManager::Instance) tutorial->OnSliderMoved();
+  if (smoothSliderZoom) {
+    Ref<LevelTouchController> self(this);
+    Engine::Get()
+        .tweens.ScaleTo(*mapRoot, value, sliderZoomDuration)
+        .SetEase(Ease::OutCubic)
+        .OnUpdate([self] {
+          if (auto* controller = self.Get()) controller->ClampMapPosition();
+        });
+    return;
+  }
+  SetMapScale(value);
+  ClampMapPosition();
+}
+
+// ---- Helpers ----
+
+void LevelTouchController::PanBetween(Vec2 fromScreen, Vec2 toScreen) {
+  const Vec3 delta = ToWorld(toScreen) - ToWorld(fromScreen);
+  mapRoot->SetWorldPosition(mapRoot->WorldPosition() + delta);
+}
+
+float LevelTouchController::MapScale() const { return mapRoot->LocalScale().x; }
+
+void LevelTouchController::SetMapScale(float scale) { mapRoot->SetLocalScale({scale, scale, scale}); }
+
+void LevelTouchController::KillMapTweens() {
+  if (mapRoot) Engine::Get().tweens.Kill(mapRoot.Get());
+}
+
+void LevelTouchController::SetSliderInteractable(bool interactable) {
+  if (UiSlider* slider = zoomSlider.Get()) slider->SetInteractable(interactable);
+}
+
+Vec3 LevelTouchController::ToWorld(Vec2 screen) const { return cam->ScreenToWorldPoint(screen); }
+
+}  // namespace gf
