@@ -1,5 +1,6 @@
 #include "game/LevelLoader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -139,8 +140,11 @@ class Reader {
           const std::string& what) const {
     if (!value.is_number_integer()) Expected(path, what, value);
     if (value.is_number_unsigned()) {
-      if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) Expected(path, what, value);
-      return static_cast<int>(value.get<std::uint64_t>());
+      const std::uint64_t number = value.get<std::uint64_t>();
+      if (number > static_cast<std::uint64_t>(max) ||
+          static_cast<long long>(number) < min)
+        Expected(path, what, value);
+      return static_cast<int>(number);
     }
     const std::int64_t number = value.get<std::int64_t>();
     if (number < min || number > max) Expected(path, what, value);
@@ -156,19 +160,18 @@ class Reader {
     const std::string what = limit == FLT_MAX ? "a number"
                                                : "a number from " + Number(-limit) + " to " +
                                                      Number(limit);
-    if (!value.is_number()) Expected(path, what, value);
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > limit) Expected(path, what, value);
-    return static_cast<float>(number);
+    float number = 0;
+    if (!value.is_number() || !ToFloat(value.get<double>(), limit, number))
+      Expected(path, what, value);
+    return number;
   }
 
   float Positive(const json& value, const std::string& path) const {
-    if (!value.is_number()) Expected(path, "a number > 0", value);
-    const double number = value.get<double>();
+    float number = 0;
     // The test is on the stored float, so a tiny value that rounds to 0 fails.
-    if (!(number > 0) || number > FLT_MAX || !(static_cast<float>(number) > 0))
+    if (!value.is_number() || !ToFloat(value.get<double>(), FLT_MAX, number) || !(number > 0))
       Expected(path, "a number > 0", value);
-    return static_cast<float>(number);
+    return number;
   }
 
   bool Bool(const json& value, const std::string& path) const {
@@ -202,6 +205,16 @@ class Reader {
   }
 
  private:
+  // A finite number that fits a float once rounded. Values just past FLT_MAX
+  // that round to it are kept, so whatever the board writer saves reads back.
+  static bool ToFloat(double number, double limit, float& out) {
+    static const double kRoundsToFloatMax = double{FLT_MAX} + std::ldexp(1.0, 103);
+    const double bound = limit == FLT_MAX ? kRoundsToFloatMax : limit;
+    if (!(std::fabs(number) <= bound) || std::fabs(number) >= kRoundsToFloatMax) return false;
+    out = static_cast<float>(std::clamp(number, -double{FLT_MAX}, double{FLT_MAX}));
+    return true;
+  }
+
   static std::string List(std::initializer_list<const char*> keys) {
     std::string text;
     for (const char* key : keys) text += (text.empty() ? "" : ", ") + std::string(key);

@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes to the level file readers as a level list (boards
+// inline; a board path resolves into a folder that does not exist), as a
+// board file and as a colour library. Every input must be read or refused
+// with a LevelFileError, never crash; what is read must save and read back.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "game/BoardWriter.h"
+#include "game/LevelLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  gf::LevelLoader loader;
+  try {
+    loader.ParseLevelList(text, "fuzz.json", "/nonexistent-grainfall-fuzz");
+  } catch (const gf::LevelFileError&) {
+  }
+  try {
+    const gf::BoardData board = loader.ParseBoard(text, "fuzz.json");
+    const std::string saved = gf::BoardWriter::Text(board);
+    gf::LevelLoader again;
+    // A board that was read must read back from what the writer made of it.
+    if (gf::BoardWriter::Text(again.ParseBoard(saved, "saved.json")) != saved) __builtin_trap();
+  } catch (const gf::LevelFileError&) {
+  }
+  try {
+    const gf::CellLibrary library = loader.ParseCellLibrary(text, "fuzz.json");
+    (void)library.Get(gf::ColorId::Cell);
+  } catch (const gf::LevelFileError&) {
+  }
+  return 0;
+}
