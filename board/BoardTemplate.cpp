@@ -1,0 +1,62 @@
+#include "board/BoardTemplate.h"
+
+#include <vector>
+
+#include "board/Cell.h"
+#include "board/LevelController.h"
+#include "game/LevelList.h"
+#include "platform/Scene.h"
+#include "platform/SceneNode.h"
+#include "tray/FormsManager.h"
+
+namespace gf {
+namespace {
+
+CellSetup SetupOf(const CellData& data) {
+  CellSetup setup;
+  setup.name = data.name;
+  setup.position = data.position;
+  setup.index = data.index;
+  setup.colorId = data.colorId;
+  setup.direction = data.direction;
+  setup.groupId = data.groupId;
+  setup.speed = data.speed;
+  setup.isTutorialCell = data.isTutorialCell;
+  return setup;
+}
+
+}  // namespace
+
+LevelController& InstantiateBoard(SceneNode& parent, const LevelData& level,
+                                  const CellLibrary& library,
+                                  const BoardTemplateSettings& settings) {
+  const BoardData& data = level.levelTemplate;
+  // An inactive staging node holds the board while it is built; nothing
+  // wakes until the board moves under `parent`.
+  SceneNode& staging = parent.CreateChild("Board staging");
+  staging.SetActive(false);
+
+  SceneNode& boardNode = staging.CreateChild("Board");
+  LevelController& board = boardNode.AddComponent<LevelController>();
+  FormsManager& forms = AddFormsManager(boardNode, data.tray, library, settings.tray);
+  forms.levelController = board;
+  board.width = data.width;
+  board.height = data.height;
+
+  SceneNode& gridRoot = boardNode.CreateChild("Grid");
+  gridRoot.SetLocalPosition(data.position);
+  gridRoot.SetLocalScale({data.scale, data.scale, data.scale});
+  board.gridRoot = gridRoot;
+
+  std::vector<Cell*> cells;
+  cells.reserve(data.cells.size());
+  for (const CellData& cell : data.cells)
+    cells.push_back(&InstantiateCell(gridRoot, SetupOf(cell), library, settings.cell));
+  board.RestoreCache(std::move(cells));
+
+  boardNode.SetParent(&parent, false);
+  parent.GetScene().DestroyNow(staging);
+  return board;
+}
+
+}  // namespace gf

@@ -1,0 +1,16 @@
+// One edge piece of a cell: shown toward a neighbour of the same group, so
+// that a group reads as one shape.
+#pragma once
+
+#include "board/MoveDirection.h"
+#include "platform/Ref.h"
+#include "platform/SpriteView.h"
+
+namespace gf {
+
+struct Border {
+  MoveDirection Direction = MoveDirection::Up;  // the side of the cell it lies on
+  Ref<SpriteView> renderer;
+};
+
+}  // namespace gf

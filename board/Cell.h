@@ -1,0 +1,146 @@
+// One square, coloured, arrowed tile of the board: its movement as a member
+// of a moving group, the look-ahead that stops the group, its removal at the
+// board's edge, the tap entry point, and the skin operations that decide
+// which of its pieces show.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "board/Border.h"
+#include "board/CellLibrary.h"
+#include "board/ColorId.h"
+#include "board/CornerType.h"
+#include "board/InnerCorner.h"
+#include "board/MoveDirection.h"
+#include "board/MovementSession.h"
+#include "fx/CellFade.h"
+#include "fx/HitFlash.h"
+#include "fx/SandParticlePathFollower.h"
+#include "platform/BoxCollider.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/Physics.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+#include "platform/SpriteView.h"
+
+namespace gf {
+
+class Cell final : public Component {
+ public:
+  // Drift speed of a cell that has left the board, whatever its own speed.
+  static constexpr float kDriftSpeed = 3.5f;
+  // Sorting order of a removed cell's sprites: above the board.
+  static constexpr int kRemovedSortOrder = 30;
+  // Shrink of a cell's box in casts, so that flush neighbours do not touch.
+  static constexpr float kCastShrink = 0.05f;
+  // The look-ahead reaches one frame's travel and a fifth more.
+  static constexpr float kLookAheadFactor = 1.2f;
+  // The impact probe at a stop reaches two frames' travel.
+  static constexpr float kStopProbeFactor = 2.0f;
+  static constexpr float kFlashDuration = 0.12f;
+  static constexpr int kFlashLoops = 2;
+
+  // The pair of index offsets (first, second) that bound each corner, by
+  // CornerType value.
+  static constexpr std::array<std::pair<Vec2i, Vec2i>, 4> CornerDirs{{
+      {{0, 1}, {1, 0}},    // UpRight
+      {{0, 1}, {-1, 0}},   // UpLeft
+      {{0, -1}, {1, 0}},   // DownRight
+      {{0, -1}, {-1, 0}},  // DownLeft
+  }};
+
+  // Designer fields (from the board file and the cell template).
+  float speed = 4;
+  gf::MoveDirection direction = gf::MoveDirection::Up;
+  gf::ColorId colorId = gf::ColorId::None;
+  Ref<SpriteView> spriteRenderer;
+  const CellLibrary* cellLibrary = nullptr;  // a shared asset, outlives every board
+  Ref<SceneNode> arrowSprite;
+  Ref<SpriteView> arrowBorderSprite;
+  Ref<SceneNode> shadowSprite;
+  Ref<ParticleEmitter> tapVfx;
+  bool showArrow = true;
+  std::vector<Border> borders;
+  std::vector<Ref<SpriteView>> renderers;
+  Ref<SpriteView> centerFill;
+  Ref<SandParticlePathFollower> sandParticle;  // may be empty: such a cell pours no sand
+  std::vector<InnerCorner> innerCorners;
+  CellFade cellFade;
+  Vec2i Index;
+  int GroupId = -1;
+
+  // Run-time state.
+  std::unique_ptr<HitFlash> hitFlash;
+  Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
+  std::shared_ptr<MovementSession> session;
+  Vec2 moveDir;
+  bool isSlowMoving = false;
+  bool isTutorialCell = false;
+
+  const std::vector<Ref<SpriteView>>& Renderers() const { return renderers; }
+  gf::ColorId ColorId() const { return colorId; }
+  gf::MoveDirection MoveDirection() const { return direction; }
+
+  // The world step of a direction; (0, 0) for any other value.
+  static Vec2 DirectionToVector(gf::MoveDirection direction);
+  // The index step of a direction; (0, 0) for any other value.
+  static Vec2i DirectionToOffset(gf::MoveDirection direction);
+  // Rounds to the half-unit lattice of cell centres; never yields -0.
+  static float SnapToHalf(float value);
+  // Two cells are of one group when colour, direction and GroupId agree.
+  bool IsSameGroup(const Cell& other) const;
+  // In a group that is on the move right now.
+  bool IsMoving() const { return session && !session->IsStopped; }
+  bool ArrowActive() const;
+
+  // Movement.
+  void StartMove(std::shared_ptr<MovementSession> newSession);
+  // The look-ahead: false when the way is blocked. A blocking cell's group
+  // flashes red.
+  bool CanStartMove();
+  void OnMouseTap();
+  // Strips a removed cell and starts its drift.
+  void Deactivate();
+  void SetActiveRenders(bool active);
+  float GetScaledApplier() const;
+  void FlashRed();
+  void Init(gf::ColorId newColorId, gf::MoveDirection newDirection);
+  // Fills renderers from the cell's subtree when it is empty.
+  void Cache();
+
+  // Skin.
+  void InitBorders();
+  bool HasCell(Vec2i idx) const;
+  void InitInnerCorners();
+  bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
+  void InitCenterFill();
+  void UpdateArrowRotation();
+  void SetArrowActive(bool active);
+  void SetSortOrder(int sortOrder);
+  void PlayStopVfx();
+  // Tints every piece from the library and applies the arrow.
+  void RefreshSkin();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void CheckBounds();
+  void StopMoving();
+  void RunStopTest();
+  // The first hit of a box cast of this cell's collider that is not the
+  // collider itself; false when nothing else lies ahead.
+  bool FirstOtherHit(Vec2 direction, float distance, CastHit& hit) const;
+  bool IsMovingWith(const Cell& other) const;
+};
+
+}  // namespace gf

@@ -1,0 +1,145 @@
+#include "board/LevelController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "board/Cell.h"
+#include "board/CellMoveController.h"
+#include "fx/CellGroupCenterCalculator.h"
+#include "platform/Engine.h"
+#include "tray/FormsManager.h"
+
+namespace gf {
+
+void LevelController::Awake() {
+  instance = this;
+  formsManager = Node().GetComponent<FormsManager>();
+}
+
+void LevelController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void LevelController::Init(const LevelData& level) {
+  if (FormsManager* forms = formsManager.Get()) forms->Init(level);
+  for (Cell* cell : activeCells) cell->InitBorders();
+  InitArrows();
+}
+
+bool LevelController::InGrid(Vec2i index) const {
+  return index.x >= 0 && index.y >= 0 && index.y < static_cast<int>(grid.size()) &&
+         index.x < static_cast<int>(grid[static_cast<size_t>(index.y)].cells.size());
+}
+
+Cell* LevelController::GetCell(Vec2i index) const {
+  if (!InGrid(index)) return nullptr;
+  return grid[static_cast<size_t>(index.y)].cells[static_cast<size_t>(index.x)].Get();
+}
+
+void LevelController::RemoveCell(Cell* cell) {
+  if (!cell) return;
+  // A cell authored outside the grid has no entry to empty; it still leaves
+  // the board and goes on to the tray.
+  if (InGrid(cell->Index))
+    grid[static_cast<size_t>(cell->Index.y)].cells[static_cast<size_t>(cell->Index.x)].Reset();
+  std::erase(activeCells, cell);
+  cell->Deactivate();
+  if (FormsManager* forms = FormsManager::Instance) forms->OnCellRemoved(*cell);
+}
+
+Vec2i LevelController::IndexOf(Vec2 p, int width, int height) {
+  // nearbyint sends a value exactly halfway to the even integer.
+  const float column = std::nearbyint(static_cast<float>(width - 1) * 0.5f + p.x);
+  const float row = std::nearbyint(static_cast<float>(height - 1) * 0.5f + p.y);
+  return {static_cast<int>(column), static_cast<int>(row)};
+}
+
+void LevelController::BuildGrid() {
+  grid.assign(static_cast<size_t>(std::max(height, 0)), CellRow{});
+  for (CellRow& row : grid) row.cells.resize(static_cast<size_t>(std::max(width, 0)));
+}
+
+void LevelController::CacheCells() {
+  activeCells.clear();
+  grid.clear();
+  SceneNode* root = gridRoot.Get();
+  if (root)
+    for (size_t i = 0; i < root->ChildCount(); ++i)
+      if (Cell* cell = root->Child(i).GetComponent<Cell>()) activeCells.push_back(cell);
+  BuildGrid();
+  for (Cell* cell : activeCells) {
+    cell->Index = IndexOf(cell->Node().LocalPosition().XY(), width, height);
+    if (InGrid(cell->Index)) {
+      grid[static_cast<size_t>(cell->Index.y)].cells[static_cast<size_t>(cell->Index.x)] = cell;
+    } else {
+      Engine::Get().log.Warning("Cell " + cell->Node().Name() + " out of grid: (" +
+                                std::to_string(cell->Index.x) + ", " +
+                                std::to_string(cell->Index.y) + ")");
+    }
+  }
+}
+
+void LevelController::RestoreCache(std::vector<Cell*> cells) {
+  activeCells = std::move(cells);
+  BuildGrid();
+  for (Cell* cell : activeCells)
+    if (InGrid(cell->Index))
+      grid[static_cast<size_t>(cell->Index.y)].cells[static_cast<size_t>(cell->Index.x)] = cell;
+}
+
+void LevelController::InitArrows() {
+  std::unordered_set<const Cell*> grouped;
+  grouped.reserve(activeCells.size());
+  const auto lookup = [this](Vec2i index) { return GetCell(index); };
+  for (Cell* cell : activeCells) {
+    if (grouped.contains(cell)) continue;
+    const std::vector<Cell*> group = CellMoveController::FindConnectedCells(*cell);
+    grouped.insert(group.begin(), group.end());
+    for (Cell* member : group) member->SetArrowActive(false);
+    const Vec3 arrowPosition = CellGroupCenterCalculator::GetArrowWorldPosition(group, lookup);
+    Cell& first = *group.front();
+    first.SetArrowActive(true);
+    if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
+  }
+}
+
+void LevelController::Clear() {
+  if (SceneNode* root = gridRoot.Get()) {
+    Scene& scene = root->GetScene();
+    while (root->ChildCount() > 0) scene.DestroyNow(root->Child(root->ChildCount() - 1));
+  }
+  activeCells.clear();
+}
+
+void LevelController::UpdateBorders() {
+  for (Cell* cell : activeCells) cell->InitBorders();
+}
+
+void LevelController::OnCellDestroyed(Cell& cell) {
+  // The whole board is going: its lists go with it, no need to tidy them.
+  if (Node().IsDestroyPending()) return;
+  std::erase(activeCells, &cell);
+  if (InGrid(cell.Index)) {
+    Ref<Cell>& entry =
+        grid[static_cast<size_t>(cell.Index.y)].cells[static_cast<size_t>(cell.Index.x)];
+    if (entry == &cell) entry.Reset();
+  }
+}
+
+gf::ColorId LevelController::GetRandomColor() {
+  static constexpr gf::ColorId kColors[] = {
+      gf::ColorId::Blue,   gf::ColorId::Red,   gf::ColorId::Yellow, gf::ColorId::Green,
+      gf::ColorId::Purple, gf::ColorId::Pink,  gf::ColorId::Orange, gf::ColorId::Grey,
+      gf::ColorId::White,  gf::ColorId::Black, gf::ColorId::Brown,  gf::ColorId::Nude,
+      gf::ColorId::Cell};
+  const int count = static_cast<int>(std::size(kColors));
+  return kColors[Engine::Get().random.Range(0, count)];
+}
+
+gf::MoveDirection LevelController::GetRandomDirection() {
+  return static_cast<gf::MoveDirection>(Engine::Get().random.Range(0, 4));
+}
+
+}  // namespace gf

@@ -1,0 +1,82 @@
+// The board of one level: the grid of its cells by authored index, the list
+// of cells still on it, neighbour queries, and the removal of a cell that has
+// left the board, which hands it to the tray.
+#pragma once
+
+#include <vector>
+
+#include "board/CellRow.h"
+#include "board/ColorId.h"
+#include "board/MoveDirection.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+class Cell;
+class FormsManager;
+struct LevelData;
+
+class LevelController final : public Component {
+ public:
+  // The board of the level being played.
+  static inline LevelController* instance = nullptr;
+
+  int width = 0;
+  int height = 0;
+  Ref<SceneNode> gridRoot;
+  // The cells still on the board, in the grid root's child order. A cell
+  // takes itself out when destroyed, so the pointers never dangle.
+  std::vector<Cell*> activeCells;
+  std::vector<CellRow> grid;
+  Ref<FormsManager> formsManager;
+
+  const std::vector<CellRow>& Grid() const { return grid; }
+  const std::vector<Cell*>& ActiveCells() const { return activeCells; }
+  SceneNode* GridRoot() const { return gridRoot.Get(); }
+
+  // Sets up the tray, then the cells' borders, then one arrow per group.
+  void Init(const LevelData& level);
+  // The grid entry at an index; null outside the grid or where it is empty.
+  Cell* GetCell(Vec2i index) const;
+  // Takes a cell off the board and hands it to the tray.
+  void RemoveCell(Cell* cell);
+
+  // Authoring commands.
+  // "Cache Cells": indices from the cells' local positions, the grid and the
+  // cell list from the grid root's direct children.
+  void CacheCells();
+  // "Init Arrows": one visible arrow per connected group.
+  void InitArrows();
+  // "Clear Grid": destroys every cell node at once.
+  void Clear();
+  // "Update Borders".
+  void UpdateBorders();
+
+  // Restores what "Cache Cells" stored in a board file: the cells in file
+  // order and the grid from their stored indices (the last of several at one
+  // index wins; cells outside the grid stay in the list only).
+  void RestoreCache(std::vector<Cell*> cells);
+  // The grid index that "Cache Cells" gives a local position.
+  static Vec2i IndexOf(Vec2 localPosition, int width, int height);
+
+  // Called by a cell as it is destroyed.
+  void OnCellDestroyed(Cell& cell);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  // Authoring helpers for laying out test boards by hand; the game never
+  // calls them. Any declared colour after None (Cell included), any direction.
+  static gf::ColorId GetRandomColor();
+  static gf::MoveDirection GetRandomDirection();
+
+  void BuildGrid();
+  bool InGrid(Vec2i index) const;
+};
+
+}  // namespace gf

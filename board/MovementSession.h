@@ -1,0 +1,22 @@
+// The shared state of one group move: every member points at the same
+// session, and the first member to reach its late update runs the group's
+// stop test for the frame.
+#pragma once
+
+#include <vector>
+
+namespace gf {
+
+class Cell;
+
+struct MovementSession {
+  bool IsStopped = false;
+  // Some member moved this frame and the group's stop test is still due.
+  bool OnaceLateUpdate = false;
+  // The members still on the board, in group-search order. A member takes
+  // itself out when it leaves the board or is destroyed, so the pointers
+  // never dangle.
+  std::vector<Cell*> Group;
+};
+
+}  // namespace gf

@@ -1,0 +1,148 @@
+#include "fx/CellTemplate.h"
+
+#include <array>
+
+#include "board/Cell.h"
+#include "board/CellLibrary.h"
+#include "fx/SandParticlePathFollower.h"
+#include "platform/BoxCollider.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/SceneNode.h"
+#include "platform/SpriteView.h"
+
+namespace gf {
+namespace {
+
+struct BorderPiece {
+  MoveDirection direction;
+  const char* sprite;
+  const char* name;
+  Vec2 side;  // which side of the cell, as a unit step
+};
+
+constexpr std::array<BorderPiece, 4> kBorders{{
+    {MoveDirection::Up, "tile_border_up", "BorderUp", {0, 1}},
+    {MoveDirection::Down, "tile_border_down", "BorderDown", {0, -1}},
+    {MoveDirection::Left, "tile_border_left", "BorderLeft", {-1, 0}},
+    {MoveDirection::Right, "tile_border_right", "BorderRight", {1, 0}},
+}};
+
+struct CornerPiece {
+  CornerType type;
+  const char* sprite;
+  const char* name;
+  Vec2 corner;  // which corner of the cell, as signs
+};
+
+constexpr std::array<CornerPiece, 4> kCorners{{
+    {CornerType::UpRight, "tile_corner_ur", "CornerUpRight", {1, 1}},
+    {CornerType::UpLeft, "tile_corner_ul", "CornerUpLeft", {-1, 1}},
+    {CornerType::DownRight, "tile_corner_dr", "CornerDownRight", {1, -1}},
+    {CornerType::DownLeft, "tile_corner_dl", "CornerDownLeft", {-1, -1}},
+}};
+
+SpriteView& AddSprite(SceneNode& node, const std::string& sprite, Vec2 size, Rgba color,
+                      int sortingOrder) {
+  SpriteView& view = node.AddComponent<SpriteView>(sprite);
+  view.SetSize(size);
+  view.SetColor(color);
+  view.SetSortingOrder(sortingOrder);
+  return view;
+}
+
+// A joining piece starts hidden: the board shows the ones its layout needs.
+SpriteView& AddPiece(SceneNode& cellNode, const char* name, const std::string& sprite, Vec2 at,
+                     Vec2 size, Rgba color, int sortingOrder) {
+  SceneNode& node = cellNode.CreateChild(name);
+  node.SetActive(false);
+  node.SetLocalPosition(Vec3(at));
+  return AddSprite(node, sprite, size, color, sortingOrder);
+}
+
+}  // namespace
+
+Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibrary& library,
+                      const CellTemplateSettings& settings) {
+  SceneNode& node = parent.CreateChild(setup.name);
+  // Built inactive, so that the cell wakes with every field in place.
+  node.SetActive(false);
+  node.SetLocalPosition(setup.position);
+
+  const Rgba tint = library.Get(setup.colorId).color;
+  const float body = settings.bodySize;
+  const float gap = 1 - body;       // between the bodies of two neighbours
+  const float edge = body * 0.5f + gap * 0.25f;  // centre of a cell's half of the gap
+  const int order = settings.bodySortingOrder;
+
+  Cell& cell = node.AddComponent<Cell>();
+  cell.renderers.reserve(12);
+  cell.borders.reserve(kBorders.size());
+  cell.innerCorners.reserve(kCorners.size());
+  cell.speed = setup.speed.value_or(settings.speed);
+  cell.direction = setup.direction;
+  cell.colorId = setup.colorId;
+  cell.cellLibrary = &library;
+  cell.Index = setup.index;
+  cell.GroupId = setup.groupId;
+  cell.isTutorialCell = setup.isTutorialCell;
+
+  SpriteView& bodySprite = AddSprite(node, library.Get(ColorId::Cell).sprite, {body, body}, tint, order);
+  cell.spriteRenderer = bodySprite;
+  cell.renderers.emplace_back(bodySprite);
+  cell.cellFade.targetRenderer = bodySprite;
+
+  for (const BorderPiece& piece : kBorders) {
+    const Vec2 size = piece.side.x != 0 ? Vec2{gap * 0.5f, body} : Vec2{body, gap * 0.5f};
+    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, piece.side * edge, size, tint, order);
+    cell.borders.push_back({piece.direction, sprite});
+    cell.renderers.emplace_back(sprite);
+  }
+  for (const CornerPiece& piece : kCorners) {
+    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, piece.corner * edge,
+                                  {gap * 0.5f, gap * 0.5f}, tint, order);
+    cell.innerCorners.push_back({piece.type, sprite});
+    cell.renderers.emplace_back(sprite);
+  }
+  // The centre fill sits on the corner shared with the cells at +x, +y and
+  // +x+y: one per full 2 x 2 block of a group.
+  SpriteView& fill = AddPiece(node, "CenterFill", "tile_fill", {0.5f, 0.5f}, {gap, gap}, tint, order);
+  cell.centerFill = fill;
+  cell.renderers.emplace_back(fill);
+
+  // The outline and the arrow share one node, so they turn and hide as one.
+  SceneNode& arrow = node.CreateChild("Arrow");
+  SpriteView& outline = AddSprite(arrow, "arrow_outline",
+                                  {settings.arrowOutlineSize, settings.arrowOutlineSize}, tint,
+                                  settings.arrowOutlineSortingOrder);
+  SpriteView& arrowSprite = AddSprite(arrow, "arrow", {settings.arrowSize, settings.arrowSize},
+                                      settings.arrowColor, settings.arrowSortingOrder);
+  cell.arrowSprite = arrow;
+  cell.arrowBorderSprite = outline;
+  cell.renderers.emplace_back(outline);
+  cell.renderers.emplace_back(arrowSprite);
+
+  SceneNode& shadow = node.CreateChild("Shadow");
+  shadow.SetLocalPosition(settings.shadowOffset);
+  AddSprite(shadow, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder);
+  cell.shadowSprite = shadow;
+
+  node.AddComponent<BoxCollider>(Vec2{1, 1});
+
+  SceneNode& tapNode = node.CreateChild("TapVfx");
+  // Built with no storage and given its real capacity after: the emitter
+  // sizes its storage at its first Play, so a board of thousands of cells
+  // does not pay for puffs most of them never play.
+  ParticleSettings tapSettings = settings.tapVfx;
+  tapSettings.maxParticles = 0;
+  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(tapSettings);
+  tap.Settings().maxParticles = settings.tapVfx.maxParticles;
+  tap.SetStartColor(tint);
+  cell.tapVfx = tap;
+
+  cell.sandParticle = AddSandEmitter(node.CreateChild("Sand"), settings.sand);
+
+  node.SetActive(true);
+  return cell;
+}
+
+}  // namespace gf

@@ -1,0 +1,81 @@
+// The cell template: builds the node tree of one board cell (body, edge and
+// corner pieces, centre fill, arrow, shadow, collider, tap effect, sand emitter)
+// from the designer's values, tinted from the colour library.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "board/ColorId.h"
+#include "board/MoveDirection.h"
+#include "fx/SandSettings.h"
+#include "platform/Math.h"
+#include "platform/ParticleEmitter.h"
+
+namespace gf {
+
+class Cell;
+class CellLibrary;
+class SceneNode;
+
+// The designer's values of the cell template, with their defaults.
+struct CellTemplateSettings {
+  float speed = 4;  // cells per second
+
+  // The body is a rounded tile a little smaller than its cell; the edge,
+  // corner and centre pieces fill the gaps between cells of one group.
+  float bodySize = 0.9f;
+  Vec3 shadowOffset{0.04f, -0.07f, 0};
+  Rgba shadowColor{0, 0, 0, 0.3f};
+  float arrowSize = 0.5f;
+  float arrowOutlineSize = 0.6f;
+  Rgba arrowColor = Rgba::White();
+
+  // Sorting orders: the shadow under the board's pieces, the arrow on top.
+  int shadowSortingOrder = 0;
+  int bodySortingOrder = 1;
+  int arrowOutlineSortingOrder = 2;
+  int arrowSortingOrder = 3;
+
+  // The tap effect, also played where a stopping cell meets an obstacle: a
+  // small puff in the cell's colour (set from the library at build time).
+  ParticleSettings tapVfx = [] {
+    ParticleSettings s;
+    s.maxParticles = 16;
+    s.burstCount = 8;
+    s.startLifetime = {0.2f, 0.35f};
+    s.startSpeed = {1.5f, 3.0f};
+    s.startSize = {0.08f, 0.16f};
+    s.shape = EmitShape::Circle;
+    s.shapeRadius = 0.2f;
+    s.sprite = "puff";
+    s.sortingOrder = 20;
+    return s;
+  }();
+
+  // The sand a removed cell pours into its slot.
+  SandSettings sand;
+};
+
+// One cell's own values, as a board file gives them.
+struct CellSetup {
+  std::string name = "Cell";
+  Vec3 position;  // under the parent (the grid root), one unit per cell
+  Vec2i index;
+  ColorId colorId = ColorId::Blue;
+  MoveDirection direction = MoveDirection::Up;
+  int groupId = -1;
+  std::optional<float> speed;  // the template's speed when absent
+  bool isTutorialCell = false;
+};
+
+// Builds a cell under `parent`. Its renderers are, in this order: the body,
+// the borders (up, down, left, right), the inner corners (up-right, up-left,
+// down-right, down-left), the centre fill, the arrow outline and the arrow.
+// The shadow is not among them, so a flash or a sort leaves it alone. The
+// cell wakes (and captures its flash colours) once every field is set and
+// its node is active in the hierarchy.
+Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibrary& library,
+                      const CellTemplateSettings& settings = {});
+
+}  // namespace gf

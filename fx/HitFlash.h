@@ -1,0 +1,47 @@
+// A red flash over a set of sprites: each swings to the flash colour and back
+// a few times, then gets the colour it had when the flash was built. A group
+// that blocks another group's move flashes this way.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/SpriteView.h"
+#include "platform/Tweens.h"
+
+namespace gf {
+
+class HitFlash final {
+ public:
+  static constexpr Rgba kDefaultFlashColor{1, 0.35f, 0.35f, 1};
+
+  // Captures the sprites' colours now; they are never captured again.
+  HitFlash(std::vector<Ref<SpriteView>> renderers, float duration, int loops,
+           std::optional<Rgba> flashColor = std::nullopt);
+  ~HitFlash();
+  HitFlash(const HitFlash&) = delete;
+  HitFlash& operator=(const HitFlash&) = delete;
+
+  // Starts a flash, cutting short any flash still running.
+  void Play();
+  // Stops the running flash; its kill callback puts the colours back.
+  void Kill();
+  void CacheOriginalColors();
+  void RestoreOriginalColors();
+
+  bool IsPlaying() const { return sequence.IsActive(); }
+  const std::vector<Ref<SpriteView>>& Renderers() const { return renderers; }
+  const std::vector<Rgba>& OriginalColors() const { return originalColors; }
+
+ private:
+  std::vector<Ref<SpriteView>> renderers;
+  float duration;
+  int loops;
+  Rgba flashColor;
+  TweenHandle sequence;
+  std::vector<Rgba> originalColors;
+};
+
+}  // namespace gf

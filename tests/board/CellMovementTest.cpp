@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "board/Cell.h"
+#include "board/CellMoveController.h"
+#include "tests/board/BoardFixture.h"
+
+namespace gf::testing {
+namespace {
+
+class CellMovementTest : public BoardFixture {
+ protected:
+  void SetUp() override { SetInPlay(true); }
+
+  // Runs frames until the cell's move has ended; returns how many it took.
+  int RunUntilStopped(const Cell& cell, int limit = 240) {
+    for (int i = 1; i <= limit; ++i) {
+      engine.RunFrame(kFrame);
+      if (!cell.IsMoving()) return i;
+    }
+    return -1;
+  }
+
+  int BounceRoots() const {
+    int count = 0;
+    for (size_t i = 0; i < grid->ChildCount(); ++i)
+      if (grid->Child(i).Name() == "BounceRoot") ++count;
+    return count;
+  }
+};
+
+TEST(SnapToHalf, RoundsToTheHalfUnitLattice) {
+  const std::pair<float, float> cases[] = {
+      {1.26f, 1.5f}, {1.24f, 1.0f}, {0.75f, 1.0f},  {1.25f, 1.0f},  {1.75f, 2.0f},
+      {0.25f, 0.0f}, {-0.25f, 0.0f}, {0.0002f, 0.0f}, {-1.3f, -1.5f}, {-0.7f, -0.5f},
+  };
+  for (auto [in, out] : cases) {
+    const float snapped = Cell::SnapToHalf(in);
+    EXPECT_EQ(snapped, out) << in;
+    EXPECT_FALSE(std::signbit(snapped) && snapped == 0) << in << " gave -0";
+  }
+}
+
+TEST(DirectionToVector, GivesTheWorldStep) {
+  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Up), (Vec2{0, 1}));
+  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Down), (Vec2{0, -1}));
+  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Left), (Vec2{-1, 0}));
+  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Right), (Vec2{1, 0}));
+  EXPECT_EQ(Cell::DirectionToVector(static_cast<MoveDirection>(7)), (Vec2{0, 0}));
+}
+
+TEST_F(CellMovementTest, GroupsFollowColourDirectionAndGroupId) {
+  MakeBoard(4, 4);
+  // A 2 x 2 block of like cells.
+  Cell& ll = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& lr = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& ul = AddCell(0, 1, ColorId::Blue, MoveDirection::Up);
+  Cell& ur = AddCell(1, 1, ColorId::Blue, MoveDirection::Up);
+  // Touching the block: another direction, another GroupId, a diagonal only.
+  Cell& turned = AddCell(2, 0, ColorId::Blue, MoveDirection::Down);
+  Cell& split = AddCell(0, 2, ColorId::Blue, MoveDirection::Up, 7);
+  Cell& diagonal = AddCell(2, 2, ColorId::Blue, MoveDirection::Up);
+  Cell& splitMate = AddCell(0, 3, ColorId::Blue, MoveDirection::Up, 7);
+  Finish();
+
+  EXPECT_EQ(CellMoveController::FindConnectedCells(ll), (std::vector<Cell*>{&ll, &ul, &lr, &ur}));
+  EXPECT_EQ(CellMoveController::FindConnectedCells(ur), (std::vector<Cell*>{&ur, &lr, &ul, &ll}));
+  EXPECT_EQ(CellMoveController::FindConnectedCells(turned), (std::vector<Cell*>{&turned}));
+  EXPECT_EQ(CellMoveController::FindConnectedCells(diagonal), (std::vector<Cell*>{&diagonal}));
+  EXPECT_EQ(CellMoveController::FindConnectedCells(split), (std::vector<Cell*>{&split, &splitMate}));
+}
+
+TEST_F(CellMovementTest, AGroupStopsTogetherOneUnitBelowItsObstacle) {
+  MakeBoard(3, 5);
+  Cell& a = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& b = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& obstacle = AddCell(0, 2, ColorId::Red, MoveDirection::Right);
+  Cell& obstacleMate = AddCell(0, 3, ColorId::Red, MoveDirection::Right);
+  Finish();
+  const Vec3 aStart = a.Node().LocalPosition();
+  const Vec3 bStart = b.Node().LocalPosition();
+
+  Tap(b);
+  ASSERT_TRUE(a.IsMoving());
+  EXPECT_EQ(a.session, b.session);
+  EXPECT_EQ(a.moveDir, (Vec2{0, 1}));
+  const int frames = RunUntilStopped(a);
+  ASSERT_GT(frames, 0);
+
+  // About one unit of travel at 4 units per second, snapped to the lattice.
+  EXPECT_NEAR(frames * kFrame * a.speed, 1.0f, 0.1f);
+  EXPECT_FALSE(b.IsMoving());
+  EXPECT_EQ(a.Node().LocalPosition(), aStart + Vec3(0, 1, 0));
+  EXPECT_EQ(b.Node().LocalPosition(), bStart + Vec3(0, 1, 0));
+  EXPECT_EQ(obstacle.Node().LocalPosition().y - a.Node().LocalPosition().y, 1.0f);
+
+  // The obstacle's whole group flashes, once.
+  EXPECT_TRUE(obstacle.hitFlash->IsPlaying());
+  EXPECT_TRUE(obstacleMate.hitFlash->IsPlaying());
+  EXPECT_FALSE(a.hitFlash->IsPlaying());
+  Frames(36);  // 0.6 s: one flash lasts 0.48 s
+  EXPECT_FALSE(obstacle.hitFlash->IsPlaying());
+  EXPECT_EQ(obstacle.spriteRenderer->Color(), library.Get(ColorId::Red).color);
+}
+
+TEST_F(CellMovementTest, AMovingCellTravelsAtItsSpeed) {
+  MakeBoard(1, 20);
+  Cell& cell = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Finish();
+  const float start = cell.Node().LocalPosition().y;
+  Tap(cell);
+  Frames(60);
+  EXPECT_NEAR(cell.Node().LocalPosition().y - start, 4.0f, 1e-3f);
+}
+
+TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
+  // Four wide: the edge is at x = 2, so the cell leaves once x > 3.
+  MakeBoard(4, 1);
+  Cell& cell = AddCell(3, 0, ColorId::Blue, MoveDirection::Right);
+  cell.speed = 2;
+  Finish();
+  Tap(cell);
+  const float dt = 0.25f;  // half a unit per frame, exact in floats
+  for (float expected : {2.0f, 2.5f, 3.0f}) {
+    engine.RunFrame(dt);
+    EXPECT_EQ(cell.Node().LocalPosition().x, expected);
+    EXPECT_FALSE(cell.isSlowMoving) << "at x = " << expected;
+  }
+  engine.RunFrame(dt);
+  EXPECT_EQ(cell.Node().LocalPosition().x, 3.5f);
+  EXPECT_TRUE(cell.isSlowMoving);
+  EXPECT_EQ(board->GetCell({3, 0}), nullptr);
+  EXPECT_TRUE(board->ActiveCells().empty());
+  EXPECT_TRUE(cell.session->Group.empty());
+  EXPECT_FALSE(cell.shadowSprite->ActiveSelf());
+
+  // From then on it drifts at 3.5 units per second, whatever its speed.
+  engine.RunFrame(dt);
+  EXPECT_EQ(cell.Node().LocalPosition().x, 3.5f + 3.5f * dt);
+  // And casts and taps no longer find it.
+  EXPECT_EQ(engine.physics.OverlapPoint(cell.Node().WorldPosition().XY()), nullptr);
+}
+
+TEST_F(CellMovementTest, OnlyTheCellWhoseContactIsForeignPlaysTheImpact) {
+  MakeBoard(5, 1);
+  Cell& rear = AddCell(0, 0, ColorId::Blue, MoveDirection::Right);
+  Cell& front = AddCell(1, 0, ColorId::Blue, MoveDirection::Right);
+  Cell& wall = AddCell(3, 0, ColorId::Green, MoveDirection::Up);
+  Finish();
+
+  Tap(rear);
+  rear.tapVfx->Clear();  // the tap's own puff
+  ASSERT_GT(RunUntilStopped(rear), 0);
+
+  // The rear cell's probe meets the front cell of its own move: nothing.
+  EXPECT_EQ(rear.tapVfx->ParticleCount(), 0);
+  EXPECT_GT(front.tapVfx->ParticleCount(), 0);
+  // The impact plays where the front cell meets the wall's left face.
+  const float face = wall.Node().WorldPosition().x - 0.5f;
+  EXPECT_NEAR(front.tapVfx->Node().WorldPosition().x, face, 0.05f);
+  EXPECT_NEAR(front.tapVfx->Node().WorldPosition().y, wall.Node().WorldPosition().y, 0.05f);
+  EXPECT_EQ(front.Node().LocalPosition().x + 1, wall.Node().LocalPosition().x);
+}
+
+TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
+  MakeBoard(3, 3);
+  // Two members, each blocked by a different group.
+  Cell& a = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& b = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& overA = AddCell(0, 1, ColorId::Red, MoveDirection::Up);
+  Cell& overB = AddCell(1, 1, ColorId::Green, MoveDirection::Up);
+  Finish();
+  Frames(1);  // taps come inside frames: the look-ahead reaches one frame's travel
+  const Vec3 aWorld = a.Node().WorldPosition();
+  const Vec3 bWorld = b.Node().WorldPosition();
+
+  Tap(a);
+  EXPECT_FALSE(a.session);
+  EXPECT_TRUE(overA.hitFlash->IsPlaying());
+  EXPECT_TRUE(overB.hitFlash->IsPlaying());
+  ASSERT_EQ(BounceRoots(), 1);
+  EXPECT_EQ(a.Node().Parent()->Name(), "BounceRoot");
+  EXPECT_EQ(b.Node().Parent(), a.Node().Parent());
+
+  // A second tap while it bounces starts no second bounce.
+  Tap(b);
+  EXPECT_EQ(BounceRoots(), 1);
+
+  Frames(6);  // halfway: squashed towards the group's centre
+  EXPECT_LT(a.Node().WorldScale().x, 1.0f);
+  Frames(12);  // 0.3 s in all, the bounce lasts 0.16 s
+  EXPECT_EQ(BounceRoots(), 0);
+  for (Cell* cell : {&a, &b}) {
+    EXPECT_EQ(cell->Node().Parent(), grid);
+    EXPECT_NEAR(cell->Node().LocalScale().x, 1.0f, 1e-6f);
+  }
+  EXPECT_NEAR(Distance(a.Node().WorldPosition(), aWorld), 0, 1e-5f);
+  EXPECT_NEAR(Distance(b.Node().WorldPosition(), bWorld), 0, 1e-5f);
+}
+
+TEST_F(CellMovementTest, OutOfPlayATapMovesFlashesAndBouncesNothing) {
+  MakeBoard(2, 3);
+  Cell& free = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& blocked = AddCell(0, 0, ColorId::Green, MoveDirection::Up);
+  Cell& over = AddCell(0, 1, ColorId::Red, MoveDirection::Up);
+  Finish();
+  Frames(1);
+
+  SetInPlay(false);
+  Tap(free);
+  Tap(blocked);
+  EXPECT_FALSE(free.session);
+  EXPECT_FALSE(over.hitFlash->IsPlaying());
+  EXPECT_EQ(BounceRoots(), 0);
+
+  // Paused: the tap's feedback plays, nothing moves.
+  SetInPlay(true, true);
+  Tap(free);
+  EXPECT_FALSE(free.session);
+  EXPECT_GT(free.tapVfx->ParticleCount(), 0);
+}
+
+TEST_F(CellMovementTest, ATapOnAMovingGroupIsIgnored) {
+  MakeBoard(1, 10);
+  Cell& cell = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Finish();
+  Tap(cell);
+  Frames(3);
+  const auto session = cell.session;
+  cell.tapVfx->Clear();
+  Tap(cell);
+  EXPECT_EQ(cell.session, session);
+  EXPECT_EQ(cell.tapVfx->ParticleCount(), 0);
+}
+
+TEST_F(CellMovementTest, AMemberThatLeavesDropsOutAndTheRestMoveOn) {
+  // A vertical pair moving right on a board one column wide, the lower one
+  // faster: it leaves first and the other keeps moving.
+  MakeBoard(1, 2);
+  Cell& low = AddCell(0, 0, ColorId::Blue, MoveDirection::Right);
+  Cell& high = AddCell(0, 1, ColorId::Blue, MoveDirection::Right);
+  low.speed = 8;
+  Finish();
+  Tap(low);
+  for (int i = 0; i < 240 && !low.isSlowMoving; ++i) engine.RunFrame(kFrame);
+  ASSERT_TRUE(low.isSlowMoving);
+  EXPECT_EQ(low.session->Group, (std::vector<Cell*>{&high}));
+  EXPECT_TRUE(high.IsMoving());
+  EXPECT_EQ(board->ActiveCells(), (std::vector<Cell*>{&high}));
+}
+
+}  // namespace
+}  // namespace gf::testing
