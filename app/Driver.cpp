@@ -12,8 +12,11 @@
 #include "game/GameManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
+#include "platform/RenderBackend.h"
 #include "platform/UiButton.h"
 #include "platform/UiSlider.h"
+#include "tray/FormView.h"
+#include "tray/FormsManager.h"
 #include "tray/SlotView.h"
 
 namespace gf {
@@ -236,8 +239,13 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     return true;
   }
   if (cmd == "screenshot") {
-    error = "screenshot needs --render";
-    return false;
+    if (!settings_.renderer) {
+      error = "screenshot needs --render";
+      return false;
+    }
+    if (!want(1, "a file name")) return false;
+    Engine& engine = game_.GetEngine();
+    return settings_.renderer->SaveScreenshot(engine.scene, engine.camera, w[1], error);
   }
   error = "unknown command '" + cmd + "'";
   return false;
@@ -263,6 +271,40 @@ json Driver::DumpCells() {
   }
   return cells;
 }
+
+namespace {
+
+json DumpSlot(const SlotView& slot, bool withColor) {
+  json s = {{"occupied", !slot.IsFree()}, {"closed", slot.IsClosed()}};
+  if (withColor) s["colorId"] = static_cast<int>(slot.colorId);
+  else s["blinking"] = slot.IsBlinking();
+  return s;
+}
+
+void DumpTray(json& d) {
+  json forms = json::array();
+  json buffer = json::array();
+  FormsManager* tray = FormsManager::Instance;
+  if (tray) {
+    for (const Ref<FormView>& ref : tray->activeForms) {
+      const FormView* form = ref.Get();
+      if (!form) continue;
+      json slots = json::array();
+      for (const auto& slot : form->slots)
+        if (slot) slots.push_back(DumpSlot(*slot, true));
+      const Vec3 p = form->Node().LocalPosition();
+      forms.push_back({{"x", Round(p.x)}, {"y", Round(p.y)}, {"slots", slots}});
+    }
+    for (const Ref<SlotView>& slot : tray->bufferSlots)
+      if (slot) buffer.push_back(DumpSlot(*slot, false));
+  }
+  d["forms"] = forms;
+  d["queue"] = tray ? tray->formsQueue.size() : 0;
+  d["buffer"] = buffer;
+  d["bufferBlinking"] = tray && tray->IsBufferBlinking();
+}
+
+}  // namespace
 
 json Driver::DumpShown() {
   GameManager& gm = game_.Manager();
@@ -298,6 +340,7 @@ json Driver::Dump() {
   if (UiSlider* slider = game_.ZoomSlider())
     d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
   d["cells"] = DumpCells();
+  DumpTray(d);
   d["events"] = std::exchange(events_, json::array());
   json store = json::object();
   for (const auto& [key, value] : engine.Store().All()) store[key] = value;
