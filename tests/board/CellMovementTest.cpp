@@ -3,6 +3,7 @@
 #include "board/Cell.h"
 #include "board/CellMoveController.h"
 #include "tests/board/BoardFixture.h"
+#include "tutorial/TutorialManager.h"
 
 namespace gf::testing {
 namespace {
@@ -230,6 +231,29 @@ TEST_F(CellMovementTest, ATapOnAMovingGroupIsIgnored) {
   Tap(cell);
   EXPECT_EQ(cell.session, session);
   EXPECT_EQ(cell.tapVfx->ParticleCount(), 0);
+}
+
+TEST_F(CellMovementTest, WhileATutorialRestrictsTapsOnlyItsCellAnswers) {
+  MakeBoard(2, 4);
+  Cell& other = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& marked = AddCell(1, 0, ColorId::Red, MoveDirection::Up);
+  marked.isTutorialCell = true;
+  Finish();
+  TutorialManager& tutorial = engine.scene.CreateNode("Tutorial").AddComponent<TutorialManager>();
+  tutorial.tutorialActive = true;
+  Frames(1);
+
+  tutorial.canTap = false;
+  Tap(marked);
+  EXPECT_FALSE(marked.session);
+  EXPECT_EQ(marked.tapVfx->ParticleCount(), 0);
+
+  tutorial.canTap = true;
+  Tap(other);
+  EXPECT_FALSE(other.session);
+  EXPECT_EQ(other.tapVfx->ParticleCount(), 0);
+  Tap(marked);
+  EXPECT_TRUE(marked.IsMoving());
 }
 
 TEST_F(CellMovementTest, AMemberThatLeavesDropsOutAndTheRestMoveOn) {
