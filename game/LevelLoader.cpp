@@ -261,8 +261,10 @@ class Reader {
 
 std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
+  if (!std::filesystem::exists(file, ec))
     throw LevelFileError(context + "cannot read " + file.string() + ": no such file");
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw LevelFileError(context + "cannot read " + file.string() + ": not a regular file");
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad() || !in.is_open())
@@ -405,7 +407,7 @@ LevelList LevelLoader::LoadLevelList(const std::filesystem::path& file) {
 }
 
 LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& fileName,
-                                      const std::filesystem::path& folder) {
+                                      const std::optional<std::filesystem::path>& folder) {
   const Reader r(fileName);
   const json root = r.Parse(text);
   r.ExpectObject(root, "", {"levels"});
@@ -422,8 +424,9 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
     const json& board = r.Require(value, path, "board");
     const std::string boardPath = Key(path, "board");
     if (board.is_string()) {
+      if (!folder) r.Fail(boardPath, "expected an inline board here, got a board file path");
       // Relative to the list's own folder, wherever the game was started from.
-      const std::filesystem::path boardFile = folder / board.get<std::string>();
+      const std::filesystem::path boardFile = *folder / board.get<std::string>();
       level.levelTemplate = ParseBoard(ReadFile(boardFile, fileName + ": " + boardPath + ": "),
                                        boardFile.string());
     } else if (board.is_object()) {

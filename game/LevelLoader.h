@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,10 +31,11 @@ class LevelLoader final {
   static constexpr int kMaxBufferSlots = 1000;
 
   // Each reader throws LevelFileError. `fileName` is the name used in
-  // messages; board paths in a list resolve against `folder`.
+  // messages; board paths in a list resolve against `folder`, and without a
+  // folder only inline boards are accepted (text from nowhere reads no files).
   LevelList LoadLevelList(const std::filesystem::path& file);
   LevelList ParseLevelList(std::string_view text, const std::string& fileName,
-                           const std::filesystem::path& folder);
+                           const std::optional<std::filesystem::path>& folder);
   BoardData LoadBoard(const std::filesystem::path& file);
   BoardData ParseBoard(std::string_view text, const std::string& fileName);
   CellLibrary LoadCellLibrary(const std::filesystem::path& file);

@@ -1,9 +1,10 @@
-// Feeds arbitrary bytes to the level file readers as a level list (boards
-// inline; a board path resolves into a folder that does not exist), as a
-// board file and as a colour library. Every input must be read or refused
-// with a LevelFileError, never crash; what is read must save and read back.
+// Feeds arbitrary bytes to the level file readers as a level list (inline
+// boards only, so no input makes it read a file), as a board file and as a
+// colour library. Every input must be read or refused with a LevelFileError,
+// never crash; a board that was read must save and read back unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "game/BoardWriter.h"
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   gf::LevelLoader loader;
   try {
-    loader.ParseLevelList(text, "fuzz.json", "/nonexistent-grainfall-fuzz");
+    loader.ParseLevelList(text, "fuzz.json", std::nullopt);
   } catch (const gf::LevelFileError&) {
   }
   try {

@@ -84,7 +84,7 @@ TEST(LevelLoaderTest, CachedIndicesAreUsedAsStored) {
   EXPECT_EQ(loader.Warnings(), std::vector<std::string>{"Cell Cell 1 out of grid: (-1, 7)"});
 }
 
-enum class Kind { List, Board, Library };
+enum class Kind { List, InlineList, Board, Library };
 
 struct RefusalCase {
   Kind kind;
@@ -96,6 +96,7 @@ void Read(Kind kind, const std::string& text) {
   LevelLoader loader;
   switch (kind) {
     case Kind::List: loader.ParseLevelList(text, "f.json", "/nonexistent"); break;
+    case Kind::InlineList: loader.ParseLevelList(text, "f.json", std::nullopt); break;
     case Kind::Board: loader.ParseBoard(text, "f.json"); break;
     case Kind::Library: loader.ParseCellLibrary(text, "f.json"); break;
   }
@@ -190,6 +191,8 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
        "f.json: levels[0].allowDrag: expected true or false, got the string \"yes\""},
       {Kind::List, R"({"levels": [{"board": "b.json"}]})",
        "f.json: levels[0].board: cannot read /nonexistent/b.json: no such file"},
+      {Kind::InlineList, R"({"levels": [{"board": "b.json"}]})",
+       "f.json: levels[0].board: expected an inline board here, got a board file path"},
       // colour libraries
       {Kind::Library, R"({"colors": []})",
        "f.json: colors: expected at least one colour entry, got an empty array"},
@@ -299,6 +302,12 @@ TEST(LevelLoaderTest, MissingFilesAreRefusedByName) {
                                          ": no such file");
   }
   EXPECT_THROW(loader.LoadCellLibrary(kData / "no-such-colors.json"), LevelFileError);
+  try {
+    loader.LoadBoard(kData / "levels");
+    FAIL() << "accepted";
+  } catch (const LevelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + (kData / "levels").string() + ": not a regular file");
+  }
 }
 
 TEST(LevelLoaderTest, ErrorsInsideABoardFileNameThatFile) {
