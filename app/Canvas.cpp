@@ -105,25 +105,36 @@ Canvas::Canvas(int width, int height)
       pixels_(static_cast<size_t>(width * height), Rgba{0, 0, 0, 0}) {}
 
 // Coverage is the distance mapped across the ramp; "over" compositing in
-// straight alpha.
+// straight alpha. The shapes' distances never change faster than the
+// distance moved, so one sample at a block's centre tells whether the block
+// lies wholly outside the edge's ramp, and the block is skipped.
 void Canvas::Fill(const Shape& shape, const Paint& paint, float softness) {
   softness = std::max(softness, 0.001f);
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      const Vec2 p{x + 0.5f, y + 0.5f};
-      const float d = shape(p);
-      if (d >= softness * 0.5f) continue;
-      float coverage = Clamp01(0.5f - d / softness);
-      if (softness > 1) coverage = coverage * coverage * (3 - 2 * coverage);
-      const Rgba src = paint(p);
-      const float a = src.a * coverage;
-      if (a <= 0) continue;
-      Rgba& dst = pixels_[static_cast<size_t>(y * width_ + x)];
-      const float outA = a + dst.a * (1 - a);
-      auto mix = [&](float s, float d0) { return (s * a + d0 * dst.a * (1 - a)) / outA; };
-      dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), outA};
+  constexpr int kBlock = 8;
+  const float reach = kBlock * 0.7072f + softness * 0.5f;
+  for (int by = 0; by < height_; by += kBlock) {
+    for (int bx = 0; bx < width_; bx += kBlock) {
+      if (shape({bx + kBlock * 0.5f, by + kBlock * 0.5f}) >= reach) continue;
+      const int yEnd = std::min(by + kBlock, height_), xEnd = std::min(bx + kBlock, width_);
+      for (int y = by; y < yEnd; ++y)
+        for (int x = bx; x < xEnd; ++x) Blend(x, y, shape, paint, softness);
     }
   }
+}
+
+void Canvas::Blend(int x, int y, const Shape& shape, const Paint& paint, float softness) {
+  const Vec2 p{x + 0.5f, y + 0.5f};
+  const float d = shape(p);
+  if (d >= softness * 0.5f) return;
+  float coverage = Clamp01(0.5f - d / softness);
+  if (softness > 1) coverage = coverage * coverage * (3 - 2 * coverage);
+  const Rgba src = paint(p);
+  const float a = src.a * coverage;
+  if (a <= 0) return;
+  Rgba& dst = pixels_[static_cast<size_t>(y * width_ + x)];
+  const float outA = a + dst.a * (1 - a);
+  auto mix = [&](float s, float d0) { return (s * a + d0 * dst.a * (1 - a)) / outA; };
+  dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), outA};
 }
 
 }  // namespace gf

@@ -59,6 +59,8 @@ class Canvas {
   void Set(int x, int y, Rgba c) { pixels_[static_cast<size_t>(y * width_ + x)] = c; }
 
  private:
+  void Blend(int x, int y, const Shape& shape, const Paint& paint, float softness);
+
   int width_, height_;
   std::vector<Rgba> pixels_;
 };

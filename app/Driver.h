@@ -14,9 +14,12 @@
 namespace gf {
 
 class Game;
+class RenderBackend;
 
 struct DriverSettings {
   float dt = 1.0f / 60.0f;
+  // With --render: the real renderer, for `screenshot`. Not owned.
+  RenderBackend* renderer = nullptr;
 };
 
 class Driver {

@@ -14,7 +14,7 @@ using namespace shapes;
 // Sizes of the cell template's pieces, in world units.
 constexpr float kBody = 0.9f;
 constexpr float kGap = 1 - kBody;
-constexpr float kTileRadius = 0.16f;
+constexpr float kTileRadius = 0.16f;  // the cell template's borderOverlap
 constexpr float kArrow = 0.5f;
 constexpr float kArrowOutline = 0.6f;
 // The grey of a tile's rim and of every join piece: the body's centre is
@@ -124,10 +124,13 @@ class Painter {
   void Tile() {
     Frame f = World(kBody, kBody);
     const float h = kBody / 2;
-    f.Fill(f.Box(0, 0, h, h, kTileRadius), Grey(kRim));
-    // The sheen: a soft lighter dome toward the top.
-    f.Fill(f.Box(0, 0.04f, h - 0.1f, h - 0.12f, kTileRadius), Grey(1, 0.9f), 0.16f);
-    f.Fill(f.Box(-0.12f, 0.24f, 0.14f, 0.05f, 0.05f), Grey(1, 0.45f), 0.06f);
+    // A pixel past the quad, so the straight edges are solid where the
+    // joins meet them.
+    f.Fill(f.Box(0, 0, h + 1 / f.k, h + 1 / f.k, kTileRadius), Grey(kRim));
+    // The sheen: a soft lighter dome, kept off the band along the edges
+    // that a neighbour's joins cover (as wide as the corner radius).
+    f.Fill(f.Box(0, 0.02f, 0.2f, 0.2f, 0.12f), Grey(1, 0.9f), 0.14f);
+    f.Fill(f.Box(-0.06f, 0.17f, 0.11f, 0.04f, 0.04f), Grey(1, 0.4f), 0.05f);
     Add("tile", f);
   }
 
@@ -166,18 +169,15 @@ class Painter {
     solid("tile_border_right", half, kBody);
     solid("tile_fill", kGap, kGap);
     // A concave corner's fillet: solid, less a quarter disc centred on the
-    // piece's outer corner. Drawn larger than the piece so the bite is
-    // smooth, then the piece's pixels are what the template shows.
+    // piece's outer corner, drawn finer than its use so the bite is smooth.
     struct Corner {
       const char* name;
       float sx, sy;
     };
     for (const Corner& c : {Corner{"tile_corner_ur", 1, 1}, Corner{"tile_corner_ul", -1, 1},
                             Corner{"tile_corner_dr", 1, -1}, Corner{"tile_corner_dl", -1, -1}}) {
-      Frame f = World(half * 4, half * 4);  // four times as fine as its use
-      f.k *= 1;
-      const float s = half * 2;
-      f.Fill(Subtract(f.Box(0, 0, s, s, 0), f.Disc(c.sx * s, c.sy * s, 2 * s)), Grey(kRim));
+      Frame f(1, 1, 32);
+      f.Fill(Subtract(f.Box(0, 0, 1, 1, 0), f.Disc(c.sx * 0.5f, c.sy * 0.5f, 1)), Grey(kRim));
       Add(c.name, f);
     }
   }
@@ -255,8 +255,7 @@ class Painter {
   // the stretched quad is the corner's size.
   void FormBackground() {
     const int px = 160;
-    Frame f = Ui(px, px);
-    f.k = 1;
+    Frame f(px, px, 1);
     const float r = 34, h = px / 2.0f;
     f.Fill(RoundedRect(f.P(0, 0), {h, h}, r), Grey(1, 0.42f));
     f.Fill(Subtract(RoundedRect(f.P(0, 0), {h, h}, r), RoundedRect(f.P(0, 0), {h - 5, h - 5}, r - 5)),
@@ -315,7 +314,6 @@ class Painter {
 
   void Hand() {
     Frame f = Ui(200, 240);
-    f.k = ui_;
     // In pixels of a 200 x 240 sprite, y up from its centre; the fingertip
     // is at the top, 38 % in from the left.
     const float tipX = 200 * 0.38f - 100;
@@ -351,18 +349,18 @@ class Painter {
     Add("panel", f, 60, 0.1f);
   }
 
+  // Grey, so that the interface's tint gives it its colour.
   void Banner() {
     Frame f = Ui(640, 150);
-    f.k = ui_;
-    const Rgba fold{0.55f, 0.08f, 0.1f}, tail{0.8f, 0.14f, 0.16f};
+    const Rgba fold = Grey(0.5f), tail = Grey(0.78f);
     f.Fill(f.Poly({{-318, 12}, {-230, 12}, {-230, -58}, {-318, -58}, {-290, -23}}), tail);
     f.Fill(f.Poly({{318, 12}, {230, 12}, {230, -58}, {318, -58}, {290, -23}}), tail);
     f.Fill(f.Poly({{-250, -58}, {-230, -58}, {-230, -38}}), fold);
     f.Fill(f.Poly({{250, -58}, {230, -58}, {230, -38}}), fold);
     f.Fill(f.Box(0, -6, 262, 52, 14), Grey(0, 0.3f), f.L(10));
-    f.Fill(f.Box(0, 0, 260, 50, 14), f.Gradient(Rgba{1, 0.36f, 0.3f}, Rgba{0.84f, 0.12f, 0.14f}, 50, -50));
-    f.Fill(f.Box(0, 30, 240, 10, 8), Rgba{1, 1, 1, 0.28f}, f.L(6));
-    f.Fill(Subtract(f.Box(0, 0, 252, 42, 10), f.Box(0, 0, 248, 38, 8)), Rgba{1, 0.8f, 0.5f, 0.7f});
+    f.Fill(f.Box(0, 0, 260, 50, 14), f.Gradient(Grey(1), Grey(0.82f), 50, -50));
+    f.Fill(f.Box(0, 30, 240, 10, 8), Grey(1, 0.35f), f.L(6));
+    f.Fill(Subtract(f.Box(0, 0, 252, 42, 10), f.Box(0, 0, 248, 38, 8)), Grey(1, 0.8f));
     Add("banner", f);
   }
 
@@ -396,7 +394,6 @@ class Painter {
     }
     {
       Frame f = Ui(96, 96);
-      f.k = ui_;
       f.Fill(f.Disc(0, -4, 42), Grey(0, 0.35f), f.L(8));
       f.Fill(f.Disc(0, 0, 40), Rgba{0.2f, 0.4f, 0.8f});
       f.Fill(f.Disc(0, 2, 36), f.Gradient(Grey(1), Rgba{0.86f, 0.9f, 0.97f}, 38, -38));
@@ -419,7 +416,6 @@ class Painter {
     }
     {
       Frame f = Ui(96, 96);
-      f.k = ui_;
       Star(f, 0, 0, 42);
       Add("star", f);
     }
@@ -445,7 +441,6 @@ class Painter {
     };
     for (const Icon& icon : icons) {
       Frame f = Ui(120, 120);
-      f.k = ui_;
       f.Fill(f.Disc(0, -5, 56), Grey(0, 0.3f), f.L(6));
       f.Fill(f.Disc(0, -2, 54), Rgba{0.16f, 0.33f, 0.7f});
       f.Fill(f.Disc(0, 2, 50), f.Gradient(Grey(1), Rgba{0.85f, 0.9f, 0.98f}, 52, -52));

@@ -8,6 +8,10 @@
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "platform/RenderBackend.h"
+#if GRAINFALL_HAVE_SDL
+#include "app/sdl/WindowGame.h"
+#endif
 
 namespace {
 
@@ -42,7 +46,22 @@ int RunHeadless(const gf::CommandLine& cl) {
     std::cerr << "grainfall: " << error << '\n';
     return 2;
   }
-  gf::Driver driver(*game, {cl.dt});
+  gf::DriverSettings settings{cl.dt};
+  // --render: the real renderer, offscreen, for `screenshot`.
+  std::unique_ptr<gf::RenderBackend> renderer;
+  if (cl.render) {
+#if GRAINFALL_HAVE_SDL
+    renderer = gf::OpenOffscreenRenderer(cl.screen, cl.font, error);
+#else
+    error = "this build has no renderer (SDL2 was not found)";
+#endif
+    if (!renderer) {
+      std::cerr << "grainfall: --render: " << error << '\n';
+      return 2;
+    }
+    settings.renderer = renderer.get();
+  }
+  gf::Driver driver(*game, settings);
   return driver.Run(*script, std::cout, std::cerr);
 }
 
@@ -64,6 +83,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl->headless) return RunHeadless(*cl);
-  std::cerr << "grainfall: this build has no window yet; run it with --headless and a script\n";
+#if GRAINFALL_HAVE_SDL
+  return gf::RunWindowGame(*cl);
+#else
+  std::cerr << "grainfall: this build has no window (SDL2 was not found); run it with --headless\n";
   return 2;
+#endif
 }

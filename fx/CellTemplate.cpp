@@ -92,8 +92,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibra
   cell.cellFade.targetRenderer = bodySprite;
 
   for (const BorderPiece& piece : kBorders) {
-    const Vec2 size = piece.side.x != 0 ? Vec2{gap * 0.5f, body} : Vec2{body, gap * 0.5f};
-    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, piece.side * edge, size, tint, order);
+    const float thickness = gap * 0.5f + settings.borderOverlap;
+    const Vec2 size = piece.side.x != 0 ? Vec2{thickness, body} : Vec2{body, thickness};
+    const Vec2 at = piece.side * (0.5f - thickness * 0.5f);
+    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, at, size, tint, order);
     cell.borders.push_back({piece.direction, sprite});
     cell.renderers.emplace_back(sprite);
   }

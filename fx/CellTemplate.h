@@ -25,6 +25,10 @@ struct CellTemplateSettings {
   // The body is a rounded tile a little smaller than its cell; the edge,
   // corner and centre pieces fill the gaps between cells of one group.
   float bodySize = 0.9f;
+  // How far each edge piece reaches back over the body: the body sprite's
+  // corner radius, so that the rounded corners close up toward a neighbour
+  // of the group and the group reads as one shape.
+  float borderOverlap = 0.16f;
   Vec3 shadowOffset{0.04f, -0.07f, 0};
   Rgba shadowColor{0, 0, 0, 0.3f};
   float arrowSize = 0.5f;

@@ -1,0 +1,215 @@
+#include "platform/sdl/SdlApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "platform/Engine.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace gf {
+namespace {
+
+// The mouse plays finger events under a key no touch device uses.
+constexpr int64_t kMouseKey = -1;
+
+int64_t FingerKey(const SDL_TouchFingerEvent& e) {
+  // Fingers of different touch devices may share ids.
+  return static_cast<int64_t>((static_cast<uint64_t>(e.touchId) << 20) ^
+                              static_cast<uint64_t>(e.fingerId)) & 0x7fffffffffffffff;
+}
+
+}  // namespace
+
+SdlApp::SdlApp() = default;
+
+SdlApp::~SdlApp() {
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsSdl_) SDL_Quit();
+}
+
+bool SdlApp::Open(const SdlAppSettings& settings, std::string& error) {
+  settings_ = settings;
+  // Touches and the mouse each arrive once: SDL must not copy one into the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  ownsSdl_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.window.x, settings.window.y, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!sdl_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  return true;
+}
+
+float SdlApp::SuggestedPixelsPerUnit() const {
+  int w = 0, h = 0;
+  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  const SDL_DisplayMode* mode = nullptr;
+  SDL_DisplayMode desktop;
+  if (window_ && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0)
+    mode = &desktop;
+  // The largest the screen could show the game: the window may grow to the
+  // display's height. The reference shows 100 pixels per unit at 1920 high.
+  const float tallest = static_cast<float>(std::max(h, mode ? mode->h : h));
+  const float perUnit = 100 * tallest / settings_.screen.y * 1.5f;
+  return std::clamp(perUnit, 64.0f, 192.0f);
+}
+
+bool SdlApp::LoadArt(SpriteAtlas atlas, std::string& error) {
+  renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  renderer_->SetBackdrop(backdrop_);
+  return renderer_->Init(std::move(atlas), settings_.fontPath, error);
+}
+
+void SdlApp::AttachDevices(Engine& engine) {
+  std::string error;
+  if (!engine.audio.AttachBackend(std::make_unique<SdlAudio>(), error))
+    std::cerr << "grainfall: " << error << "; playing without sound\n";
+  auto haptics = std::make_unique<SdlHaptics>();
+  haptics_ = haptics.get();
+  engine.haptics.SetBackend(std::move(haptics));
+}
+
+SDL_Rect SdlApp::Viewport() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  const float scale = std::min(w / settings_.screen.x, h / settings_.screen.y);
+  const int vw = static_cast<int>(std::lround(settings_.screen.x * scale));
+  const int vh = static_cast<int>(std::lround(settings_.screen.y * scale));
+  return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+Vec2 SdlApp::ToScreen(Vec2 drawable) const {
+  const SDL_Rect v = Viewport();
+  const float scale = v.w > 0 ? settings_.screen.x / static_cast<float>(v.w) : 1;
+  return {(drawable.x - v.x) * scale, settings_.screen.y - (drawable.y - v.y) * scale};
+}
+
+bool SdlApp::OnScreen(Vec2 p) const {
+  return p.x >= 0 && p.y >= 0 && p.x <= settings_.screen.x && p.y <= settings_.screen.y;
+}
+
+// Mouse events are in window points; the drawable may have more pixels.
+Vec2 SdlApp::MouseToScreen(int x, int y) const {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_, &dw, &dh);
+  return ToScreen({x * static_cast<float>(dw) / std::max(ww, 1), y * static_cast<float>(dh) / std::max(wh, 1)});
+}
+
+// Touch positions are fractions of the window.
+Vec2 SdlApp::FingerToScreen(float x, float y) const {
+  int dw = 1, dh = 1;
+  SDL_GetRendererOutputSize(sdl_, &dw, &dh);
+  return ToScreen({x * dw, y * dh});
+}
+
+void SdlApp::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlApp::HandleEvent(const SDL_Event& e, const SdlAppHooks& hooks) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_.CancelAll();
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_ESCAPE && hooks.pause) hooks.pause();
+      if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (const Vec2 p = MouseToScreen(e.button.x, e.button.y); OnScreen(p)) {
+        touches_.Down(kMouseKey, p);
+        SDL_CaptureMouse(SDL_TRUE);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      touches_.Move(kMouseKey, MouseToScreen(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      touches_.Up(kMouseKey, MouseToScreen(e.button.x, e.button.y));
+      SDL_CaptureMouse(SDL_FALSE);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || !hooks.wheel) break;
+      hooks.wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+      break;
+    case SDL_FINGERDOWN:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      if (const Vec2 p = FingerToScreen(e.tfinger.x, e.tfinger.y); OnScreen(p))
+        touches_.Down(FingerKey(e.tfinger), p);
+      break;
+    case SDL_FINGERMOTION:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      touches_.Move(FingerKey(e.tfinger), FingerToScreen(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      touches_.Up(FingerKey(e.tfinger), FingerToScreen(e.tfinger.x, e.tfinger.y));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlApp::Run(Engine& engine, const SdlAppHooks& hooks) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 previous = SDL_GetPerformanceCounter();
+  bool shown = false;
+  while (!quit_) {
+    for (SDL_Event e; SDL_PollEvent(&e);) HandleEvent(e, hooks);
+    if (quit_) break;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float elapsed = static_cast<float>((now - previous) / frequency);
+    previous = now;
+    const float dt = std::clamp(elapsed, 0.0f, settings_.maxFrameTime);
+    if (hooks.frame) hooks.frame(dt, touches_.NextFrame());
+    if (haptics_) haptics_->Update();
+
+    list_.Build(engine.scene, engine.camera);
+    renderer_->Draw(list_, settings_.screen, Viewport());
+    SDL_RenderPresent(sdl_);
+    if (!shown) {
+      shown = true;
+      if (hooks.firstFrame) hooks.firstFrame();
+    }
+    // Without vsync, pace to about 60 frames a second.
+    if (!vsync_) {
+      const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+    }
+  }
+}
+
+}  // namespace gf

@@ -1,0 +1,96 @@
+// The desktop window: an SDL2 window and renderer showing the game's screen
+// letterboxed at its own aspect, the frame loop paced by vsync with the frame
+// time capped, touches and the mouse turned into the game's touches, and the
+// sound and vibration devices fitted to the engine.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+#include "platform/RenderList.h"
+#include "platform/SpriteAtlas.h"
+#include "platform/TouchTracker.h"
+
+namespace gf {
+
+class Engine;
+class SdlHaptics;
+class SdlRenderer;
+
+struct SdlAppSettings {
+  std::string title = "Grainfall";
+  Vec2i window{540, 960};   // points
+  bool fullscreen = false;
+  Vec2 screen{1080, 1920};  // the game's screen, in its own pixels
+  std::string fontPath;
+  // No frame advances the game by more than this, however long it took, so
+  // that a stall never carries a moving group through an obstacle.
+  float maxFrameTime = 1.0f / 30.0f;
+};
+
+struct SdlAppHooks {
+  // Runs one frame of the game.
+  std::function<void(float realDelta, std::vector<Touch> touches)> frame;
+  // The mouse wheel, in notches (up positive): a desktop zoom.
+  std::function<void(float notches)> wheel;
+  // Escape: pause or resume.
+  std::function<void()> pause;
+  // After the first frame has been shown.
+  std::function<void()> firstFrame;
+};
+
+class SdlApp {
+ public:
+  SdlApp();
+  ~SdlApp();
+  SdlApp(const SdlApp&) = delete;
+  SdlApp& operator=(const SdlApp&) = delete;
+
+  // Opens the window and its renderer; false with `error` when none can be.
+  bool Open(const SdlAppSettings& settings, std::string& error);
+  // Atlas pixels per world unit that suit the window's pixels: sprites are
+  // drawn a little finer than the screen shows them, for zooming in.
+  float SuggestedPixelsPerUnit() const;
+  // A sprite drawn under everything, filling the game's screen.
+  void SetBackdrop(std::string sprite) { backdrop_ = std::move(sprite); }
+  // Loads the sprites and the font; false with `error`.
+  bool LoadArt(SpriteAtlas atlas, std::string& error);
+  // Gives the engine the sound and vibration devices. With no sound device
+  // the game plays silently; the reason goes once to standard error.
+  void AttachDevices(Engine& engine);
+
+  // Runs frames until the window is closed.
+  void Run(Engine& engine, const SdlAppHooks& hooks);
+
+  // Where the game's screen lies in the window's drawable pixels.
+  SDL_Rect Viewport() const;
+  // A window point (in drawable pixels) as a point of the game's screen.
+  Vec2 ToScreen(Vec2 drawable) const;
+  void ToggleFullscreen();
+
+ private:
+  void HandleEvent(const SDL_Event& e, const SdlAppHooks& hooks);
+  Vec2 MouseToScreen(int x, int y) const;
+  Vec2 FingerToScreen(float x, float y) const;
+  bool OnScreen(Vec2 screenPoint) const;
+
+  SdlAppSettings settings_;
+  std::string backdrop_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  SdlHaptics* haptics_ = nullptr;  // owned by the engine's haptics
+  RenderList list_;
+  TouchTracker touches_;
+  bool vsync_ = false;
+  bool quit_ = false;
+  bool ownsSdl_ = false;
+};
+
+}  // namespace gf

@@ -1,0 +1,100 @@
+#include "app/SpriteArt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace gf {
+namespace {
+
+struct Pixel {
+  int r, g, b, a;
+};
+
+Pixel At(const SpriteAtlas& atlas, const AtlasSprite& s, float fx, float fy) {
+  const int x = s.x + std::clamp(static_cast<int>(fx * s.w), 0, s.w - 1);
+  const int y = s.y + std::clamp(static_cast<int>(fy * s.h), 0, s.h - 1);
+  const size_t i = static_cast<size_t>((y * atlas.width + x) * 4);
+  return {atlas.rgba[i], atlas.rgba[i + 1], atlas.rgba[i + 2], atlas.rgba[i + 3]};
+}
+
+// Built once: every test reads the same atlas.
+class SpriteArtTest : public ::testing::Test {
+ protected:
+  static const SpriteAtlas& Atlas() {
+    static const SpriteAtlas atlas = BuildSpriteAtlas(64, 16);
+    return atlas;
+  }
+  const SpriteAtlas* atlas_ = &Atlas();
+};
+
+TEST_F(SpriteArtTest, HoldsEverySpriteTheGameNamesInsideTheTexture) {
+  std::vector<std::string> wanted = {"tile", "tile_sand", "tile_border_up", "tile_border_down",
+                                     "tile_border_left", "tile_border_right", "tile_corner_ur",
+                                     "tile_corner_ul", "tile_corner_dr", "tile_corner_dl",
+                                     "tile_fill", "arrow", "arrow_outline", "shadow", "grain",
+                                     "puff", "particle", "slot", "lid", "form_bg", "cap",
+                                     "praise_1", "praise_2", "praise_3", "hand", "slider_track",
+                                     "slider_fill", "slider_handle", "banner", "panel",
+                                     "icon_pause", "icon_restart", "icon_next", "icon_previous",
+                                     "icon_sound_on", "icon_sound_off", "icon_vibration_on",
+                                     "icon_vibration_off"};
+  for (const std::string& name : SpriteNames()) wanted.push_back(name);
+  for (const std::string& name : wanted) {
+    const AtlasSprite* s = atlas_->Find(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_GT(s->w, 0) << name;
+    EXPECT_LE(s->x + s->w, atlas_->width) << name;
+    EXPECT_LE(s->y + s->h, atlas_->freeTop) << name;
+  }
+  EXPECT_EQ(atlas_->height - atlas_->freeTop, 16);
+}
+
+TEST_F(SpriteArtTest, SpritesNeverOverlap) {
+  std::vector<const AtlasSprite*> all;
+  for (const auto& [name, s] : atlas_->sprites) all.push_back(&s);
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      const AtlasSprite &a = *all[i], &b = *all[j];
+      const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      EXPECT_TRUE(apart);
+    }
+}
+
+// Tinted sprites must be grey, or the tint would shift their colour.
+TEST_F(SpriteArtTest, TintedSpritesAreGreyAndTheTileIsARoundedSolid) {
+  for (const char* name : {"tile", "tile_sand", "tile_border_up", "tile_corner_ur", "tile_fill",
+                           "arrow_outline", "grain", "slot", "lid", "banner"}) {
+    const AtlasSprite& s = *atlas_->Find(name);
+    for (float f : {0.3f, 0.5f, 0.7f}) {
+      const Pixel p = At(*atlas_, s, f, f);
+      EXPECT_EQ(p.r, p.g) << name;
+      EXPECT_EQ(p.g, p.b) << name;
+    }
+  }
+  const AtlasSprite& tile = *atlas_->Find("tile");
+  EXPECT_EQ(At(*atlas_, tile, 0.5f, 0.5f).a, 255);
+  EXPECT_EQ(At(*atlas_, tile, 0.5f, 0).a, 255);  // straight edges reach the quad's side
+  EXPECT_EQ(At(*atlas_, tile, 0, 0).a, 0);       // the corners are round
+  // The corner fillet: solid at its inner corner, bitten out at its outer one.
+  const AtlasSprite& corner = *atlas_->Find("tile_corner_ur");
+  EXPECT_EQ(At(*atlas_, corner, 0, 1).a, 255);
+  EXPECT_EQ(At(*atlas_, corner, 1, 0).a, 0);
+}
+
+TEST_F(SpriteArtTest, TheTileTurnsToSandByItsFadeAmount) {
+  const SpriteBlend* blend = atlas_->FindBlend("tile");
+  ASSERT_NE(blend, nullptr);
+  EXPECT_EQ(blend->property, "_FadeAmount");
+  EXPECT_EQ(blend->overlay, "tile_sand");
+  EXPECT_FLOAT_EQ(blend->fullAt, 0.59f);
+  EXPECT_EQ(atlas_->FindBlend("arrow"), nullptr);
+}
+
+TEST(SpriteAtlasTest, PackingRefusesAnImageWithoutPixels) {
+  SpriteImage bad{"broken", 4, 4, std::vector<uint8_t>(10), 0, 0};
+  EXPECT_THROW(PackSprites({bad}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace gf
