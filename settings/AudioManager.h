@@ -1,19 +1,66 @@
-// Music and sound effects. Placeholder until the sound lands: no instance
-// exists, so every caller plays nothing.
+// Plays the looping gameplay music and the short effects of play on three
+// sources (music, effects, sand), each only while sound is switched on.
 #pragma once
+
+#include <vector>
+
+#include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
 
 namespace gf {
 
-class AudioManager {
+class AudioManager final : public Component {
  public:
   static inline AudioManager* Instance = nullptr;
-  void PlayTap() {}
-  void PlayMove() {}
-  void PlaySand() {}
-  void PlayWin() {}
-  void PlayLose() {}
-  void PlaySlotTop() {}
-  void PlayPrise() {}
+
+  // Designer-set.
+  Ref<AudioSource> musicSource;
+  Ref<AudioSource> sfxSource;
+  Ref<AudioSource> sandSource;
+  AudioClipRef gameplayMusic;
+  std::vector<AudioClipRef> tapSounds;
+  AudioClipRef moveSound;
+  AudioClipRef sandSound;
+  AudioClipRef winSound;
+  AudioClipRef loseSound;
+  std::vector<AudioClipRef> slotTopSounds;
+  std::vector<AudioClipRef> priseSounds;
+
+  // The sand effect sounded less than kSandLock seconds ago (real time).
+  bool isSand = false;
+  static constexpr float kSandLock = 0.25f;
+
+  void PlayMusic(const AudioClipRef& clip, bool loop);
+  void PlayMusic() { PlayMusic(gameplayMusic, true); }
+  void StopMusic();
+  void PlaySFX(const AudioClipRef& clip);
+
+  void PlayTap() { PlayRandom(tapSounds); }
+  void PlayMove() { PlaySFX(moveSound); }
+  void PlayWin() { PlaySFX(winSound); }
+  void PlayLose() { PlaySFX(loseSound); }
+  void PlaySlotTop() { PlayRandom(slotTopSounds); }
+  void PlayPrise() { PlayRandom(priseSounds); }
+  // At most one sand effect per kSandLock seconds, however many cells'
+  // sand starts meanwhile.
+  void PlaySand();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void PlayRandom(const std::vector<AudioClipRef>& clips);
+  // Refreshes isSand from the clock.
+  void ReleaseSandLockIfDue();
+
+  // When the sand lock opens, in real time. A time stamp rather than a
+  // delayed call: a level load kills every delayed call, and that must not
+  // keep the lock shut.
+  double sandLockEnds_ = 0;
 };
 
 }  // namespace gf

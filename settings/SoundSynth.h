@@ -1,0 +1,53 @@
+// The game's sounds, synthesised at start-up: the looping gameplay music and
+// every short effect of play. Deterministic: the same clips on every run,
+// drawn from a generator of their own so the game's random draws stay put.
+#pragma once
+
+#include <vector>
+
+#include "platform/AudioClip.h"
+
+namespace gf {
+
+// Every clip the audio manager plays, by its use. A clip's name is what the
+// driver reports when it sounds, so the variants of one use share a name.
+struct SoundBank {
+  AudioClipRef gameplayMusic;
+  std::vector<AudioClipRef> tapSounds;
+  AudioClipRef moveSound;
+  AudioClipRef sandSound;
+  AudioClipRef winSound;
+  AudioClipRef loseSound;
+  std::vector<AudioClipRef> slotTopSounds;
+  std::vector<AudioClipRef> priseSounds;
+};
+
+class SoundSynth final {
+ public:
+  static constexpr int kSampleRate = AudioClip::kSampleRate;
+  // The music: a gentle 16-bar loop in C major at 90 beats a minute.
+  static constexpr int kMusicBpm = 90;
+  static constexpr int kMusicBars = 16;
+  static constexpr int kBeatsPerBar = 4;
+  static constexpr int kSamplesPerBeat = kSampleRate * 60 / kMusicBpm;
+  static constexpr int kMusicSamples = kMusicBars * kBeatsPerBar * kSamplesPerBeat;
+
+  // The whole bank; the music takes the most time (tens of milliseconds).
+  static SoundBank Bank();
+  // One bank for the whole process, made at its first use: clips are
+  // immutable, so every game (and every test's game) can share them.
+  static const SoundBank& SharedBank();
+
+  static AudioClipRef GameplayMusic();
+  static std::vector<AudioClipRef> TapSounds();
+  static AudioClipRef MoveSound();
+  static AudioClipRef SandSound();
+  static AudioClipRef WinSound();
+  static AudioClipRef LoseSound();
+  static std::vector<AudioClipRef> SlotTopSounds();
+  static std::vector<AudioClipRef> PriseSounds();
+
+  SoundSynth() = delete;
+};
+
+}  // namespace gf
