@@ -1,0 +1,14 @@
+#include "game/LevelView.h"
+
+#include "game/GameManager.h"
+#include "platform/UiLabel.h"
+
+namespace gf {
+
+void LevelView::Refresh() {
+  UiLabel* label = levelText.Get();
+  const GameManager* game = GameManager::Instance;
+  if (label && game) label->SetText(LevelLabelText(game->LevelIndex()));
+}
+
+}  // namespace gf

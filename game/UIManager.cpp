@@ -1,0 +1,61 @@
+#include "game/UIManager.h"
+
+#include "game/GameManager.h"
+#include "platform/Engine.h"
+#include "tutorial/TutorialManager.h"
+
+namespace gf {
+namespace {
+
+void SetShown(const Ref<SceneNode>& window, bool shown) {
+  if (SceneNode* node = window.Get()) node->SetActive(shown);
+}
+
+}  // namespace
+
+void UIManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void UIManager::ShowWin() {
+  SetShown(winWindow, true);
+  SetShown(loseWindow, false);
+}
+
+void UIManager::ShowLose() {
+  SetShown(loseWindow, true);
+  SetShown(winWindow, false);
+}
+
+void UIManager::HideAll() {
+  SetShown(winWindow, false);
+  SetShown(loseWindow, false);
+  SetShown(pauseWindow, false);
+}
+
+void UIManager::SetPause(bool isPause) {
+  if (GameManager* game = GameManager::Instance) game->SetPause(isPause);
+  Engine::Get().clock.timeScale = isPause ? 0.0f : 1.0f;
+  SetShown(pauseWindow, isPause);
+}
+
+void UIManager::LeaveLevelFor(int levelIndex) {
+  SetPause(false);
+  HideAll();
+  if (GameManager* game = GameManager::Instance) game->LoadLevel(levelIndex);
+}
+
+void UIManager::OnNextLevel() {
+  if (GameManager* game = GameManager::Instance) LeaveLevelFor(game->LevelIndex() + 1);
+}
+
+void UIManager::OnPreviousLevel() {
+  if (GameManager* game = GameManager::Instance) LeaveLevelFor(game->LevelIndex() - 1);
+}
+
+void UIManager::OnRestart() {
+  if (TutorialManager* tutorial = TutorialManager::Instance) tutorial->OnRestartPressed();
+  if (GameManager* game = GameManager::Instance) LeaveLevelFor(game->LevelIndex());
+}
+
+}  // namespace gf

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/game/LevelsFixture.h"
+#include "tutorial/FingerAnimation.h"
+
+namespace gf {
+namespace {
+
+using testing::LevelsFixture;
+
+class TutorialManagerTest : public LevelsFixture {
+ protected:
+  bool HandShown() const { return tutorial->currentHand && tutorial->currentHand->ActiveInHierarchy(); }
+  bool Idle() const {
+    return !tutorial->tutorialActive && tutorial->canTap &&
+           tutorial->currentStep == TutorialStepType::None && !tutorial->currentHand;
+  }
+  bool Logged(const std::string& line) const {
+    const auto& lines = engine.log.Lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == line; });
+  }
+};
+
+TEST_F(TutorialManagerTest, FirstLevelPointsAtTheTutorialCellAndTakesOnlyIt) {
+  Load(0);
+  ASSERT_TRUE(tutorial->tutorialActive);
+  EXPECT_EQ(tutorial->currentStep, TutorialStepType::TapCell);
+  ASSERT_TRUE(HandShown());
+  const Vec3 cell = CellAt(1).Node().WorldPosition();
+  EXPECT_EQ(tutorial->currentHand->WorldPosition(), (Vec3{cell.x, cell.y, 0}));
+  EXPECT_TRUE(tutorial->currentHand->GetComponent<FingerAnimation>());
+
+  CellAt(0).OnMouseTap();
+  Frames(2);
+  EXPECT_FALSE(CellAt(0).IsMoving()) << "not the tutorial cell";
+  EXPECT_TRUE(tutorial->tutorialActive);
+
+  Cell& shown = CellAt(1);
+  shown.OnMouseTap();
+  EXPECT_TRUE(shown.IsMoving());
+  EXPECT_TRUE(Idle()) << "the hand is gone and every cell may be tapped";
+  CellAt(0).OnMouseTap();
+  EXPECT_TRUE(CellAt(0).IsMoving());
+}
+
+TEST_F(TutorialManagerTest, SixthLevelExplainsTheBufferAfterTheTap) {
+  Load(5);
+  EXPECT_EQ(tutorial->currentStep, TutorialStepType::LastSlots);
+  EXPECT_FALSE(tutorial->currentHand) << "the hand comes at the tweens' next update";
+  Frames(2);
+  ASSERT_TRUE(HandShown());
+
+  CellAt(1).OnMouseTap();
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(Shown(tutorial->slotsTutorialWindow));
+  game->SetPause(true);  // the window's time runs on regardless
+  Seconds(2.9f);
+  EXPECT_TRUE(Shown(tutorial->slotsTutorialWindow));
+  Seconds(0.2f);
+  EXPECT_FALSE(Shown(tutorial->slotsTutorialWindow));
+}
+
+TEST_F(TutorialManagerTest, RestartStepShowsOncePerRun) {
+  Load(6);
+  EXPECT_TRUE(tutorial->tutorialActive);
+  EXPECT_TRUE(Shown(tutorial->restartTutorialWindow));
+  CellAt(0).OnMouseTap();
+  EXPECT_FALSE(CellAt(0).IsMoving()) << "the level waits for the restart";
+
+  ui->OnRestart();
+  EXPECT_EQ(game->LevelIndex(), 6);
+  EXPECT_FALSE(Shown(tutorial->restartTutorialWindow));
+  EXPECT_TRUE(Idle());
+  game->SetIsGame(true);
+  CellAt(0).OnMouseTap();
+  EXPECT_TRUE(CellAt(0).IsMoving());
+
+  Load(7);
+  Load(6);
+  EXPECT_TRUE(Idle()) << "not again in the same run";
+  EXPECT_FALSE(Shown(tutorial->restartTutorialWindow));
+}
+
+TEST_F(TutorialManagerTest, WindowStepsEachEndByTheirAction) {
+  // The three hooks, by the step each one ends.
+  auto endBy = [this](TutorialStepType step) {
+    if (step == TutorialStepType::DragMap) tutorial->OnMapDragged();
+    if (step == TutorialStepType::SwipeSlider) tutorial->OnSliderMoved();
+    if (step == TutorialStepType::PinchZoom) tutorial->OnPinchZoom();
+  };
+  struct Case {
+    int level;
+    TutorialStepType step;
+    float delay;
+  };
+  const Case cases[] = {{8, TutorialStepType::DragMap, 0},
+                        {12, TutorialStepType::SwipeSlider, 0.5f},
+                        {13, TutorialStepType::PinchZoom, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Load(c.level);
+    const Ref<SceneNode>& window = c.step == TutorialStepType::DragMap ? tutorial->dragTutorialWindow
+                                   : c.step == TutorialStepType::SwipeSlider ? tutorial->sliderTutorialWindow
+                                                                             : tutorial->zoomTutorialWindow;
+    EXPECT_TRUE(tutorial->tutorialActive);
+    EXPECT_EQ(tutorial->currentStep, c.step);
+    EXPECT_FALSE(Shown(window));
+    if (c.delay > 0) {
+      Seconds(c.delay - 0.1f);
+      EXPECT_FALSE(Shown(window));
+    }
+    Seconds(std::min(c.delay, 0.1f) + 2 / 60.f);
+    EXPECT_TRUE(Shown(window));
+
+    // The other steps' hooks leave this one running.
+    for (auto other : {TutorialStepType::DragMap, TutorialStepType::SwipeSlider, TutorialStepType::PinchZoom})
+      if (other != c.step) endBy(other);
+    tutorial->OnCellTapped(CellAt(0));
+    EXPECT_EQ(tutorial->currentStep, c.step);
+
+    endBy(c.step);
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(Shown(window));
+  }
+  EXPECT_TRUE(Logged("Drag map tutorial"));
+}
+
+TEST_F(TutorialManagerTest, AWindowDueAfterItsStepEndedStaysHidden) {
+  for (int level : {8, 12, 13}) {
+    Load(level);
+    tutorial->OnMapDragged();
+    tutorial->OnSliderMoved();
+    tutorial->OnPinchZoom();
+    Seconds(0.6f);
+    EXPECT_FALSE(Shown(tutorial->dragTutorialWindow)) << level;
+    EXPECT_FALSE(Shown(tutorial->sliderTutorialWindow)) << level;
+    EXPECT_FALSE(Shown(tutorial->zoomTutorialWindow)) << level;
+  }
+  Load(5);
+  CellAt(1).OnMouseTap();  // before the hand has come
+  Frames(2);
+  EXPECT_FALSE(tutorial->currentHand);
+}
+
+TEST_F(TutorialManagerTest, LoadingALevelEndsTheStepAndReloadingStartsItAfresh) {
+  Load(12);
+  Load(0);
+  Seconds(0.6f);
+  EXPECT_FALSE(Shown(tutorial->sliderTutorialWindow)) << "the old step's call died with the load";
+  EXPECT_EQ(tutorial->currentStep, TutorialStepType::TapCell);
+  const SceneNode* firstHand = tutorial->currentHand.Get();
+  ui->OnRestart();
+  EXPECT_EQ(tutorial->currentStep, TutorialStepType::TapCell);
+  EXPECT_TRUE(tutorial->currentHand);
+  EXPECT_NE(tutorial->currentHand.Get(), firstHand);
+  EXPECT_EQ(engine.scene.Root().GetComponentsInChildren<FingerAnimation>().size(), 1u);
+
+  Load(3);
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(engine.scene.Root().GetComponentsInChildren<FingerAnimation>().empty());
+}
+
+TEST_F(TutorialManagerTest, LevelWithoutTutorialCellStartsNoStep) {
+  for (CellData& cell : levels.levels[0].levelTemplate.cells) cell.isTutorialCell = false;
+  for (CellData& cell : levels.levels[5].levelTemplate.cells) cell.isTutorialCell = false;
+  for (int level : {0, 5, -1, 20}) {
+    game->LoadLevel(level);
+    Frames(1);
+    EXPECT_TRUE(Idle()) << level;
+  }
+}
+
+}  // namespace
+}  // namespace gf

@@ -1,0 +1,38 @@
+#include "tutorial/HandTemplate.h"
+
+#include "platform/SpriteView.h"
+#include "platform/UiParticleBurst.h"
+#include "tutorial/FingerAnimation.h"
+#include "tutorial/WorldPointAnchor.h"
+
+namespace gf {
+
+SceneNode& InstantiateHand(SceneNode& parent, const HandData& data) {
+  SceneNode& hand = parent.CreateChild("Hand");
+
+  SceneNode& art = hand.CreateChild("Art");
+  art.SetLocalPosition({data.tipOffset.x, data.tipOffset.y, 0});
+  SpriteView& sprite = art.AddComponent<SpriteView>("hand");
+  sprite.SetSize(data.size);
+  sprite.SetSortingOrder(data.sortingOrder);
+
+  SceneNode& spark = hand.CreateChild("Spark");
+  UiParticleSettings settings;
+  settings.count = 8;
+  settings.lifetime = 0.35f;
+  settings.size = 18;
+  settings.color = {1, 0.95f, 0.7f, 1};
+  auto& burst = spark.AddComponent<UiParticleBurst>(UiLayout::At({0, 0}, {}, {10, 10}), settings);
+  auto& anchor = spark.AddComponent<WorldPointAnchor>();
+  anchor.element = &burst;
+  anchor.target = &hand;
+
+  auto& finger = hand.AddComponent<FingerAnimation>();
+  finger.particleEffect = &burst;
+  finger.animationType = FingerAnimationType::Tap;
+  finger.swipeDuration = data.swipeDuration;
+  finger.tapDuration = data.tapDuration;
+  return hand;
+}
+
+}  // namespace gf

@@ -1,0 +1,21 @@
+#include "tutorial/WorldPointAnchor.h"
+
+#include "platform/Engine.h"
+#include "platform/UiElement.h"
+
+namespace gf {
+
+void WorldPointAnchor::Follow() {
+  UiElement* ui = element.Get();
+  const SceneNode* point = target.Get();
+  if (!ui || !point) return;
+  const Vec2 screen = Engine::Get().camera.WorldToScreenPoint(point->WorldPosition());
+  // A UI element adds its node's world position to its layout as pixels;
+  // under a world node that is a position in world units, taken back out here.
+  UiLayout layout = ui->Layout();
+  layout.anchorMin = layout.anchorMax = {0, 0};
+  layout.offset = screen - ui->Node().WorldPosition().XY();
+  ui->SetLayout(layout);
+}
+
+}  // namespace gf

@@ -1,0 +1,27 @@
+// Keeps a screen-space UI element over a point of the world: a burst that
+// belongs to a hand drawn among the board's sprites must spark where the
+// hand's fingertip is on screen.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+class UiElement;
+
+class WorldPointAnchor final : public Component {
+ public:
+  Ref<UiElement> element;
+  Ref<SceneNode> target;
+
+  // Moves the element's centre over the target's screen point now.
+  void Follow();
+
+ protected:
+  void OnEnable() override { Follow(); }
+  void LateUpdate() override { Follow(); }
+};
+
+}  // namespace gf
