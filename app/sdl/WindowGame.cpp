@@ -91,18 +91,22 @@ int RunWindowGame(const CommandLine& cl) {
     return 2;
   }
   Engine& engine = game->GetEngine();
-  app.AttachDevices(engine);
 
   SdlAppHooks hooks;
   hooks.frame = [&](float dt, std::vector<Touch> touches) { game->Frame(dt, std::move(touches)); };
   hooks.wheel = [&](float notches) { WheelZoom(*game, notches); };
   hooks.pause = [&] { PressPauseOrResume(engine); };
+  // The sound device is opened once the first frame is up: finding none can
+  // take a while, and the mixer's voices simply start sounding then.
   // GRAINFALL_STARTUP_TIME=1 reports how long the first frame took to show.
-  if (std::getenv("GRAINFALL_STARTUP_TIME"))
-    hooks.firstFrame = [started] {
+  const bool reportStartup = std::getenv("GRAINFALL_STARTUP_TIME") != nullptr;
+  hooks.firstFrame = [&app, &engine, started, reportStartup] {
+    if (reportStartup) {
       const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
       std::cerr << "grainfall: first frame shown after " << ms.count() << " ms\n";
-    };
+    }
+    app.AttachDevices(engine);
+  };
   app.Run(engine, hooks);
   return 0;
 }

@@ -30,6 +30,7 @@ class SdlOffscreen final : public RenderBackend {
                       std::string& error) override;
 
   SdlRenderer& Renderer() { return *renderer_; }
+  SDL_Renderer* Sdl() const { return sdl_; }
   // The last frame's pixels, RGBA rows from the top.
   bool ReadPixels(std::vector<uint8_t>& rgba, std::string& error);
   Vec2i Size() const { return size_; }

@@ -1,0 +1,216 @@
+// The window's drawing: a frame of a 64 x 64 board with 4,000 sand grains in
+// flight, drawn by the SDL renderer (offscreen, SDL's software rasteriser),
+// against a bare loop that submits the same quads to SDL_RenderGeometry in
+// one call; building the render list; and the time from nothing to the
+// first frame of the shipped game drawn.
+#include <benchmark/benchmark.h>
+
+#if GRAINFALL_HAVE_SDL
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/SpriteArt.h"
+#include "board/BoardTemplate.h"
+#include "board/CellLibrary.h"
+#include "board/LevelController.h"
+#include "game/LevelList.h"
+#include "platform/Engine.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/RenderList.h"
+#include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace gf {
+namespace {
+
+constexpr int kSide = 64;
+constexpr int kGrains = 4000;
+constexpr Vec2i kScreen{1080, 1920};
+
+CellLibrary Library() {
+  return CellLibrary({{ColorId::Cell, Rgba::White(), "tile"},
+                      {ColorId::Blue, {0.23f, 0.47f, 1, 1}, "tile"},
+                      {ColorId::Red, {1, 0.3f, 0.3f, 1}, "tile"},
+                      {ColorId::Yellow, {1, 0.82f, 0.2f, 1}, "tile"},
+                      {ColorId::Green, {0.3f, 0.8f, 0.35f, 1}, "tile"}});
+}
+
+// Blocks of 4 x 4 cells, one colour each, so the board has real group
+// outlines, scaled to fit the board's area.
+LevelData BigLevel() {
+  LevelData level;
+  BoardData& board = level.levelTemplate;
+  board.width = board.height = kSide;
+  board.scale = 10.0f / kSide;
+  board.position = {0, 2.5f, 0};
+  for (int x = 0; x < kSide; ++x)
+    for (int y = 0; y < kSide; ++y) {
+      CellData cell;
+      cell.name = "Cell";
+      cell.position = {x - (kSide - 1) * 0.5f, y - (kSide - 1) * 0.5f, 0};
+      cell.index = {x, y};
+      cell.colorId = static_cast<ColorId>(1 + (x / 4 + y / 4) % 4);
+      cell.direction = MoveDirection::Up;
+      board.cells.push_back(cell);
+    }
+  return level;
+}
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+struct BigScene {
+  Engine engine;
+  CellLibrary library = Library();
+  LevelData level = BigLevel();
+  std::unique_ptr<SdlOffscreen> renderer;
+  RenderList list;
+
+  explicit BigScene(std::string& error) {
+    engine.camera.screenSize = {static_cast<float>(kScreen.x), static_cast<float>(kScreen.y)};
+    LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
+    board.Init(level);
+    ParticleSettings sand;
+    sand.maxParticles = sand.burstCount = kGrains;
+    sand.startLifetime = 1e9f;
+    sand.startSpeed = {0.5f, 3};
+    sand.startSize = {0.08f, 0.14f};
+    sand.shapeRadius = 4;
+    sand.sprite = "grain";
+    SceneNode& emitterNode = engine.scene.CreateNode("Sand");
+    emitterNode.SetLocalPosition({0, -2, 0});
+    ParticleEmitter& emitter = emitterNode.AddComponent<ParticleEmitter>(sand);
+    engine.RunFrame(1 / 60.f);
+    emitter.Play();
+    engine.RunFrame(1 / 60.f);
+    renderer = SdlOffscreen::Open(kScreen, BuildSpriteAtlas(128, SdlRenderer::kGlyphRows),
+                                  GRAINFALL_DEFAULT_FONT, error);
+    list.Build(engine.scene, engine.camera);
+  }
+};
+
+BigScene* Scene(benchmark::State& state) {
+  static std::string error;
+  static BigScene scene(error);
+  if (!scene.renderer) {
+    state.SkipWithError(("no SDL renderer: " + error).c_str());
+    return nullptr;
+  }
+  return &scene;
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+  BigScene* s = Scene(state);
+  if (!s) return;
+  SdlRenderer& renderer = s->renderer->Renderer();
+  const SDL_Rect viewport{0, 0, kScreen.x, kScreen.y};
+  for (auto _ : state) {
+    renderer.Draw(s->list, s->engine.camera.screenSize, viewport);
+    SDL_RenderFlush(s->renderer->Sdl());
+  }
+  state.counters["draw_calls"] = renderer.DrawCalls();
+  state.counters["quads"] = static_cast<double>(renderer.Quads());
+  state.counters["items"] = static_cast<double>(s->list.Size());
+  state.counters["peak_rss_MB"] = PeakRssMb();
+}
+
+// The floor: the same quads (the list's corners, one sprite's texels),
+// prepared beforehand and handed to SDL_RenderGeometry in one call.
+void BM_BareGeometry(benchmark::State& state) {
+  BigScene* s = Scene(state);
+  if (!s) return;
+  SdlRenderer& renderer = s->renderer->Renderer();
+  renderer.Draw(s->list, s->engine.camera.screenSize, SDL_Rect{0, 0, kScreen.x, kScreen.y});
+  const size_t quads = renderer.Quads();
+  SDL_Renderer* sdl = s->renderer->Sdl();
+  SDL_Texture* texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2048, 2048);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  size_t added = 0;
+  const float h = static_cast<float>(kScreen.y);
+  for (const DrawItem& item : s->list.Items()) {
+    if (item.kind != DrawKind::Quad) continue;
+    const int base = static_cast<int>(vertices.size());
+    const float uv[4][2] = {{0, 0.06f}, {0.06f, 0.06f}, {0.06f, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+      vertices.push_back({{item.corners[i].x, h - item.corners[i].y}, {255, 255, 255, 255}, {uv[i][0], uv[i][1]}});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    ++added;
+  }
+  // Pad to the renderer's count (the backdrop's strips, overlays) with copies.
+  for (size_t i = 0; added < quads; ++i, ++added) {
+    const int base = static_cast<int>(vertices.size());
+    for (int k = 0; k < 4; ++k) vertices.push_back(vertices[i * 4 + static_cast<size_t>(k)]);
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderFlush(sdl);
+  }
+  SDL_DestroyTexture(texture);
+  state.counters["draw_calls"] = 1;
+  state.counters["quads"] = static_cast<double>(added);
+}
+
+void BM_BuildList(benchmark::State& state) {
+  BigScene* s = Scene(state);
+  if (!s) return;
+  for (auto _ : state) s->list.Build(s->engine.scene, s->engine.camera);
+  state.counters["items"] = static_cast<double>(s->list.Size());
+}
+
+// From nothing to the first frame of the shipped game on screen: assets,
+// scene, art, renderer, one frame and its drawing.
+void BM_FirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string error;
+    GameOptions options;
+    std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+    auto renderer = SdlOffscreen::Open(kScreen, BuildSpriteAtlas(128, SdlRenderer::kGlyphRows),
+                                       GRAINFALL_DEFAULT_FONT, error);
+    if (!game || !renderer) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    game->Frame(1 / 60.f);
+    renderer->Render(game->GetEngine().scene, game->GetEngine().camera);
+    benchmark::DoNotOptimize(renderer->Renderer().Quads());
+  }
+}
+
+void BM_BuildAtlas(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(BuildSpriteAtlas(static_cast<float>(state.range(0))));
+}
+
+BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildAtlas)->Arg(128)->Arg(192)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gf
+
+#else
+
+// Without SDL2 there is no renderer to measure.
+static void BM_NoRenderer(benchmark::State& state) {
+  state.SkipWithError("built without SDL2");
+  for (auto _ : state) {
+  }
+}
+BENCHMARK(BM_NoRenderer);
+
+#endif
