@@ -10,6 +10,7 @@
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
+#include "game/UIManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
 #include "platform/RenderBackend.h"
@@ -18,6 +19,7 @@
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
+#include "tutorial/TutorialManager.h"
 
 namespace gf {
 namespace {
@@ -74,6 +76,24 @@ Driver::Driver(Game& game, DriverSettings settings) : game_(game), settings_(set
     events_.push_back({{"frame", game_.GetEngine().clock.frameCount}, {"kind", "log"},
                        {"name", line.text}});
   });
+  // Sounds and haptics join the log's events in the order they happen. A
+  // sound is named by its clip; the music by what it did.
+  game_.GetEngine().audio.SetListener([this](const AudioEvent& e) {
+    const bool music = e.kind == AudioKind::Music;
+    if (!music && e.what != AudioAction::Play) return;
+    events_.push_back({{"frame", e.frame}, {"kind", ToString(e.kind)},
+                       {"name", music ? ToString(e.what) : e.name}});
+  });
+  game_.GetEngine().haptics.SetListener([this](const HapticEvent& e) {
+    events_.push_back({{"frame", e.frame}, {"kind", "haptic"}, {"name", e.name}});
+  });
+}
+
+Driver::~Driver() {
+  Engine& engine = game_.GetEngine();
+  engine.log.SetListener({});
+  engine.audio.SetListener({});
+  engine.haptics.SetListener({});
 }
 
 void Driver::Step() {
@@ -313,7 +333,28 @@ json Driver::DumpShown() {
   shown["restartButton"] = gm.restartButton && gm.restartButton->ActiveInHierarchy();
   UiSlider* slider = game_.ZoomSlider();
   shown["zoomSlider"] = IsShown(slider);
+
+  auto active = [](const Ref<SceneNode>& node) { return node && node->ActiveInHierarchy(); };
+  const UIManager* windows = UIManager::Instance;
+  shown["win"] = windows && active(windows->winWindow);
+  shown["lose"] = windows && active(windows->loseWindow);
+  shown["pause"] = windows && active(windows->pauseWindow);
+  const TutorialManager* tutorial = TutorialManager::Instance;
+  shown["sliderTutorial"] = tutorial && active(tutorial->sliderTutorialWindow);
+  shown["zoomTutorial"] = tutorial && active(tutorial->zoomTutorialWindow);
+  shown["dragTutorial"] = tutorial && active(tutorial->dragTutorialWindow);
+  shown["slotsTutorial"] = tutorial && active(tutorial->slotsTutorialWindow);
+  shown["restartTutorial"] = tutorial && active(tutorial->restartTutorialWindow);
+  shown["hand"] = tutorial && active(tutorial->currentHand);
   return shown;
+}
+
+json Driver::DumpTutorial() {
+  const TutorialManager* tutorial = TutorialManager::Instance;
+  if (!tutorial) return {{"active", false}, {"step", "None"}, {"canTap", true}};
+  return {{"active", tutorial->tutorialActive},
+          {"step", ToString(tutorial->currentStep)},
+          {"canTap", tutorial->canTap}};
 }
 
 json Driver::Dump() {
@@ -339,6 +380,7 @@ json Driver::Dump() {
   }
   if (UiSlider* slider = game_.ZoomSlider())
     d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
+  d["tutorial"] = DumpTutorial();
   d["cells"] = DumpCells();
   DumpTray(d);
   d["events"] = std::exchange(events_, json::array());

@@ -25,6 +25,10 @@ struct DriverSettings {
 class Driver {
  public:
   Driver(Game& game, DriverSettings settings);
+  // Stops listening to the game, which may outlive the driver.
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   // Runs every line of the script; dumps go to `out`, line errors to `err`.
   // Returns 0, or 1 when a line could not be carried out.
@@ -46,6 +50,7 @@ class Driver {
   bool TapAt(Vec2 screen, std::string& error);
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
+  nlohmann::json DumpTutorial();
 
   Game& game_;
   DriverSettings settings_;

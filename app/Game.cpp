@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Interface.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
 #include "game/LevelLoader.h"
@@ -62,6 +63,10 @@ void Game::BuildScene(Vec2i screen) {
   Scene& scene = engine.scene;
   SceneNode& ui = scene.CreateNode("UI");
 
+  // Interface: the sound, haptics, window and tutorial managers come first,
+  // so the music plays and every instance is set before the first level loads.
+  Interface interface = CreateInterfaceManagers(scene);
+
   // Start-up order matters: the game manager loads the first level in its
   // start step, before the touch controller's start reads the map's scale.
   SceneNode& managerNode = scene.CreateNode("GameManager");
@@ -107,6 +112,10 @@ void Game::BuildScene(Vec2i screen) {
   touch.zoomSlider = &slider;
   touch_ = &touch;
   manager.levelTouchController = &touch;
+
+  // Interface: the pause button, the tutorial's windows and the result and
+  // pause windows, drawn over the rest of the screen.
+  BuildInterface(interface, ui, scene.Root());
 }
 
 }  // namespace gf

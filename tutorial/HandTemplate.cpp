@@ -3,12 +3,15 @@
 #include "platform/SpriteView.h"
 #include "platform/UiParticleBurst.h"
 #include "tutorial/FingerAnimation.h"
+#include "tutorial/NodeFollower.h"
 #include "tutorial/WorldPointAnchor.h"
 
 namespace gf {
 
 SceneNode& InstantiateHand(SceneNode& parent, const HandData& data) {
   SceneNode& hand = parent.CreateChild("Hand");
+  // First, so that the spark's anchor sees where the hand is this frame.
+  hand.AddComponent<NodeFollower>();
 
   SceneNode& art = hand.CreateChild("Art");
   art.SetLocalPosition({data.tipOffset.x, data.tipOffset.y, 0});

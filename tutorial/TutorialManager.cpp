@@ -5,6 +5,7 @@
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "platform/Engine.h"
+#include "tutorial/NodeFollower.h"
 
 namespace gf {
 
@@ -86,6 +87,9 @@ void TutorialManager::ShowHandOver(const Cell& cell) {
   currentHand = &hand;
   const Vec3 at = cell.Node().WorldPosition();
   hand.SetWorldPosition({at.x, at.y, 0});
+  // The level's intro zooms the board after the step has begun; a hand left
+  // where the cell stood would end up over another cell.
+  if (auto* follower = hand.GetComponent<NodeFollower>()) follower->target = &cell.Node();
 }
 
 void TutorialManager::WhileStepRuns(TutorialStepType step, float delay, std::function<void()> action) {

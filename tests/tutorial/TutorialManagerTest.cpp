@@ -32,6 +32,14 @@ TEST_F(TutorialManagerTest, FirstLevelPointsAtTheTutorialCellAndTakesOnlyIt) {
   EXPECT_EQ(tutorial->currentHand->WorldPosition(), (Vec3{cell.x, cell.y, 0}));
   EXPECT_TRUE(tutorial->currentHand->GetComponent<FingerAnimation>());
 
+  // The level's intro zooms the board after the hand has come.
+  SceneNode& grid = *LevelController::instance->GridRoot();
+  grid.SetLocalScale({1.3f, 1.3f, 1});
+  grid.SetLocalPosition(grid.LocalPosition() + Vec3{0.4f, -1, 0});
+  Frames(1);
+  const Vec3 moved = CellAt(1).Node().WorldPosition();
+  EXPECT_EQ(tutorial->currentHand->WorldPosition(), (Vec3{moved.x, moved.y, 0})) << "the hand keeps to its cell";
+
   CellAt(0).OnMouseTap();
   Frames(2);
   EXPECT_FALSE(CellAt(0).IsMoving()) << "not the tutorial cell";

@@ -1,0 +1,240 @@
+#include "app/Interface.h"
+
+#include <string>
+#include <utility>
+
+#include "game/LevelView.h"
+#include "game/UIManager.h"
+#include "platform/UiButton.h"
+#include "platform/UiImage.h"
+#include "platform/UiLabel.h"
+#include "platform/UiParticleBurst.h"
+#include "settings/AudioManager.h"
+#include "settings/AudioTemplate.h"
+#include "settings/HapticsManager.h"
+#include "settings/SettingsButton.h"
+#include "settings/SoundSynth.h"
+#include "tutorial/FingerAnimation.h"
+#include "tutorial/HandTemplate.h"
+#include "tutorial/TutorialManager.h"
+
+namespace gf {
+namespace {
+
+// Anchors: fractions of the screen.
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTopLeft{0, 1};
+constexpr Vec2 kTopRight{1, 1};
+constexpr Vec2 kRightMiddle{1, 0.5f};
+
+// The palette of the windows: dark ink on white cards, white on green.
+constexpr Rgba kInk{0.2f, 0.23f, 0.34f, 1};
+constexpr Rgba kSoftInk{0.42f, 0.46f, 0.58f, 1};
+constexpr Rgba kDim{0.04f, 0.06f, 0.13f, 0.62f};
+constexpr Rgba kCardTint{1, 1, 1, 0.94f};
+
+// The windows' card, centred: every button on it sits within a thumb's
+// reach of the middle of the screen.
+constexpr Vec2 kPanelSize{880, 1060};
+constexpr float kTitleY = 370;
+constexpr float kLevelY = 262;
+
+UiLabel& Label(SceneNode& parent, const char* name, UiLayout layout, std::string text, float size,
+               Rgba color = kInk) {
+  return parent.CreateChild(name).AddComponent<UiLabel>(layout, std::move(text), size, color);
+}
+
+UiImage& Picture(SceneNode& parent, const char* name, UiLayout layout, std::string sprite,
+                 Rgba color = Rgba::White()) {
+  UiImage& image = parent.CreateChild(name).AddComponent<UiImage>(layout, std::move(sprite), color);
+  image.SetRaycastTarget(false);
+  return image;
+}
+
+// A wide green pill with a word on it: the window's main way on.
+UiButton& WordButton(SceneNode& parent, const char* name, Vec2 offset, Vec2 size, std::string word,
+                     UiButton::Action action, const char* sprite = "button_green") {
+  SceneNode& node = parent.CreateChild(std::string("Button ") + name);
+  UiButton& button =
+      node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, size), name, std::move(action), sprite);
+  const Rgba text = std::string(sprite) == "button_green" ? Rgba::White() : kInk;
+  Label(node, "Text", UiLayout::At(kCentre, offset + Vec2{0, 6}, size), std::move(word), size.y * 0.42f, text);
+  return button;
+}
+
+// A round button drawn by its icon.
+UiButton& IconButton(SceneNode& parent, const char* name, UiLayout layout, const char* icon,
+                     UiButton::Action action) {
+  return parent.CreateChild(std::string("Button ") + name)
+      .AddComponent<UiButton>(layout, name, std::move(action), icon);
+}
+
+// A round switch whose icon follows its setting.
+void SwitchButton(SceneNode& parent, const char* name, Vec2 offset, SettingsButton::Type type,
+                  const char* onSprite, const char* offSprite, std::string caption) {
+  SceneNode& node = parent.CreateChild(std::string("Switch ") + name);
+  SettingsButton& settings = node.AddComponent<SettingsButton>();
+  Ref<SettingsButton> weak(settings);
+  node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, {150, 150}), name,
+                              [weak] { if (weak) weak->Toggle(); });
+  UiImage& icon = node.CreateChild("Icon").AddComponent<UiImage>(UiLayout::At(kCentre, offset, {150, 150}));
+  settings.type = type;
+  settings.icon = &icon;
+  settings.onSprite = onSprite;
+  settings.offSprite = offSprite;
+  settings.Refresh();  // drawn right from the window's first frame
+  Label(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -112}, {260, 50}), std::move(caption), 36,
+        kSoftInk);
+}
+
+// A full-screen window: a dimmed screen that catches every touch, and a card.
+SceneNode& Window(SceneNode& ui, const char* name, const char* title) {
+  SceneNode& window = ui.CreateChild(name);
+  window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
+  Picture(window, "Card", UiLayout::At(kCentre, {0, 0}, kPanelSize), "panel");
+  Label(window, "Title", UiLayout::At(kCentre, {0, kTitleY}, {800, 130}), title, 96);
+  UiLabel& level = Label(window, "Level", UiLayout::At(kCentre, {0, kLevelY}, {800, 80}), "", 54, kSoftInk);
+  window.AddComponent<LevelView>().levelText = &level;
+  window.SetActive(false);
+  return window;
+}
+
+UIManager* Windows() { return UIManager::Instance; }
+
+SceneNode& WinWindow(SceneNode& ui) {
+  SceneNode& window = Window(ui, "WinWindow", "Well done!");
+  // Three stars, the middle one raised.
+  Picture(window, "Star Left", UiLayout::At(kCentre, {-190, 60}, {170, 170}), "star");
+  Picture(window, "Star Middle", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star");
+  Picture(window, "Star Right", UiLayout::At(kCentre, {190, 60}, {170, 170}), "star");
+  Label(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), "Every form filled!", 50, kSoftInk);
+  WordButton(window, "next", {0, -320}, {560, 170}, "Next", [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
+  return window;
+}
+
+SceneNode& LoseWindow(SceneNode& ui) {
+  SceneNode& window = Window(ui, "LoseWindow", "Out of room!");
+  Label(window, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), "The tray is full.", 52, kSoftInk);
+  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), "Give it another go!", 52, kSoftInk);
+  WordButton(window, "restart", {0, -300}, {560, 170}, "Try again",
+             [] { if (UIManager* w = Windows()) w->OnRestart(); });
+  return window;
+}
+
+SceneNode& PauseWindow(SceneNode& ui) {
+  SceneNode& window = Window(ui, "PauseWindow", "Paused");
+  WordButton(window, "resume", {0, 110}, {560, 170}, "Resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
+  WordButton(window, "restart", {-140, -90}, {260, 140}, "Restart",
+             [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
+  WordButton(window, "previous", {140, -90}, {260, 140}, "Back",
+             [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button");
+  SwitchButton(window, "sound", {-130, -290}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
+               "Sound");
+  SwitchButton(window, "vibration", {130, -290}, SettingsButton::Type::Vibration, "icon_vibration_on",
+               "icon_vibration_off", "Vibration");
+  return window;
+}
+
+// A pointing hand inside a window, in screen pixels from `anchor`: its
+// fingertip at `tip`, swiping towards `target` unless it only taps.
+void WindowHand(SceneNode& window, Vec2 anchor, Vec2 tip, FingerAnimationType type, Vec2 target = {}) {
+  constexpr Vec2 kSize{150, 180};
+  SceneNode& hand = window.CreateChild("Hand");
+  hand.SetLocalPosition({tip.x, tip.y, 0});
+  // The sprite's fingertip is near its top, a little left of its middle.
+  SceneNode& art = hand.CreateChild("Art");
+  art.SetLocalPosition({0.12f * kSize.x, -0.45f * kSize.y, 0});
+  Picture(art, "Sprite", UiLayout::At(anchor, {}, kSize), "hand");
+  UiParticleSettings spark;
+  spark.count = 8;
+  spark.size = 18;
+  spark.color = {1, 0.95f, 0.7f, 1};
+  auto& burst = hand.AddComponent<UiParticleBurst>(UiLayout::At(anchor, {}, {8, 8}), spark);
+  auto& finger = hand.AddComponent<FingerAnimation>();
+  finger.particleEffect = &burst;
+  finger.animationType = type;
+  if (type != FingerAnimationType::Tap) {
+    SceneNode& point = window.CreateChild("Hand Target");
+    point.SetLocalPosition({target.x, target.y, 0});
+    finger.targetPoint = &point;
+  }
+}
+
+// A tutorial explanation: a card of two short lines that lets every touch
+// through, since the player must act on the board while it shows.
+SceneNode& Explanation(SceneNode& ui, const char* name, Vec2 anchor, Vec2 offset, Vec2 size,
+                       const char* line1, const char* line2) {
+  SceneNode& window = ui.CreateChild(name);
+  Picture(window, "Card", UiLayout::At(anchor, offset, size), "panel", kCardTint);
+  Label(window, "Line 1", UiLayout::At(anchor, offset + Vec2{0, 34}, {size.x - 60, 64}), line1, 50);
+  Label(window, "Line 2", UiLayout::At(anchor, offset + Vec2{0, -34}, {size.x - 60, 64}), line2, 40, kSoftInk);
+  window.SetActive(false);
+  return window;
+}
+
+void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
+  // Just above the tray, clear of most of the board.
+  const Vec2 card{900, 200};
+  const Vec2 overTray{0, -250};
+
+  SceneNode& drag = Explanation(ui, "DragTutorial", kCentre, overTray, card, "Drag with one finger",
+                                "to look around the board");
+  WindowHand(drag, kCentre, {-170, 120}, FingerAnimationType::SwipeBack, {170, 120});
+  tutorial.dragTutorialWindow = &drag;
+
+  SceneNode& slider = Explanation(ui, "SliderTutorial", kCentre, overTray, {820, 200}, "Slide the bar to zoom",
+                                  "up for closer, down for wider");
+  // Along the zoom slider at the right edge.
+  WindowHand(slider, kRightMiddle, {-80, 0}, FingerAnimationType::SwipeBack, {-80, 380});
+  tutorial.sliderTutorialWindow = &slider;
+
+  SceneNode& zoom = Explanation(ui, "ZoomTutorial", kCentre, overTray, card, "Pinch with two fingers",
+                                "to zoom in and out");
+  WindowHand(zoom, kCentre, {-40, 60}, FingerAnimationType::SwipeBack, {-200, -60});
+  WindowHand(zoom, kCentre, {40, 160}, FingerAnimationType::SwipeBack, {200, 280});
+  tutorial.zoomTutorialWindow = &zoom;
+
+  SceneNode& slots = Explanation(ui, "SlotsTutorial", kCentre, overTray, {940, 200},
+                                 "No form for a tile? It waits below.",
+                                 "Keep a slot free, or the tray fills up!");
+  tutorial.slotsTutorialWindow = &slots;
+
+  // Under the restart button in the top right corner, pointing at it.
+  SceneNode& restart = Explanation(ui, "RestartTutorial", kTopRight, {-360, -360}, {640, 200},
+                                   "Stuck? Start over!", "Tap here to restart the level");
+  WindowHand(restart, kTopRight, {-120, -150}, FingerAnimationType::Tap);
+  tutorial.restartTutorialWindow = &restart;
+}
+
+}  // namespace
+
+Interface CreateInterfaceManagers(Scene& scene) {
+  Interface interface;
+  interface.audio = &InstantiateAudioManager(scene, SoundSynth::SharedBank());
+  HapticsManager& haptics = scene.CreateNode("HapticsManager").AddComponent<HapticsManager>();
+  haptics.SetPatterns(HapticsData{});
+  interface.haptics = &haptics;
+  interface.windows = &scene.CreateNode("UIManager").AddComponent<UIManager>();
+  TutorialManager& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
+  tutorial.handTemplate = [](SceneNode& parent) -> SceneNode& { return InstantiateHand(parent); };
+  interface.tutorial = &tutorial;
+  return interface;
+}
+
+void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world) {
+  // Top left, level with the label and the restart button.
+  IconButton(ui, "pause", UiLayout::At(kTopLeft, {120, -120}, {150, 150}), "icon_pause",
+             [] { if (UIManager* w = Windows()) w->SetPause(true); });
+
+  if (TutorialManager* tutorial = interface.tutorial.Get()) {
+    tutorial->tutorialWindow = &world.CreateChild("TutorialHands");
+    TutorialWindows(*tutorial, ui);
+  }
+  if (UIManager* windows = interface.windows.Get()) {
+    windows->winWindow = &WinWindow(ui);
+    windows->loseWindow = &LoseWindow(ui);
+    windows->pauseWindow = &PauseWindow(ui);
+  }
+}
+
+}  // namespace gf

@@ -1,0 +1,133 @@
+// The interface as a player meets it, through the driver: the pause window
+// and its buttons, the switches, the result windows and the tutorial.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "app/Game.h"
+
+namespace gf {
+namespace {
+
+using nlohmann::json;
+
+class InterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameOptions options;
+    options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/interface/levels.json";
+    std::string error;
+    game = Game::Create(std::move(options), error);
+    ASSERT_TRUE(game) << error;
+    driver = std::make_unique<Driver>(*game, DriverSettings{});
+  }
+
+  // Runs the lines and returns the last dump; a line that fails fails the test.
+  json Run(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(driver->Run(in, out, err), 0) << err.str();
+    json last;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) last = json::parse(line);
+    return last;
+  }
+
+  static std::vector<std::string> Events(const json& dump, const std::string& kind) {
+    std::vector<std::string> names;
+    for (const json& e : dump["events"])
+      if (e["kind"] == kind) names.push_back(e["name"]);
+    return names;
+  }
+  static std::vector<std::string> Buttons(const json& dump) {
+    std::vector<std::string> names;
+    for (const auto& [name, rect] : dump["buttons"].items()) names.push_back(name);
+    return names;
+  }
+
+  std::unique_ptr<Game> game;
+  std::unique_ptr<Driver> driver;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(InterfaceTest, PauseWindowHoldsTheGameAndItsButtons) {
+  json d = Run("wait 3\npress pause\nframes 1\ndump\n");
+  EXPECT_TRUE(d["shown"]["pause"]);
+  EXPECT_TRUE(d["isPause"]);
+  EXPECT_EQ(d["timeScale"], 0);
+  EXPECT_EQ(Buttons(d), (Names{"previous", "restart", "resume", "sound", "vibration"}))
+      << "the window covers the game screen's buttons";
+
+  d = Run("press resume\nframes 1\ndump\n");
+  EXPECT_FALSE(d["shown"]["pause"]);
+  EXPECT_FALSE(d["isPause"]);
+  EXPECT_EQ(d["timeScale"], 1);
+  EXPECT_EQ(Buttons(d), (Names{"pause"}));
+}
+
+TEST_F(InterfaceTest, SwitchesPersistAndSilenceWhatTheySwitch) {
+  json d = Run("wait 3\npress pause\npress sound\npress vibration\npress resume\ndump\n");
+  EXPECT_EQ(Events(d, "music"), (Names{"play", "stop"}));
+  EXPECT_EQ(d["store"]["sound_enabled"], 0);
+  EXPECT_EQ(d["store"]["vibration_enabled"], 0);
+
+  d = Run("wait 0.5\ntap-cell 1 0\nwait 1\ndump\n");
+  EXPECT_TRUE(Events(d, "sound").empty());
+  EXPECT_TRUE(Events(d, "haptic").empty());
+
+  d = Run("press pause\npress sound\npress resume\ntap-cell 0 0\nwait 1\ndump\n");
+  EXPECT_EQ(Events(d, "music"), (Names{"play"}));
+  const Names sounds = Events(d, "sound");
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_EQ(sounds.front(), "tap");
+  EXPECT_TRUE(Events(d, "haptic").empty()) << "vibration is still off";
+}
+
+TEST_F(InterfaceTest, FirstLevelTutorialThenTheWinWindow) {
+  json d = Run("wait 3\ndump\n");
+  EXPECT_EQ(d["tutorial"], (json{{"active", true}, {"step", "TapCell"}, {"canTap", true}}));
+  EXPECT_TRUE(d["shown"]["hand"]);
+
+  d = Run("tap-cell 0 0\nwait 1\ndump\n");
+  EXPECT_TRUE(d["shown"]["hand"]) << "only the tutorial cell answers";
+  EXPECT_EQ(Events(d, "sound"), Names{});
+
+  d = Run("tap-cell 1 0\nframes 1\ndump\n");
+  EXPECT_FALSE(d["shown"]["hand"]);
+  EXPECT_FALSE(d["tutorial"]["active"]);
+  EXPECT_EQ(Events(d, "sound"), Names{"tap"});
+  EXPECT_EQ(Events(d, "haptic"), Names{"tap"});
+
+  d = Run("tap-cell 0 0\ntap-cell 2 0\nwait 10\ndump\n");
+  EXPECT_TRUE(d["shown"]["win"]);
+  EXPECT_EQ(Buttons(d), Names{"next"});
+  const Names sounds = Events(d, "sound");
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_EQ(sounds.back(), "win");
+
+  d = Run("press next\nframes 1\ndump\n");
+  EXPECT_EQ(d["levelIndex"], 1);
+  EXPECT_EQ(d["levelText"], "Level 2");
+  EXPECT_FALSE(d["shown"]["win"]);
+}
+
+TEST_F(InterfaceTest, RestartTutorialPointsAtTheRestartButtonOnce) {
+  json d = Run("frames 1\nload 6\nframes 1\ndump\n");
+  EXPECT_TRUE(d["shown"]["restartTutorial"]);
+  EXPECT_TRUE(d["shown"]["restartButton"]);
+  EXPECT_TRUE(d["tutorial"]["active"]);
+
+  d = Run("press restart\nframes 1\ndump\n");
+  EXPECT_EQ(d["levelIndex"], 6);
+  EXPECT_FALSE(d["shown"]["restartTutorial"]);
+  EXPECT_FALSE(d["tutorial"]["active"]);
+}
+
+}  // namespace
+}  // namespace gf

@@ -1,0 +1,22 @@
+// Keeps a node over another one in the x-y plane. The tutorial's hand uses
+// it to stay on its cell while the level's intro zooms and the player pans.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+
+namespace gf {
+
+class NodeFollower final : public Component {
+ public:
+  Ref<SceneNode> target;
+
+  // Moves over the target now (z = 0); nothing once the target is gone.
+  void Follow();
+
+ protected:
+  void LateUpdate() override { Follow(); }
+};
+
+}  // namespace gf
