@@ -12,7 +12,6 @@
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
-#include "tutorial/TutorialManager.h"
 
 namespace gf {
 
@@ -82,12 +81,7 @@ void Game::BuildScene(Vec2i screen) {
 
   SceneNode& restart = ui.CreateChild("RestartButton");
   restart.AddComponent<UiButton>(UiLayout::At({1, 1}, {-120, -120}, {150, 150}), "restart", [] {
-    if (TutorialManager* tutorial = TutorialManager::Instance) tutorial->OnRestartPressed();
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    gm->SetPause(false);
-    if (UIManager* windows = UIManager::Instance) windows->HideAll();
-    gm->RestartLevel();
+    if (UIManager* windows = UIManager::Instance) windows->OnRestart();
   }, "icon_restart");
   restart.SetActive(false);
   manager.restartButton = &restart;
