@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "app/Driver.h"
+#include "app/Game.h"
+#include "game/BoardWriter.h"
+#include "game/LevelLoader.h"
+#include "tests/tools/ToolsFixture.h"
+#include "tools/AuthorTool.h"
+#include "tools/LevelSource.h"
+#include "tools/LevelValidator.h"
+
+namespace gf {
+namespace {
+
+using testing::BoardFrom;
+using testing::Form;
+using testing::Scratch;
+
+struct Ran {
+  int code = 0;
+  std::string out, err;
+};
+
+Ran Author(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  Ran r;
+  r.code = AuthorTool::Run(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+class AuthorToolTest : public ::testing::Test {
+ protected:
+  std::string WriteBoard(const std::string& name, const LevelData& level) {
+    return scratch.Write(name, BoardWriter::Text(level.levelTemplate));
+  }
+  Scratch scratch;
+};
+
+TEST_F(AuthorToolTest, BadInputIsOneMessageAndExitTwoAndTheFileStays) {
+  const std::string broken = scratch.Write("broken.json", "{ \"width\": 3,\n  \"cells\": [ oops ] }");
+  const std::string list = scratch.Write("list.json", R"({"levels": [{"board": "broken.json"}]})");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"cache-cells", broken}, "broken.json: line 2"},
+      {{"solve", list, "--level", "0"}, "broken.json"},
+      {{"validate", scratch.path.string() + "/none.json"}, "no such file"},
+      {{"frobnicate", broken}, "unknown command"},
+      {{"validate"}, "wants a command and a file"},
+      {{"validate", broken, "--level", "x"}, "--level wants"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Author(c.args);
+    EXPECT_EQ(r.code, AuthorTool::kBadInput) << c.args[0];
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(scratch.Read("broken.json"), "{ \"width\": 3,\n  \"cells\": [ oops ] }");
+}
+
+TEST_F(AuthorToolTest, LevelOutsideTheListIsRefused) {
+  WriteBoard("b.json", BoardFrom({"1^"}, {Form({1})}));
+  const std::string list = scratch.Write("list.json", R"({"levels": [{"board": "b.json"}]})");
+  const Ran r = Author({"validate", list, "--level", "3"});
+  EXPECT_EQ(r.code, AuthorTool::kBadInput);
+  EXPECT_NE(r.err.find("levels 0 to 0"), std::string::npos) << r.err;
+}
+
+TEST_F(AuthorToolTest, CacheCellsStoresIndicesAndLogsCellsOutOfTheGrid) {
+  LevelData level = BoardFrom({"1^ 1^ ..", ".. .. ..", ".. .. .."}, {Form({1, 1})});
+  level.levelTemplate.cells[0].index = {2, 2};      // stale
+  level.levelTemplate.cells[1].position = {5, 0, 0};  // outside a 3 x 3 grid
+  const std::string file = WriteBoard("board.json", level);
+  const Ran r = Author({"cache-cells", file});
+  EXPECT_EQ(r.code, AuthorTool::kOk) << r.err;
+  EXPECT_NE(r.out.find("Cell 1 out of grid: (6, 1)"), std::string::npos) << r.out;
+  LevelLoader loader;
+  const BoardData saved = loader.LoadBoard(file);
+  EXPECT_EQ(saved.cells[0].index, (Vec2i{0, 2}));
+  EXPECT_EQ(saved.cells[1].index, (Vec2i{6, 1}));
+}
+
+TEST_F(AuthorToolTest, ACommandThatCannotWriteLeavesTheFileAsItWas) {
+  const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
+  const std::string before = scratch.Read("board.json");
+  // The temporary file's place is taken, so the rewrite cannot start.
+  std::filesystem::create_directory(scratch.path / "board.json.tmp");
+  const Ran r = Author({"clear-grid", file});
+  EXPECT_EQ(r.code, AuthorTool::kBadInput);
+  EXPECT_NE(r.err.find("board.json"), std::string::npos) << r.err;
+  EXPECT_EQ(scratch.Read("board.json"), before);
+}
+
+TEST_F(AuthorToolTest, ClearGridEmptiesAnInlineBoardInsideItsList) {
+  const std::string list = scratch.Write(
+      "list.json", R"({"levels": [{"board": {"width": 1, "height": 1, "cells": [
+        {"position": [0, 0], "colorId": 1, "direction": 0}], "tray": {"forms": [[[1]]]}},
+        "bufferSlotsCount": 4}]})");
+  ASSERT_EQ(Author({"clear-grid", list, "--level", "0"}).code, AuthorTool::kOk);
+  LevelLoader loader;
+  const LevelList read = loader.LoadLevelList(list);
+  EXPECT_TRUE(read.levels[0].levelTemplate.cells.empty());
+  EXPECT_EQ(read.levels[0].bufferSlotsCount, 4);
+}
+
+TEST_F(AuthorToolTest, InitArrowsAndUpdateBordersReportWhatTheBoardShows) {
+  const std::string file = WriteBoard("board.json", BoardFrom({"1> 1> 2^"}, {Form({1, 1, 2})}));
+  const Ran arrows = Author({"init-arrows", file});
+  ASSERT_EQ(arrows.code, AuthorTool::kOk) << arrows.err;
+  // The pair's arrow sits between its two cells; the lone cell's on itself.
+  EXPECT_NE(arrows.out.find("Cell 0 (0, 0): group of 2, arrow at (-0.5, 0)"), std::string::npos) << arrows.out;
+  EXPECT_NE(arrows.out.find("Cell 2 (2, 0): group of 1, arrow at (1, 0)"), std::string::npos) << arrows.out;
+  const Ran borders = Author({"update-borders", file});
+  ASSERT_EQ(borders.code, AuthorTool::kOk) << borders.err;
+  EXPECT_NE(borders.out.find("Cell 0 (0, 0): borders right"), std::string::npos) << borders.out;
+  EXPECT_NE(borders.out.find("Cell 2 (2, 0): borders none"), std::string::npos) << borders.out;
+}
+
+TEST_F(AuthorToolTest, ValidateFindsTheLevelsThatCanNeverBeWon) {
+  LevelData overlap = BoardFrom({"1^ 2^"}, {Form({1, 2})});
+  overlap.levelTemplate.cells[1].index = {0, 0};
+  struct Case {
+    LevelData level;
+    std::string says;
+  } cases[] = {
+      {BoardFrom({"1^ 2^"}, {Form({1, 2, 2})}), "want 2 Red (2) cells but the board has 1"},
+      {BoardFrom({"1^"}, {}), "no forms"},
+      {BoardFrom({"1^"}, {Form({1}), Form({0, 0})}), "tray.forms[1]: error: a form without slots"},
+      {overlap, "cells[1]: error: stands on (0, 0)"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Author({"validate", WriteBoard("v.json", c.level)});
+    EXPECT_EQ(r.code, AuthorTool::kFailed) << c.says;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  const Ran fine = Author({"validate", WriteBoard("ok.json", BoardFrom({"1^ 2^"}, {Form({1, 2})}))});
+  EXPECT_EQ(fine.code, AuthorTool::kOk);
+  EXPECT_NE(fine.out.find(": ok"), std::string::npos);
+}
+
+TEST_F(AuthorToolTest, SolveWithoutASolutionPrintsTheProofAndFails) {
+  const Ran r = Author({"solve", WriteBoard("stuck.json", BoardFrom({"1> 2<"}, {Form({1, 2})}))});
+  EXPECT_EQ(r.code, AuthorTool::kFailed);
+  EXPECT_NE(r.err.find("no solution"), std::string::npos) << r.err;
+}
+
+// The solver's script, replayed by the driver on a fresh game, reaches the
+// win window; the moved blocker and the buffer both take part.
+TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
+  const LevelData level = BoardFrom({"4< .. 3^", "2^ .. ..", "1^ 1^ .."}, {Form({1, 1, 2}), Form({4, 3})}, 3, 1);
+  WriteBoard("board.json", level);
+  const std::string list = scratch.Write(
+      "list.json", R"({"levels": [{"board": "board.json"}, {"board": "board.json", "bufferSlotsCount": 3}]})");
+  const Ran r = Author({"solve", list, "--level", "1"});
+  ASSERT_EQ(r.code, AuthorTool::kOk) << r.err;
+  EXPECT_NE(r.out.find("# 4 taps, the fewest"), std::string::npos) << r.out;
+
+  GameOptions options;
+  options.levelsPath = list;
+  std::string error;
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  Driver driver(*game, {});
+  std::istringstream script(r.out + "dump\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(driver.Run(script, out, err), 0) << err.str();
+  const nlohmann::json dump = nlohmann::json::parse(out.str());
+  EXPECT_EQ(dump["levelIndex"], 1);
+  EXPECT_EQ(dump["shown"]["win"], true);
+}
+
+}  // namespace
+}  // namespace gf

@@ -1,0 +1,361 @@
+#include "tools/GameCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "app/Driver.h"
+#include "app/Game.h"
+#include "board/Cell.h"
+#include "board/CellMoveController.h"
+#include "board/LevelController.h"
+#include "game/GameManager.h"
+#include "game/UIManager.h"
+#include "input/LevelTouchController.h"
+#include "platform/Engine.h"
+#include "platform/UiSlider.h"
+#include "tray/FormView.h"
+#include "tray/FormsManager.h"
+#include "tray/SlotView.h"
+#include "tutorial/TutorialManager.h"
+
+namespace gf {
+namespace {
+
+std::string Seconds(int frames) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", frames * GameCheck::kFrameTime);
+  return text;
+}
+
+std::string Pixel(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
+std::string IndexText(Vec2i i) { return "(" + std::to_string(i.x) + ", " + std::to_string(i.y) + ")"; }
+
+class Run {
+ public:
+  Run(Game& game, const SolverModel& model, GameCheckResult& result)
+      : game_(game), driver_(game, {GameCheck::kFrameTime}), model_(model), result_(result) {}
+
+  bool Line(const std::string& line) {
+    std::ostringstream out;
+    std::string error;
+    if (!driver_.Execute(line, out, error)) return Fail("the driver refused '" + line + "': " + error);
+    result_.script.push_back(line);
+    return true;
+  }
+  void Comment(const std::string& text) { result_.script.push_back("# " + text); }
+
+  bool Fail(const std::string& why) {
+    if (result_.failure.empty()) result_.failure = why;
+    return false;
+  }
+
+  // Runs frames until `done` holds, then on to the next whole tenth of a
+  // second, and writes the wait that does the same.
+  template <typename Done>
+  bool WaitUntil(Done done, float limit, const std::string& what) {
+    int frames = 0;
+    const int maxFrames = static_cast<int>(limit / GameCheck::kFrameTime);
+    while (!done()) {
+      if (frames >= maxFrames) return Fail("the game did not " + what + " within " + Seconds(maxFrames) + " s");
+      driver_.RunFrames(1);
+      ++frames;
+    }
+    const int tenths = (frames + GameCheck::kFramesPerTenth - 1) / GameCheck::kFramesPerTenth;
+    const int total = std::max(1, tenths) * GameCheck::kFramesPerTenth;
+    driver_.RunFrames(total - frames);
+    result_.script.push_back("wait " + Seconds(total));
+    return true;
+  }
+
+  GameManager& Manager() { return game_.Manager(); }
+  Engine& GetEngine() { return game_.GetEngine(); }
+
+  bool IntroDone() {
+    if (!Manager().IsGame()) return false;
+    const LevelData* data = Manager().CurrentData();
+    LevelTouchController* touch = game_.TouchController();
+    if (!data || !touch || !touch->mapRoot || !(data->allowZoom && data->showZoomSlider)) return true;
+    const float scale = touch->mapRoot->LocalScale().x;
+    // A board built larger than the intro's target keeps its scale.
+    return std::fabs(scale - touch->IntroTargetScale()) < 1e-3f || scale > touch->IntroTargetScale();
+  }
+
+  static bool IsPlaced(const Cell& cell) {
+    const SceneNode* parent = cell.Node().Parent();
+    return parent && parent->GetComponent<SlotView>() != nullptr;
+  }
+
+  // Nothing moves, flies or completes any more.
+  bool Settled() {
+    if (!Manager().IsGame()) return true;
+    for (Component* c : GetEngine().scene.CreationOrder()) {
+      auto* cell = dynamic_cast<Cell*>(c);
+      if (!cell || cell->IsDestroyed()) continue;
+      // A cell that has left keeps the session of its last move.
+      if (!cell->isSlowMoving && cell->IsMoving()) return false;
+      if (cell->isSlowMoving && cell->Enabled() && !IsPlaced(*cell)) return false;
+    }
+    FormsManager* tray = FormsManager::Instance;
+    if (!tray) return true;
+    auto slotBusy = [](const Ref<SlotView>& slot) {
+      return slot && slot->OccupiedCell() && !slot->IsClosed();
+    };
+    for (const Ref<SlotView>& slot : tray->bufferSlots)
+      if (slotBusy(slot)) return false;
+    for (const Ref<FormView>& form : tray->activeForms) {
+      if (!form) continue;
+      if (std::fabs(form->Node().LocalPosition().y) > 1e-4f) return false;
+      for (const Ref<SlotView>& slot : form->slots)
+        if (slotBusy(slot)) return false;
+    }
+    // A form that is full but still on screen is running its completion.
+    if (SceneNode* root = tray->formsRoot.Get())
+      for (size_t i = 0; i < root->ChildCount(); ++i) {
+        SceneNode& child = root->Child(i);
+        FormView* view = child.GetComponent<FormView>();
+        if (!view || !child.ActiveSelf()) continue;
+        const bool shown = std::any_of(tray->activeForms.begin(), tray->activeForms.end(),
+                                       [view](const Ref<FormView>& f) { return f.Get() == view; });
+        if (!shown) return false;
+      }
+    return true;
+  }
+
+  bool Won() {
+    FormsManager* tray = FormsManager::Instance;
+    return !Manager().IsGame() && tray && tray->formsQueue.empty() && tray->activeForms.empty();
+  }
+
+  bool WinWindowShown() {
+    UIManager* windows = UIManager::Instance;
+    return windows && windows->winWindow && windows->winWindow->ActiveInHierarchy();
+  }
+
+  // The file's cells, in file order: the grid root's children as built.
+  void MapCells() {
+    cells_.clear();
+    LevelController* board = LevelController::instance;
+    if (!board) return;
+    for (Cell* cell : board->ActiveCells()) cells_.push_back(cell);
+  }
+
+  Vec2 ScreenOf(const Cell& cell) { return GetEngine().camera.WorldToScreenPoint(cell.Node().WorldPosition()); }
+
+  // A player can tap it: on screen, with no control on top.
+  bool Tappable(const Cell& cell) {
+    const Vec2 p = ScreenOf(cell);
+    const Vec2 screen = GetEngine().camera.screenSize;
+    const float margin = 30;
+    if (p.x < margin || p.y < margin || p.x > screen.x - margin || p.y > screen.y - margin) return false;
+    return GetEngine().ui.HitTest(p) == nullptr;
+  }
+
+  // A one-finger drag from `from` by `by`, in a few moves, in an empty
+  // stretch of screen.
+  bool Drag(Vec2 from, Vec2 by) {
+    const int steps = 4;
+    if (!Line("down 0 " + Pixel(from.x) + " " + Pixel(from.y))) return false;
+    for (int i = 1; i <= steps; ++i) {
+      const Vec2 p = from + by * (static_cast<float>(i) / steps);
+      if (!Line("move 0 " + Pixel(p.x) + " " + Pixel(p.y))) return false;
+      if (!Line("frames 1")) return false;
+    }
+    return Line("up 0") && Line("frames 1");
+  }
+
+  // Where a finger can start a gesture: the bottom of the screen, under the
+  // tray's forms, where neither cells nor controls are.
+  Vec2 GestureSpot() {
+    const Vec2 screen = GetEngine().camera.screenSize;
+    return {screen.x * 0.5f, screen.y * 0.12f};
+  }
+
+  bool BringIntoView(const std::vector<int>& group) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      for (int m : group)
+        if (Tappable(*cells_[static_cast<size_t>(m)])) return true;
+      const Vec2 screen = GetEngine().camera.screenSize;
+      const Vec2 target{screen.x * 0.5f, screen.y * 0.6f};
+      Vec2 by = target - ScreenOf(*cells_[static_cast<size_t>(group.front())]);
+      // A finger stays on the screen.
+      by.x = std::clamp(by.x, -screen.x * 0.4f, screen.x * 0.4f);
+      by.y = std::clamp(by.y, -screen.y * 0.1f, screen.y * 0.8f);
+      Vec2 from = GestureSpot();
+      if (by.y < 0) from.y = screen.y * 0.3f;
+      Comment("the group is off screen: drag the map");
+      if (!Drag(from, by)) return false;
+    }
+    for (int m : group)
+      if (Tappable(*cells_[static_cast<size_t>(m)])) return true;
+    return Fail("cannot bring the group of " + IndexText(model_.IndexOf(group.front())) + " into view");
+  }
+
+  // What the tutorial asks before the board takes taps.
+  bool Prelude(int levelIndex) {
+    if (levelIndex == TutorialManager::kRestartLevel) {
+      Comment("the restart lesson: press restart first");
+      if (!Line("press restart")) return false;
+    }
+    if (!WaitUntil([this] { return IntroDone(); }, 10, "finish its intro")) return false;
+    if (levelIndex == TutorialManager::kDragLevel) {
+      Comment("the drag lesson: drag the map");
+      if (!Drag(GestureSpot(), {0, 60})) return false;
+    } else if (levelIndex == TutorialManager::kSliderLevel) {
+      UiSlider* slider = game_.ZoomSlider();
+      if (!slider) return Fail("the level has no zoom slider");
+      const float value = std::max(slider->MinValue(), slider->Value() - 0.2f);
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", value);
+      Comment("the slider lesson: zoom out a little with the slider");
+      if (!Line(std::string("slider ") + text)) return false;
+      if (!Line("wait 0.3")) return false;
+    } else if (levelIndex == TutorialManager::kPinchLevel) {
+      const Vec2 c = GestureSpot();
+      Comment("the pinch lesson: two fingers, closing a little");
+      if (!Line("down 0 " + Pixel(c.x - 100) + " " + Pixel(c.y)) ||
+          !Line("down 1 " + Pixel(c.x + 100) + " " + Pixel(c.y)) || !Line("frames 1"))
+        return false;
+      for (int i = 1; i <= 4; ++i)
+        if (!Line("move 0 " + Pixel(c.x - 100 + 5 * i) + " " + Pixel(c.y)) ||
+            !Line("move 1 " + Pixel(c.x + 100 - 5 * i) + " " + Pixel(c.y)) || !Line("frames 1"))
+          return false;
+      // One finger after the other, so the last is taken for a drag's new
+      // base and not left waiting to swallow the next tap.
+      if (!Line("up 1") || !Line("frames 1") || !Line("frames 1") || !Line("up 0") || !Line("frames 1"))
+        return false;
+    }
+    return true;
+  }
+
+  bool Started(const Ref<Cell>& cell) { return !cell || cell->IsMoving() || cell->isSlowMoving; }
+
+  bool TapGroup(int tapNumber, const std::vector<int>& group, int required) {
+    if (!BringIntoView(group)) return false;
+    int target = required;
+    if (target < 0)
+      for (int m : group)
+        if (Tappable(*cells_[static_cast<size_t>(m)])) {
+          target = m;
+          break;
+        }
+    if (target < 0 || !Tappable(*cells_[static_cast<size_t>(target)]))
+      return Fail("cell " + IndexText(model_.IndexOf(target < 0 ? group.front() : target)) +
+                  " cannot be tapped where it stands");
+    const Vec2i index = model_.IndexOf(target);
+    Ref<Cell> cell = cells_[static_cast<size_t>(target)];
+    const std::string tap = "tap-cell " + std::to_string(index.x) + " " + std::to_string(index.y);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (!Line(tap)) return false;
+      if (Started(cell)) return true;
+      // Something took the tap (a window, a finger left from a gesture):
+      // wait a little and tap again.
+      if (!Line("wait 0.2")) return false;
+    }
+    return Fail("tap " + std::to_string(tapNumber + 1) + " on " + IndexText(index) + " moved nothing");
+  }
+
+  bool Compare(int tapNumber, const ModelState& expected) {
+    LevelController* board = LevelController::instance;
+    if (!board) return Fail("the board is gone");
+    const float halfW = (board->width - 1) * 0.5f;
+    const float halfH = (board->height - 1) * 0.5f;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      const Cell* cell = cells_[i].Get();
+      const bool onBoard = cell && !cell->isSlowMoving;
+      const std::string name = "cell " + IndexText(model_.IndexOf(static_cast<int>(i)));
+      if (onBoard != (expected.onBoard[i] != 0))
+        return Fail("after tap " + std::to_string(tapNumber + 1) + " " + name +
+                    (onBoard ? " is still on the board in the game" : " has left the board in the game") +
+                    " but not in the solver's model");
+      if (!onBoard) continue;
+      const Vec3 p = cell->Node().LocalPosition();
+      const Vec2i at{static_cast<int>(std::lround(p.x + halfW)), static_cast<int>(std::lround(p.y + halfH))};
+      if (at != expected.position[i])
+        return Fail("after tap " + std::to_string(tapNumber + 1) + " " + name + " stands at " + IndexText(at) +
+                    " in the game and at " + IndexText(expected.position[i]) + " in the solver's model");
+    }
+    return true;
+  }
+
+ private:
+  Game& game_;
+  Driver driver_;
+  const SolverModel& model_;
+  GameCheckResult& result_;
+  std::vector<Ref<Cell>> cells_;
+
+ public:
+  std::vector<Ref<Cell>>& Cells() { return cells_; }
+};
+
+}  // namespace
+
+GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
+                                const std::vector<int>& taps) {
+  GameCheckResult result;
+  std::string error;
+  GameOptions options;
+  options.levelsPath = levelsPath;
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  if (!game) {
+    result.failure = error;
+    return result;
+  }
+  Run run(*game, model, result);
+  // The first frame loads the stored level (the first); then the level itself.
+  if (!run.Line("frames 1")) return result;
+  if (levelIndex != 0 && !run.Line("load " + std::to_string(levelIndex))) return result;
+  if (!run.Prelude(levelIndex)) return result;
+  run.MapCells();
+  if (static_cast<int>(run.Cells().size()) != model.CellCount()) {
+    run.Fail("the game built " + std::to_string(run.Cells().size()) + " cells, the file holds " +
+             std::to_string(model.CellCount()));
+    return result;
+  }
+
+  const bool tutorialTap = levelIndex == TutorialManager::kTapCellLevel ||
+                           levelIndex == TutorialManager::kLastSlotsLevel;
+  ModelState state = model.Start();
+  for (size_t i = 0; i < taps.size(); ++i) {
+    result.failedTap = static_cast<int>(i);
+    const std::vector<int> group = model.Group(state, taps[i]);
+    const int required = (i == 0 && tutorialTap && model.IsTutorialCell(taps[i])) ? taps[i] : -1;
+    if (!run.TapGroup(static_cast<int>(i), group, required)) return result;
+    if (!run.WaitUntil([&run] { return run.Settled(); }, kMaxSettle, "settle")) return result;
+    const TapOutcome predicted = model.Tap(state, taps[i]);
+    state = predicted.after;
+    const bool last = i + 1 == taps.size();
+    if (!run.Manager().IsGame()) {
+      if (!run.Won()) {
+        run.Fail("the game lost the level after tap " + std::to_string(i + 1));
+        return result;
+      }
+      if (!last) {
+        run.Fail("the game won after tap " + std::to_string(i + 1) + ", before the solver expected");
+        return result;
+      }
+    } else if (last) {
+      run.Fail("the game is still in play after the last tap");
+      return result;
+    }
+    if (!last && !run.Compare(static_cast<int>(i), state)) return result;
+  }
+  result.failedTap = -1;
+  if (!run.Won()) {
+    run.Fail("the level was not won");
+    return result;
+  }
+  // The win window opens a second after the win, on real time.
+  if (UIManager::Instance && UIManager::Instance->winWindow) {
+    if (!run.WaitUntil([&run] { return run.WinWindowShown(); }, 5, "show the win window")) return result;
+  } else {
+    run.Line("wait 1.2");
+  }
+  result.won = true;
+  return result;
+}
+
+}  // namespace gf

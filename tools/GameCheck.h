@@ -1,0 +1,39 @@
+// Plays a solver's taps on the real game, headless and in-process, the way
+// the driver would: the tutorial's first steps, the intro, each tap (panning
+// first when the cell is off screen), the wait until everything has settled,
+// and the wait for the win window. Each step is compared with the model's
+// prediction, and the driver script that did all this is kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/SolverModel.h"
+
+namespace gf {
+
+struct GameCheckResult {
+  bool won = false;
+  // What went wrong, and after which tap (-1: before the first).
+  std::string failure;
+  int failedTap = -1;
+  // The driver script that replays the run from the first frame.
+  std::vector<std::string> script;
+};
+
+class GameCheck final {
+ public:
+  // `levelsPath`: the level list the game plays; `levelIndex`: the level in it.
+  static GameCheckResult Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
+                              const std::vector<int>& taps);
+
+  // The driver's frame time, at which the scripts are made and replayed.
+  static constexpr float kFrameTime = 1.0f / 60.0f;
+  // Waits are whole tenths of a second, so that a script reads well and
+  // replays the same frames.
+  static constexpr int kFramesPerTenth = 6;
+  // The longest the game may take to settle after a tap.
+  static constexpr float kMaxSettle = 30;
+};
+
+}  // namespace gf

@@ -1,0 +1,115 @@
+#include "tools/Solver.h"
+
+#include <algorithm>
+#include <queue>
+#include <unordered_map>
+
+namespace gf {
+namespace {
+
+struct Node {
+  ModelState state;
+  int parent = -1;
+  int tap = -1;
+  int g = 0;
+};
+
+struct OpenEntry {
+  int f = 0;
+  int g = 0;
+  int node = 0;
+  // Fewest taps still needed first; among equals the deepest, which dives
+  // toward a win when the lower bound is tight.
+  bool operator<(const OpenEntry& o) const {
+    if (f != o.f) return f > o.f;
+    if (g != o.g) return g < o.g;
+    return node > o.node;
+  }
+};
+
+int Lowest(const std::vector<int>& group) { return *std::min_element(group.begin(), group.end()); }
+
+}  // namespace
+
+Solution Solver::Solve(int firstTap, const std::set<Edge>& forbidden) const {
+  Solution solution;
+  std::vector<Node> nodes;
+  std::priority_queue<OpenEntry> open;
+  std::unordered_map<std::string, int> bestG;
+
+  const ModelState start = model_.Start();
+  const int h0 = model_.TapsStillNeeded(start);
+  if (h0 < 0) {
+    solution.proof = "no solution: the board's cells cannot fill the forms";
+    return solution;
+  }
+  nodes.push_back({start, -1, -1, 0});
+  bestG[model_.CanonicalKey(start)] = 0;
+  open.push({h0, 0, 0});
+
+  bool cutByTaps = false;
+  bool cutByStates = false;
+  int refusedForTiming = 0;
+  while (!open.empty()) {
+    const OpenEntry entry = open.top();
+    open.pop();
+    if (solution.states >= limits_.maxStates) {
+      cutByStates = true;
+      break;
+    }
+    ++solution.states;
+    const ModelState state = std::move(nodes[static_cast<size_t>(entry.node)].state);
+    nodes[static_cast<size_t>(entry.node)].state = ModelState();
+    if (state.outcome == ModelState::Outcome::Won) {
+      solution.found = true;
+      for (int n = entry.node; nodes[static_cast<size_t>(n)].parent >= 0; n = nodes[static_cast<size_t>(n)].parent)
+        solution.taps.push_back(nodes[static_cast<size_t>(n)].tap);
+      std::reverse(solution.taps.begin(), solution.taps.end());
+      return solution;
+    }
+    if (entry.g >= limits_.maxTaps) {
+      cutByTaps = true;
+      continue;
+    }
+    std::vector<int> candidates;
+    if (entry.node == 0 && firstTap >= 0)
+      candidates.push_back(firstTap);
+    else
+      candidates = model_.Groups(state);
+    const std::string key = forbidden.empty() ? std::string() : state.Key();
+    for (int cell : candidates) {
+      if (!forbidden.empty() && forbidden.count({key, Lowest(model_.Group(state, cell))})) continue;
+      TapOutcome tap = model_.Tap(state, cell);
+      if (!tap.moved) continue;
+      if (tap.after.outcome == ModelState::Outcome::Lost) {
+        if (tap.after.why.rfind("timing:", 0) == 0) ++refusedForTiming;
+        continue;
+      }
+      const int h = model_.TapsStillNeeded(tap.after);
+      if (h < 0) continue;
+      const int g = entry.g + 1;
+      const std::string childKey = model_.CanonicalKey(tap.after);
+      auto [it, fresh] = bestG.try_emplace(childKey, g);
+      if (!fresh) {
+        if (it->second <= g) continue;
+        it->second = g;
+      }
+      nodes.push_back({std::move(tap.after), entry.node, cell, g});
+      open.push({g + h, g, static_cast<int>(nodes.size() - 1)});
+    }
+  }
+  std::string proof;
+  if (cutByTaps || cutByStates)
+    proof = "no solution within " + std::to_string(limits_.maxTaps) + " taps / " +
+            std::to_string(limits_.maxStates) + " states (" + std::to_string(solution.states) +
+            " states searched)";
+  else
+    proof = "no solution: every reachable state searched (" + std::to_string(solution.states) + " states)";
+  if (refusedForTiming > 0)
+    proof += "; " + std::to_string(refusedForTiming) +
+             " taps left out because their outcome hangs on the sand's flight time";
+  solution.proof = proof;
+  return solution;
+}
+
+}  // namespace gf

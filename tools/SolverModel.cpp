@@ -1,0 +1,417 @@
+#include "tools/SolverModel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+#include "board/ColorId.h"
+#include "game/LevelLoader.h"
+
+namespace gf {
+namespace {
+
+constexpr int kNoObstacle = std::numeric_limits<int>::max();
+
+MoveDirection MirrorX(MoveDirection d) {
+  if (d == MoveDirection::Left) return MoveDirection::Right;
+  if (d == MoveDirection::Right) return MoveDirection::Left;
+  return d;
+}
+
+MoveDirection MirrorY(MoveDirection d) {
+  if (d == MoveDirection::Up) return MoveDirection::Down;
+  if (d == MoveDirection::Down) return MoveDirection::Up;
+  return d;
+}
+
+std::string ColorName(int color) { return std::string(ColorIdName(static_cast<ColorId>(color))); }
+
+}  // namespace
+
+std::string ModelState::Key() const {
+  std::string key;
+  key.reserve(position.size() * 2 + shown.size() * 16 + buffer.size() + 4);
+  for (size_t i = 0; i < position.size(); ++i) {
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 1) : 0);
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 1) : 0);
+  }
+  key.push_back(static_cast<char>(nextForm));
+  key.push_back(static_cast<char>(outcome));
+  for (const ModelForm& f : shown) {
+    key.push_back(static_cast<char>(f.spec));
+    key.push_back(static_cast<char>(f.slot));
+    key.append(reinterpret_cast<const char*>(f.free.data()), f.free.size());
+  }
+  key.push_back('|');
+  for (std::int8_t b : buffer) key.push_back(static_cast<char>(b));
+  return key;
+}
+
+SolverModel::SolverModel(const LevelData& level) {
+  const BoardData& board = level.levelTemplate;
+  width_ = board.width;
+  height_ = board.height;
+  formsCount_ = board.tray.formsCount;
+  bufferSlots_ = level.bufferSlotsCount;
+  if (width_ > 120 || height_ > 120)
+    throw LevelFileError("the solver follows boards of at most 120 x 120 cells");
+  grid_.assign(static_cast<size_t>(width_ * height_), -1);
+  for (size_t i = 0; i < board.cells.size(); ++i) {
+    const CellData& data = board.cells[i];
+    const std::string place = "cells[" + std::to_string(i) + "]";
+    Cell cell;
+    cell.color = static_cast<int>(data.colorId);
+    cell.direction = data.direction;
+    cell.groupId = data.groupId;
+    cell.speed = data.speed;
+    cell.index = data.index;
+    cell.tutorial = data.isTutorialCell;
+    cell.inGrid = LevelLoader::InGrid(data.index, width_, height_);
+    if (!cell.inGrid) throw LevelFileError(place + ": out of the grid; the solver follows cells on the grid only");
+    if (LevelLoader::CacheIndex(data.position, width_, height_) != data.index ||
+        std::fabs(data.position.x + (width_ - 1) * 0.5f - data.index.x) > 1e-3f ||
+        std::fabs(data.position.y + (height_ - 1) * 0.5f - data.index.y) > 1e-3f)
+      throw LevelFileError(place + ": does not stand on the place of its index; run cache-cells");
+    if (grid_[static_cast<size_t>(data.index.y * width_ + data.index.x)] >= 0)
+      throw LevelFileError(place + ": shares its place with another cell");
+    grid_[static_cast<size_t>(data.index.y * width_ + data.index.x)] = static_cast<int>(i);
+    cells_.push_back(cell);
+  }
+  // Members of a group must move as one.
+  const ModelState start = Start();
+  for (int rep : Groups(start))
+    for (int member : Group(start, rep))
+      if (cells_[static_cast<size_t>(member)].speed != cells_[static_cast<size_t>(rep)].speed)
+        throw LevelFileError("cells[" + std::to_string(member) +
+                             "]: its group's cells differ in speed, so it would come apart");
+  for (const SlotsForm& form : board.tray.forms) {
+    ColorCounts counts{};
+    int total = 0;
+    for (const SlotsRow& row : form.rows)
+      for (const SlotData& slot : row.slots) {
+        const int id = static_cast<int>(slot.colorId);
+        if (id == 0) continue;
+        // A slot no cell can fill keeps its form open for ever; it counts
+        // toward the form's size but under no play colour.
+        if (IsPlayColor(id)) ++counts[static_cast<size_t>(id)];
+        ++total;
+      }
+    forms_.push_back(counts);
+    formTotals_.push_back(total);
+  }
+  FindSymmetries();
+}
+
+int SolverModel::At(Vec2i index) const {
+  if (index.x < 0 || index.y < 0 || index.x >= width_ || index.y >= height_) return -1;
+  return grid_[static_cast<size_t>(index.y * width_ + index.x)];
+}
+
+int SolverModel::TutorialCell() const {
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (cells_[i].tutorial) return static_cast<int>(i);
+  return -1;
+}
+
+ModelState SolverModel::Start() const {
+  ModelState s;
+  for (const Cell& c : cells_) s.position.push_back(c.index);
+  s.onBoard.assign(cells_.size(), 1);
+  const int shown = std::min(formsCount_, static_cast<int>(forms_.size()));
+  for (int i = 0; i < shown; ++i) {
+    ModelForm f;
+    f.spec = i;
+    f.slot = i;
+    f.free = forms_[static_cast<size_t>(i)];
+    f.freeTotal = formTotals_[static_cast<size_t>(i)];
+    s.shown.push_back(f);
+  }
+  s.nextForm = shown;
+  s.buffer.assign(static_cast<size_t>(std::max(0, bufferSlots_)), 0);
+  return s;
+}
+
+std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
+  const Cell& first = cells_[static_cast<size_t>(start)];
+  std::vector<int> result;
+  std::vector<char> visited(cells_.size(), 0);
+  std::deque<int> queue{start};
+  visited[static_cast<size_t>(start)] = 1;
+  while (!queue.empty()) {
+    const int current = queue.front();
+    queue.pop_front();
+    result.push_back(current);
+    const Cell& c = cells_[static_cast<size_t>(current)];
+    for (MoveDirection d : kMoveDirections) {
+      const int n = At(c.index + GridStep(d));
+      if (n < 0 || visited[static_cast<size_t>(n)] || !state.onBoard[static_cast<size_t>(n)]) continue;
+      const Cell& other = cells_[static_cast<size_t>(n)];
+      if (other.color != first.color || other.direction != first.direction || other.groupId != c.groupId)
+        continue;
+      visited[static_cast<size_t>(n)] = 1;
+      queue.push_back(n);
+    }
+  }
+  return result;
+}
+
+std::vector<int> SolverModel::Groups(const ModelState& state) const {
+  std::vector<int> reps;
+  std::vector<char> seen(cells_.size(), 0);
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (!state.onBoard[i] || seen[i]) continue;
+    reps.push_back(static_cast<int>(i));
+    for (int m : Group(state, static_cast<int>(i))) seen[static_cast<size_t>(m)] = 1;
+  }
+  return reps;
+}
+
+// How far a cell travels before its centre is a full unit past the board's
+// edge, which is when the board lets it go.
+float SolverModel::ExitDistance(const Cell& cell, Vec2i p) const {
+  switch (cell.direction) {
+    case MoveDirection::Up: return static_cast<float>(height_) + 0.5f - static_cast<float>(p.y);
+    case MoveDirection::Down: return static_cast<float>(p.y) + 0.5f;
+    case MoveDirection::Left: return static_cast<float>(p.x) + 0.5f;
+    case MoveDirection::Right: return static_cast<float>(width_) + 0.5f - static_cast<float>(p.x);
+  }
+  return 0;
+}
+
+void SolverModel::Lose(ModelState& state, std::string why) const {
+  if (state.outcome != ModelState::Outcome::Playing) return;
+  state.outcome = ModelState::Outcome::Lost;
+  state.why = std::move(why);
+}
+
+TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
+  TapOutcome out;
+  out.after = state;
+  ModelState& s = out.after;
+  const std::vector<int> group = Group(state, start);
+  std::vector<char> member(cells_.size(), 0);
+  for (int m : group) member[static_cast<size_t>(m)] = 1;
+
+  // Cells stand on whole grid steps (they stop flush and snap), and a box a
+  // little under one cell wide meets only what stands in its own lane.
+  std::vector<int> occupant(static_cast<size_t>(width_ * height_), -1);
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (state.onBoard[i] && !member[i])
+      occupant[static_cast<size_t>(state.position[i].y * width_ + state.position[i].x)] = static_cast<int>(i);
+
+  const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
+  int travel = kNoObstacle;
+  for (int m : group) {
+    Vec2i p = state.position[static_cast<size_t>(m)];
+    for (int free = 0;; ++free) {
+      p = p + step;
+      if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) break;
+      if (occupant[static_cast<size_t>(p.y * width_ + p.x)] >= 0) {
+        travel = std::min(travel, free);
+        break;
+      }
+    }
+  }
+  if (travel == 0) return out;  // blocked at the tap: the group bounces
+  out.moved = true;
+
+  std::vector<std::pair<float, int>> leaving;  // (time, cell)
+  for (int m : group) {
+    const Cell& c = cells_[static_cast<size_t>(m)];
+    Vec2i& p = s.position[static_cast<size_t>(m)];
+    const float exit = ExitDistance(c, p);
+    if (travel == kNoObstacle || exit < static_cast<float>(travel)) {
+      leaving.push_back({exit / c.speed, m});
+    } else {
+      p = p + Vec2i{step.x * travel, step.y * travel};
+    }
+  }
+  out.distance = travel == kNoObstacle ? -1 : travel;
+  // Cells leave in the order of their travel; in one frame, in creation order.
+  std::sort(leaving.begin(), leaving.end());
+
+  std::vector<std::pair<float, int>> filled;  // (time of the filling claim, form slot)
+  for (const auto& [time, cell] : leaving) {
+    s.onBoard[static_cast<size_t>(cell)] = 0;
+    out.exits.push_back(cell);
+    PlaceRemoved(s, cells_[static_cast<size_t>(cell)].color, time, filled);
+  }
+  if (!leaving.empty() && s.outcome == ModelState::Outcome::Playing &&
+      s.nextForm < static_cast<int>(forms_.size()))
+    for (const auto& fill : filled)
+      if (leaving.back().first - fill.first > kEarliestReplacement)
+        Lose(s, "timing: a new form could arrive while the group is still leaving");
+  SettleTray(s, filled);
+  return out;
+}
+
+void SolverModel::PlaceRemoved(ModelState& s, int color, float time,
+                               std::vector<std::pair<float, int>>& filled) const {
+  if (s.outcome != ModelState::Outcome::Playing) return;
+  // The shown form that takes the colour and has the fewest free slots; the
+  // earlier one in the list on a tie.
+  int chosen = -1;
+  int best = INT_MAX;
+  for (size_t i = 0; i < s.shown.size(); ++i) {
+    const ModelForm& f = s.shown[i];
+    if (f.free[static_cast<size_t>(color)] > 0 && f.freeTotal < best) {
+      best = f.freeTotal;
+      chosen = static_cast<int>(i);
+    }
+  }
+  if (chosen >= 0) {
+    ModelForm& f = s.shown[static_cast<size_t>(chosen)];
+    --f.free[static_cast<size_t>(color)];
+    if (--f.freeTotal == 0) filled.push_back({time, f.slot});
+    return;
+  }
+  auto freeSlot = [&s] { return std::find(s.buffer.begin(), s.buffer.end(), 0); };
+  if (freeSlot() == s.buffer.end()) {
+    Refill(s, &filled, time);
+    if (freeSlot() == s.buffer.end()) {
+      Lose(s, "a " + ColorName(color) + " cell found no room in the forms or the buffer");
+      return;
+    }
+  }
+  *freeSlot() = static_cast<std::int8_t>(color);
+}
+
+// Buffered cells, in buffer order, go to the first shown form that takes them.
+void SolverModel::Refill(ModelState& s, std::vector<std::pair<float, int>>* filled, float time) const {
+  if (s.outcome != ModelState::Outcome::Playing) return;
+  for (std::int8_t& slot : s.buffer) {
+    if (slot == 0) continue;
+    for (ModelForm& f : s.shown) {
+      if (f.free[static_cast<size_t>(slot)] == 0) continue;
+      --f.free[static_cast<size_t>(slot)];
+      if (--f.freeTotal == 0 && filled) filled->push_back({time, f.slot});
+      slot = 0;
+      break;
+    }
+  }
+}
+
+// Full forms complete in the order they filled; each is replaced from the
+// queue in its own place, and the new form takes what the buffer holds.
+void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& filled) const {
+  if (s.outcome != ModelState::Outcome::Playing) return;
+  const bool bufferWasFull = !s.buffer.empty() && std::find(s.buffer.begin(), s.buffer.end(), 0) == s.buffer.end();
+  bool replaced = false;
+  std::stable_sort(filled.begin(), filled.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::deque<std::pair<float, int>> pending(filled.begin(), filled.end());
+  while (!pending.empty() && s.outcome == ModelState::Outcome::Playing) {
+    const auto [time, slot] = pending.front();
+    pending.pop_front();
+    auto it = std::find_if(s.shown.begin(), s.shown.end(), [slot = slot](const ModelForm& f) { return f.slot == slot; });
+    if (it == s.shown.end() || it->freeTotal != 0) continue;
+    s.shown.erase(it);
+    const bool queueEmpty = s.nextForm >= static_cast<int>(forms_.size());
+    if (queueEmpty) {
+      if (s.shown.empty()) s.outcome = ModelState::Outcome::Won;
+      continue;
+    }
+    ModelForm next;
+    next.spec = s.nextForm++;
+    next.slot = slot;
+    next.free = forms_[static_cast<size_t>(next.spec)];
+    next.freeTotal = formTotals_[static_cast<size_t>(next.spec)];
+    s.shown.push_back(next);
+    replaced = true;
+    std::vector<std::pair<float, int>> more;
+    Refill(s, &more, time);
+    for (const auto& m : more) pending.push_back(m);
+    std::stable_sort(s.shown.begin(), s.shown.end(),
+                     [](const ModelForm& a, const ModelForm& b) { return a.slot < b.slot; });
+  }
+  if (s.outcome != ModelState::Outcome::Playing) return;
+  if (bufferWasFull && replaced) {
+    Lose(s, "timing: the buffer filled up, and whether a new form empties it before the loss check "
+            "depends on the sand's flight");
+    return;
+  }
+  if (!s.buffer.empty() && std::find(s.buffer.begin(), s.buffer.end(), 0) == s.buffer.end())
+    Lose(s, "the buffer stayed full with nothing able to move on");
+}
+
+int SolverModel::TapsStillNeeded(const ModelState& s) const {
+  if (s.outcome == ModelState::Outcome::Won) return 0;
+  if (s.outcome == ModelState::Outcome::Lost) return -1;
+  std::array<int, kModelColors> demand{};
+  int openSlots = 0;
+  for (const ModelForm& f : s.shown) {
+    for (int c = 1; c < kModelColors; ++c) demand[static_cast<size_t>(c)] += f.free[static_cast<size_t>(c)];
+    openSlots += f.freeTotal;
+  }
+  for (size_t q = static_cast<size_t>(s.nextForm); q < forms_.size(); ++q)
+    for (int c = 1; c < kModelColors; ++c) demand[static_cast<size_t>(c)] += forms_[q][static_cast<size_t>(c)];
+  for (std::int8_t b : s.buffer)
+    if (b > 0) --demand[static_cast<size_t>(b)];
+  // A slot that no cell can fill keeps its form open for ever.
+  int playDemand = 0;
+  for (const ModelForm& f : s.shown)
+    for (int c = 1; c < kModelColors; ++c) playDemand += f.free[static_cast<size_t>(c)];
+  if (playDemand < openSlots) return -1;
+
+  std::array<std::vector<int>, kModelColors> sizes;
+  for (int rep : Groups(s))
+    sizes[static_cast<size_t>(cells_[static_cast<size_t>(rep)].color)].push_back(
+        static_cast<int>(Group(s, rep).size()));
+  int taps = 0;
+  for (int c = 1; c < kModelColors; ++c) {
+    int need = demand[static_cast<size_t>(c)];
+    if (need <= 0) continue;
+    std::vector<int>& v = sizes[static_cast<size_t>(c)];
+    std::sort(v.rbegin(), v.rend());
+    for (int size : v) {
+      if (need <= 0) break;
+      need -= size;
+      ++taps;
+    }
+    if (need > 0) return -1;
+  }
+  return taps;
+}
+
+void SolverModel::FindSymmetries() {
+  mirrors_.clear();
+  for (int axes = 1; axes <= 3; ++axes) {
+    std::vector<int> map(cells_.size(), -1);
+    bool symmetric = true;
+    for (size_t i = 0; i < cells_.size() && symmetric; ++i) {
+      const Cell& c = cells_[i];
+      Vec2i m = c.index;
+      MoveDirection d = c.direction;
+      if (axes & 1) { m.x = width_ - 1 - m.x; d = MirrorX(d); }
+      if (axes & 2) { m.y = height_ - 1 - m.y; d = MirrorY(d); }
+      const int j = At(m);
+      symmetric = j >= 0 && cells_[static_cast<size_t>(j)].color == c.color &&
+                  cells_[static_cast<size_t>(j)].direction == d &&
+                  cells_[static_cast<size_t>(j)].groupId == c.groupId &&
+                  cells_[static_cast<size_t>(j)].speed == c.speed;
+      if (symmetric) map[i] = j;
+    }
+    if (symmetric) mirrors_.push_back({axes, map});
+  }
+}
+
+std::string SolverModel::CanonicalKey(const ModelState& state) const {
+  std::string best = state.Key();
+  for (const Mirror& mirror : mirrors_) {
+    ModelState mirrored = state;
+    for (size_t i = 0; i < mirror.map.size(); ++i) {
+      const size_t j = static_cast<size_t>(mirror.map[i]);
+      mirrored.onBoard[j] = state.onBoard[i];
+      Vec2i p = state.position[i];
+      if (mirror.axes & 1) p.x = width_ - 1 - p.x;
+      if (mirror.axes & 2) p.y = height_ - 1 - p.y;
+      mirrored.position[j] = p;
+    }
+    best = std::min(best, mirrored.Key());
+  }
+  return best;
+}
+
+}  // namespace gf

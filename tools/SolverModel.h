@@ -1,0 +1,122 @@
+// The solver's fast picture of a level between two taps: where every cell
+// stands, which have left, and what the tray holds. A tap is played out by
+// the board's and the tray's rules for a player who lets everything settle
+// before the next tap; moments whose outcome hangs on the sand's flight time
+// are refused rather than guessed. The game itself checks every solution the
+// solver gives (GameCheck), so this picture cannot drift unnoticed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/MoveDirection.h"
+#include "game/LevelList.h"
+#include "platform/Math.h"
+
+namespace gf {
+
+constexpr int kModelColors = 13;  // None and the twelve play colours
+using ColorCounts = std::array<std::uint8_t, kModelColors>;
+
+struct ModelForm {
+  int spec = 0;  // which of the level's forms
+  int slot = 0;  // its place in the row of shown forms, left to right
+  ColorCounts free{};
+  int freeTotal = 0;
+};
+
+struct ModelState {
+  enum class Outcome : std::uint8_t { Playing, Won, Lost };
+
+  std::vector<Vec2i> position;  // per cell, in grid steps (column, row)
+  std::vector<std::uint8_t> onBoard;
+  std::vector<ModelForm> shown;  // the tray's list order
+  int nextForm = 0;              // the head of the form queue
+  std::vector<std::int8_t> buffer;  // a colour per buffer slot, 0 when free
+  Outcome outcome = Outcome::Playing;
+  std::string why;  // what lost the level, for the solver's report
+
+  // Everything that decides the future, as bytes.
+  std::string Key() const;
+};
+
+// The result of one tap.
+struct TapOutcome {
+  bool moved = false;  // false: the group was blocked and bounced
+  int distance = 0;    // grid steps the group went before it stopped
+  std::vector<int> exits;  // the cells that left, in the order they left
+  ModelState after;
+};
+
+class SolverModel final {
+ public:
+  // Throws LevelFileError when the level holds what the model cannot follow
+  // (cells off the lattice, groups whose members differ in speed).
+  explicit SolverModel(const LevelData& level);
+
+  ModelState Start() const;
+  // The cell's connected group on the authored grid, start first.
+  std::vector<int> Group(const ModelState& state, int cell) const;
+  // One representative cell per group that is still on the board and can be
+  // tapped through the grid.
+  std::vector<int> Groups(const ModelState& state) const;
+  TapOutcome Tap(const ModelState& state, int cell) const;
+
+  // A lower bound on the taps still needed: for every colour, the fewest
+  // groups whose cells cover what the tray still wants; -1 when the board
+  // can no longer give it.
+  int TapsStillNeeded(const ModelState& state) const;
+
+  // The mirrors under which the level looks the same (the board flipped
+  // left to right, top to bottom, or both), so that mirror-image states are
+  // searched once.
+  int MirrorCount() const { return static_cast<int>(mirrors_.size()); }
+  std::string CanonicalKey(const ModelState& state) const;
+
+  int CellCount() const { return static_cast<int>(cells_.size()); }
+  Vec2i IndexOf(int cell) const { return cells_[static_cast<size_t>(cell)].index; }
+  int ColorOf(int cell) const { return cells_[static_cast<size_t>(cell)].color; }
+  bool IsTutorialCell(int cell) const { return cells_[static_cast<size_t>(cell)].tutorial; }
+  int TutorialCell() const;  // the first tutorial cell in file order, or -1
+
+  // A replacement form can reach the tray this long after the claim that
+  // filled the form before it; exits later than that are not predicted.
+  static constexpr float kEarliestReplacement = 1.8f;
+
+ private:
+  struct Cell {
+    int color = 0;
+    MoveDirection direction = MoveDirection::Up;
+    int groupId = -1;
+    float speed = 4;
+    Vec2i index;
+    bool inGrid = false;
+    bool tutorial = false;
+  };
+
+  int At(Vec2i index) const;
+  float ExitDistance(const Cell& cell, Vec2i position) const;
+  void PlaceRemoved(ModelState& state, int color, float time, std::vector<std::pair<float, int>>& filled) const;
+  void Refill(ModelState& state, std::vector<std::pair<float, int>>* filled, float time) const;
+  void SettleTray(ModelState& state, std::vector<std::pair<float, int>>& filled) const;
+  void Lose(ModelState& state, std::string why) const;
+  void FindSymmetries();
+
+  int width_ = 0;
+  int height_ = 0;
+  int formsCount_ = 3;
+  int bufferSlots_ = 6;
+  std::vector<Cell> cells_;
+  std::vector<int> grid_;  // authored index -> cell, -1 where empty
+  std::vector<ColorCounts> forms_;
+  std::vector<int> formTotals_;
+  struct Mirror {
+    int axes = 0;          // 1: left to right, 2: top to bottom
+    std::vector<int> map;  // cell -> its mirror image
+  };
+  std::vector<Mirror> mirrors_;
+};
+
+}  // namespace gf
