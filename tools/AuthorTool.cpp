@@ -13,6 +13,7 @@
 #include "tools/GameCheck.h"
 #include "tools/LevelSource.h"
 #include "tools/LevelValidator.h"
+#include "tools/Preview.h"
 #include "tools/SolverModel.h"
 
 namespace gf {
@@ -24,6 +25,7 @@ struct Arguments {
   std::optional<int> level;
   SolverLimits limits;
   bool check = true;
+  std::string out;  // preview: the picture's file
 };
 
 bool ParseInt(const std::string& text, int& value) {
@@ -54,6 +56,9 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
       error = number("--max-taps", 1, a.limits.maxTaps);
     } else if (arg == "--max-states") {
       error = number("--max-states", 1, a.limits.maxStates);
+    } else if (arg == "--out") {
+      if (i + 1 >= args.size()) return "--out wants a file name";
+      a.out = args[++i];
     } else if (arg == "--no-check") {
       a.check = false;
     } else if (arg.rfind("--", 0) == 0) {
@@ -187,6 +192,27 @@ int Solve(const Arguments& a, LevelSource& source, std::ostream& out, std::ostre
   return status;
 }
 
+int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std::ostream& err) {
+  std::optional<TemporaryList> lone;
+  if (!source.IsList()) lone.emplace(source.Levels().front().boardFile);
+  const std::string levelsPath = lone ? lone->Path() : source.File();
+  if (!a.out.empty() && source.Levels().size() > 1) {
+    err << "grainfall-author: --out names one picture; pick one level with --level\n";
+    return AuthorTool::kBadInput;
+  }
+  for (const SourceLevel& level : source.Levels()) {
+    std::string png = a.out;
+    if (png.empty()) png = std::filesystem::path(level.boardFile).replace_extension(".png").string();
+    std::string error;
+    if (!Preview::Take(Preview::GameBinaryBesideTool(), levelsPath, level.index, png, error)) {
+      err << "grainfall-author: " << Title(source, level) << ": " << error << '\n';
+      return AuthorTool::kFailed;
+    }
+    out << Title(source, level) << ": " << png << '\n';
+  }
+  return AuthorTool::kOk;
+}
+
 }  // namespace
 
 SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex, const LevelData& level,
@@ -253,6 +279,7 @@ SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex
 
 std::string AuthorTool::Usage() {
   return "usage: grainfall-author COMMAND FILE [--level N] [--max-taps N] [--max-states N] [--no-check]\n"
+         "                        [--out PNG]\n"
          "  FILE is a board file or a level list; --level picks one level of a list (0-based)\n"
          "commands:\n"
          "  cache-cells     derive and store every cell's grid index from its position\n"
@@ -260,7 +287,8 @@ std::string AuthorTool::Usage() {
          "  clear-grid      remove every cell of the board\n"
          "  update-borders  print the pieces each cell shows\n"
          "  validate        check the file and the level's consistency\n"
-         "  solve           print a driver script that wins the level, checked on the game\n";
+         "  solve           print a driver script that wins the level, checked on the game\n"
+         "  preview         draw the board as the game does, to --out or beside the board file\n";
 }
 
 int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -274,7 +302,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     return kBadInput;
   }
   static const std::vector<std::string> kCommands = {"cache-cells", "init-arrows", "clear-grid",
-                                                     "update-borders", "validate", "solve"};
+                                                     "update-borders", "validate", "solve", "preview"};
   if (std::find(kCommands.begin(), kCommands.end(), a.command) == kCommands.end()) {
     err << "grainfall-author: unknown command '" << a.command << "'\n" << Usage();
     return kBadInput;
@@ -283,6 +311,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     LevelSource source = LevelSource::Load(a.file, a.level);
     if (a.command == "validate") return Validate(source, out);
     if (a.command == "solve") return Solve(a, source, out, err);
+    if (a.command == "preview") return TakePreviews(a, source, out, err);
     return Authoring(a, source, out, err);
   } catch (const LevelFileError& e) {
     err << "grainfall-author: " << e.what() << '\n';

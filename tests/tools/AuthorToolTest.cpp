@@ -12,6 +12,7 @@
 #include "tools/AuthorTool.h"
 #include "tools/LevelSource.h"
 #include "tools/LevelValidator.h"
+#include "tools/Preview.h"
 
 namespace gf {
 namespace {
@@ -173,6 +174,13 @@ TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
   const nlohmann::json dump = nlohmann::json::parse(out.str());
   EXPECT_EQ(dump["levelIndex"], 1);
   EXPECT_EQ(dump["shown"]["win"], true);
+}
+
+TEST_F(AuthorToolTest, PreviewWithoutAGameToDrawItSaysSo) {
+  std::string error;
+  EXPECT_FALSE(Preview::Take((scratch.path / "no-game").string(), "levels.json", 0,
+                             (scratch.path / "p.png").string(), error));
+  EXPECT_NE(error.find("cannot run the game"), std::string::npos) << error;
 }
 
 }  // namespace
