@@ -9,8 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Driver.h"
-#include "app/Game.h"
+#include "tests/app/DriverHarness.h"
 
 namespace gf {
 namespace {
@@ -19,39 +18,15 @@ using nlohmann::json;
 
 const std::string kLevels = std::string(GRAINFALL_TEST_DATA) + "/driver/levels.json";
 
-// One in-process game with its driver, fed script lines.
-class DriverTest : public ::testing::Test {
+class DriverTest : public DriverHarness {
  protected:
-  void SetUp() override {
-    GameOptions options;
-    options.levelsPath = kLevels;
-    std::string error;
-    game = Game::Create(std::move(options), error);
-    ASSERT_TRUE(game) << error;
-    driver = std::make_unique<Driver>(*game, DriverSettings{});
-  }
-
-  json Run(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    status = driver->Run(in, out, err);
-    errors = err.str();
-    json last;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) last = json::parse(line);
-    return last;
-  }
+  void SetUp() override { StartGame("driver/levels.json"); }
 
   static const json* CellNamed(const json& dump, const std::string& name) {
     for (const json& c : dump["cells"])
       if (c["name"] == name) return &c;
     return nullptr;
   }
-
-  std::unique_ptr<Game> game;
-  std::unique_ptr<Driver> driver;
-  int status = 0;
-  std::string errors;
 };
 
 TEST_F(DriverTest, FirstFrameLoadsTheStoredLevelOutOfPlay) {
@@ -109,7 +84,7 @@ TEST_F(DriverTest, LoadClampsAndShowsTheHardBannerAndRestartButton) {
 }
 
 TEST_F(DriverTest, BadLinesAreReportedAndTheRunGoesOn) {
-  const json d = Run("frames 1\nfly away\nup 3\ntap-cell 9 9\npress nowhere\nframes x\ndump\n");
+  const json d = Run("frames 1\nfly away\nup 3\ntap-cell 9 9\npress nowhere\nframes x\ndump\n", false);
   EXPECT_EQ(status, 1);
   EXPECT_NE(errors.find("error: line 2: unknown command 'fly'"), std::string::npos) << errors;
   EXPECT_NE(errors.find("error: line 3:"), std::string::npos);

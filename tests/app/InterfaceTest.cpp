@@ -8,35 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Driver.h"
-#include "app/Game.h"
+#include "tests/app/DriverHarness.h"
 
 namespace gf {
 namespace {
 
 using nlohmann::json;
 
-class InterfaceTest : public ::testing::Test {
+class InterfaceTest : public DriverHarness {
  protected:
-  void SetUp() override {
-    GameOptions options;
-    options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/interface/levels.json";
-    std::string error;
-    game = Game::Create(std::move(options), error);
-    ASSERT_TRUE(game) << error;
-    driver = std::make_unique<Driver>(*game, DriverSettings{});
-  }
-
-  // Runs the lines and returns the last dump; a line that fails fails the test.
-  json Run(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(driver->Run(in, out, err), 0) << err.str();
-    json last;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) last = json::parse(line);
-    return last;
-  }
+  void SetUp() override { StartGame("interface/levels.json"); }
 
   static std::vector<std::string> Events(const json& dump, const std::string& kind) {
     std::vector<std::string> names;
@@ -49,9 +30,6 @@ class InterfaceTest : public ::testing::Test {
     for (const auto& [name, rect] : dump["buttons"].items()) names.push_back(name);
     return names;
   }
-
-  std::unique_ptr<Game> game;
-  std::unique_ptr<Driver> driver;
 };
 
 using Names = std::vector<std::string>;

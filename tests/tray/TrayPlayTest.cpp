@@ -6,10 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Driver.h"
-#include "app/Game.h"
 #include "game/GameManager.h"
 #include "tray/FormsManager.h"
+#include "tests/app/DriverHarness.h"
 
 namespace gf {
 namespace {
@@ -17,32 +16,12 @@ namespace {
 using nlohmann::json;
 
 // Whole small levels played through the headless driver, as a player would.
-class TrayPlayTest : public ::testing::Test {
+class TrayPlayTest : public DriverHarness {
  protected:
-  void SetUp() override {
-    GameOptions options;
-    options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/tray/levels.json";
-    std::string error;
-    game = Game::Create(std::move(options), error);
-    ASSERT_TRUE(game) << error;
-    driver = std::make_unique<Driver>(*game, DriverSettings{});
-  }
-
-  json Run(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(driver->Run(in, out, err), 0) << err.str();
-    json last;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) last = json::parse(line);
-    return last;
-  }
+  void SetUp() override { StartGame("tray/levels.json"); }
 
   bool IsGame() const { return GameManager::Instance && GameManager::Instance->IsGame(); }
   FormsManager& Tray() const { return *FormsManager::Instance; }
-
-  std::unique_ptr<Game> game;
-  std::unique_ptr<Driver> driver;
 };
 
 TEST_F(TrayPlayTest, FillingTheOnlyFormWinsTheLevel) {
