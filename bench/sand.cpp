@@ -3,33 +3,14 @@
 // Counts heap allocations per frame through a replaced operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/CountingAllocator.h"
+
 #include <vector>
 
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "platform/Engine.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Every heap allocation of the process goes through here. Kept out of line
-// so the compiler never pairs an inlined free with a new-expression.
-#define GF_OUT_OF_LINE __attribute__((noinline))
-
-GF_OUT_OF_LINE void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-GF_OUT_OF_LINE void* operator new[](std::size_t size) { return operator new(size); }
-GF_OUT_OF_LINE void operator delete(void* p) noexcept { std::free(p); }
-GF_OUT_OF_LINE void operator delete[](void* p) noexcept { std::free(p); }
-GF_OUT_OF_LINE void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-GF_OUT_OF_LINE void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gf {
 namespace {
@@ -58,12 +39,12 @@ void BM_SandFrame(benchmark::State& state) {
   engine.RunFrame(kDt);  // every grain seen once: aims and multipliers drawn
 
   long frames = 0;
-  const long before = allocations.load();
+  const long before = bench::allocations.load();
   for (auto _ : state) {
     engine.RunFrame(kDt);
     ++frames;
   }
-  const long after = allocations.load();
+  const long after = bench::allocations.load();
 
   size_t particleBytes = 0;
   long live = 0;

@@ -2,33 +2,14 @@
 // tweens, and heap allocations per tween start once the pool is warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/CountingAllocator.h"
+
 #include <vector>
 
 #include "platform/Scene.h"
 #include "platform/SceneNode.h"
 #include "platform/Tweens.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Every heap allocation of the process goes through here, so the bench can
-// count the ones a tween start makes. Kept out of line so the compiler never
-// pairs an inlined free with a new-expression.
-#define GF_OUT_OF_LINE __attribute__((noinline))
-GF_OUT_OF_LINE void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-GF_OUT_OF_LINE void* operator new[](std::size_t size) { return operator new(size); }
-GF_OUT_OF_LINE void operator delete(void* p) noexcept { std::free(p); }
-GF_OUT_OF_LINE void operator delete[](void* p) noexcept { std::free(p); }
-GF_OUT_OF_LINE void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-GF_OUT_OF_LINE void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gf {
 namespace {
@@ -47,9 +28,9 @@ void BM_UpdateRunningFloatTweens(benchmark::State& state) {
   tweens.Update(1 / 60.0f, 1 / 60.0f);
   long updateAllocations = 0;
   for (auto _ : state) {
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     tweens.Update(1 / 60.0f, 1 / 60.0f);
-    updateAllocations += allocations.load() - before;
+    updateAllocations += bench::allocations.load() - before;
     benchmark::DoNotOptimize(values.data());
   }
   // Shown in seconds with an SI prefix: "35n" is 35 ns per tween.
@@ -85,11 +66,11 @@ void BM_AllocationsPerTweenStart(benchmark::State& state) {
   runOut();
   long startAllocations = 0, updateAllocations = 0;
   for (auto _ : state) {
-    const long a0 = allocations.load();
+    const long a0 = bench::allocations.load();
     StartBatch(tweens, node, &value, &done, kBatch);
-    const long a1 = allocations.load();
+    const long a1 = bench::allocations.load();
     runOut();
-    const long a2 = allocations.load();
+    const long a2 = bench::allocations.load();
     startAllocations += a1 - a0;
     updateAllocations += a2 - a1;
   }
