@@ -91,9 +91,9 @@ class Run {
   // Nothing moves, flies or completes any more.
   bool Settled() {
     if (!Manager().IsGame()) return true;
-    for (Component* c : GetEngine().scene.CreationOrder()) {
-      auto* cell = dynamic_cast<Cell*>(c);
-      if (!cell || cell->IsDestroyed()) continue;
+    for (const Ref<Cell>& ref : cells_) {
+      const Cell* cell = ref.Get();
+      if (!cell) continue;  // gone with its completed form
       // A cell that has left keeps the session of its last move.
       if (!cell->isSlowMoving && cell->IsMoving()) return false;
       if (cell->isSlowMoving && cell->Enabled() && !IsPlaced(*cell)) return false;

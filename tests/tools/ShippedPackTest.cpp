@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tools/LevelSource.h"
+#include "tools/LevelValidator.h"
+
+namespace gf {
+namespace {
+
+// What the pack must teach, level by level; tools/check-levels.sh proves in
+// CI that every level is also won on the game.
+TEST(ShippedPackTest, TeachesEveryLessonAndCanBeWon) {
+  const std::string list = std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json";
+  const LevelSource source = LevelSource::Load(list, std::nullopt);
+  ASSERT_GE(source.Levels().size(), 40u);
+  std::set<int> colors;
+  int hard = 0;
+  for (const SourceLevel& level : source.Levels()) {
+    EXPECT_FALSE(LevelValidator::HasErrors(LevelValidator::Check(level, true))) << level.place;
+    for (const CellData& c : level.data.levelTemplate.cells) colors.insert(static_cast<int>(c.colorId));
+    hard += level.data.isHardLevel;
+  }
+  EXPECT_EQ(colors.size(), 12u);
+  EXPECT_GT(hard, 0);
+  auto tutorialCells = [&](int i) {
+    int n = 0;
+    for (const CellData& c : source.Levels()[static_cast<size_t>(i)].data.levelTemplate.cells) n += c.isTutorialCell;
+    return n;
+  };
+  EXPECT_GT(tutorialCells(0), 0);
+  EXPECT_GT(tutorialCells(5), 0);
+  // Wider than the screen at the intro's zoom (10.8 world units at 1.3).
+  for (int i : {8, 12, 13}) EXPECT_GT(source.Levels()[static_cast<size_t>(i)].data.levelTemplate.width * 1.3, 10.8);
+}
+
+}  // namespace
+}  // namespace gf
