@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libstb-dev fonts-dejavu-core)
+  libsdl2-dev libstb-dev fonts-dejavu-core python3)
 
 missing=()
 for p in "${packages[@]}"; do
