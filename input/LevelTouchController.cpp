@@ -98,6 +98,12 @@ void LevelTouchController::Drag(const Touch& touch) {
   lastTouchPos = touch.position;
 }
 
+namespace {
+bool IsLifting(const Touch& touch) {
+  return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+}
+}  // namespace
+
 void LevelTouchController::TwoFingerStep(const Touch& touch0, const Touch& touch1) {
   if (!currentData->allowZoom) return;
   // Two fingers down are enough for the tutorial, whatever they land on.
@@ -117,6 +123,9 @@ void LevelTouchController::TwoFingerStep(const Touch& touch0, const Touch& touch
   if (touch0.phase != TouchPhase::Began && touch1.phase != TouchPhase::Began) Pinch(center, distance);
   lastPinchDistance = distance;
   lastPinchCenter = center;
+  // When both fingers lift together no finger is left to re-base on; the
+  // re-base would otherwise swallow the next tap's first frame.
+  if (IsLifting(touch0) && IsLifting(touch1)) wasPinching = false;
 }
 
 // The spread changes the scale additively, per pixel; the map scales about

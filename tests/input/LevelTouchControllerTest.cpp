@@ -275,6 +275,18 @@ TEST_F(LevelTouchControllerTest, PinchPansByItsMidpointAndTheLeftFingerRebasesTh
   EXPECT_NEAR(MapPosition().x, 0.7f, 1e-5f);
 }
 
+TEST_F(LevelTouchControllerTest, ATapRightAfterAPinchWhoseFingersLiftTogetherStillTaps) {
+  Cell& cell = AddCell({0, 0, 0});
+  Play();
+  const Vec2 a = kCentre - Vec2{100, 300}, b = kCentre + Vec2{100, -300};
+  Frame({Down(a, 0), Down(b, 1)});
+  Frame({Move(a + Vec2{-20, 0}, 0), Move(b + Vec2{20, 0}, 1)});
+  Frame({Up(a + Vec2{-20, 0}, 0), Up(b + Vec2{20, 0}, 1)});
+  Frame({Down(kCentre, 2)});
+  Frame({Up(kCentre, 2)});
+  EXPECT_EQ(Taps(cell), 1);
+}
+
 TEST_F(LevelTouchControllerTest, WithoutZoomTwoFingersDoNothing) {
   data.allowZoom = false;
   Play();
