@@ -1,6 +1,8 @@
 #include "fx/CellTemplate.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "board/Cell.h"
 #include "board/CellLibrary.h"
@@ -41,9 +43,9 @@ constexpr std::array<CornerPiece, 4> kCorners{{
     {CornerType::DownLeft, "tile_corner_dl", "CornerDownLeft", {-1, -1}},
 }};
 
-SpriteView& AddSprite(SceneNode& node, const std::string& sprite, Vec2 size, Rgba color,
+SpriteView& AddSprite(SceneNode& node, std::string sprite, Vec2 size, Rgba color,
                       int sortingOrder) {
-  SpriteView& view = node.AddComponent<SpriteView>(sprite);
+  SpriteView& view = node.AddComponent<SpriteView>(std::move(sprite));
   view.SetSize(size);
   view.SetColor(color);
   view.SetSortingOrder(sortingOrder);
@@ -51,12 +53,12 @@ SpriteView& AddSprite(SceneNode& node, const std::string& sprite, Vec2 size, Rgb
 }
 
 // A joining piece starts hidden: the board shows the ones its layout needs.
-SpriteView& AddPiece(SceneNode& cellNode, const char* name, const std::string& sprite, Vec2 at,
+SpriteView& AddPiece(SceneNode& cellNode, const char* name, std::string sprite, Vec2 at,
                      Vec2 size, Rgba color, int sortingOrder) {
   SceneNode& node = cellNode.CreateChild(name);
   node.SetActive(false);
   node.SetLocalPosition(Vec3(at));
-  return AddSprite(node, sprite, size, color, sortingOrder);
+  return AddSprite(node, std::move(sprite), size, color, sortingOrder);
 }
 
 }  // namespace
@@ -64,6 +66,8 @@ SpriteView& AddPiece(SceneNode& cellNode, const char* name, const std::string& s
 Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
   SceneNode& node = parent.CreateChild(setup.name);
+  // Body, collider and the cell; the pieces, arrow, shadow, tap effect and sand.
+  node.Reserve(kBorders.size() + kCorners.size() + 5, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(setup.position);
@@ -113,6 +117,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibra
 
   // The outline and the arrow share one node, so they turn and hide as one.
   SceneNode& arrow = node.CreateChild("Arrow");
+  arrow.Reserve(0, 2);
   SpriteView& outline = AddSprite(arrow, "arrow_outline",
                                   {settings.arrowOutlineSize, settings.arrowOutlineSize}, tint,
                                   settings.arrowOutlineSortingOrder);
@@ -131,13 +136,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibra
   node.AddComponent<BoxCollider>(Vec2{1, 1});
 
   SceneNode& tapNode = node.CreateChild("TapVfx");
-  // Built with no storage and given its real capacity after: the emitter
-  // sizes its storage at its first Play, so a board of thousands of cells
-  // does not pay for puffs most of them never play.
-  ParticleSettings tapSettings = settings.tapVfx;
-  tapSettings.maxParticles = 0;
-  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(tapSettings);
-  tap.Settings().maxParticles = settings.tapVfx.maxParticles;
+  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(settings.tapVfx);
   tap.SetStartColor(tint);
   cell.tapVfx = tap;
 

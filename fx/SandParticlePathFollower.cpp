@@ -25,14 +25,18 @@ SandParticlePathFollower::SandParticlePathFollower() = default;
 
 void SandParticlePathFollower::Awake() {
   if (!ps) ps = Node().GetComponent<ParticleEmitter>();
-  ParticleEmitter* emitter = ps.Get();
-  if (!emitter) return;
-  const int capacity = std::max(emitter->Settings().maxParticles, 0);
-  particles.assign(static_cast<size_t>(capacity), Particle{});
-  targetOffsets.reserve(static_cast<size_t>(capacity));
-  speedMultipliers.reserve(static_cast<size_t>(capacity));
   // Grains never die of age; only arriving ends them.
-  emitter->SetStartLifetime(std::numeric_limits<float>::infinity());
+  if (ParticleEmitter* emitter = ps.Get())
+    emitter->SetStartLifetime(std::numeric_limits<float>::infinity());
+}
+
+void SandParticlePathFollower::TakeRoom(const ParticleEmitter& emitter) {
+  // Taken at the first flight rather than at build time: most cells of a big
+  // board have not poured yet. It is taken whole, so no frame allocates.
+  const auto capacity = static_cast<size_t>(std::max(emitter.Settings().maxParticles, 0));
+  if (particles.size() != capacity) particles.assign(capacity, Particle{});
+  targetOffsets.reserve(capacity);
+  speedMultipliers.reserve(capacity);
 }
 
 void SandParticlePathFollower::Play(SceneNode& targetTrans, std::function<void()> callback,
@@ -42,6 +46,7 @@ void SandParticlePathFollower::Play(SceneNode& targetTrans, std::function<void()
   target = &targetTrans;
   isPlaying = true;
   if (ParticleEmitter* emitter = ps.Get()) {
+    TakeRoom(*emitter);
     emitter->SetLimitVelocityEnabled(false);
     emitter->Play();
   }

@@ -63,6 +63,7 @@ class SandParticlePathFollower final : public Component {
   void LateUpdate() override;
 
  private:
+  void TakeRoom(const ParticleEmitter& emitter);
   void Steer(Particle& grain, Vec3 offset, float multiplier, float t);
   void Arrive(Particle& grain, float multiplier, float t);
 };

@@ -17,6 +17,7 @@ SandParticlePathFollower& AddSandEmitter(SceneNode& sandNode, const SandSettings
   emitter.simulationSpace = SimulationSpace::World;
   emitter.sprite = settings.sprite;
   emitter.sortingOrder = settings.sortingOrder;
+  sandNode.Reserve(0, 2);
   auto& ps = sandNode.AddComponent<ParticleEmitter>(emitter);
 
   auto& follower = sandNode.AddComponent<SandParticlePathFollower>();

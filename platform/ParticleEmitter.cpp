@@ -24,9 +24,10 @@ Vec3 RotateZ(Vec3 v, float degrees) {
 
 }  // namespace
 
+// The storage waits for the first Play: most emitters of a big board never
+// play, and their particles would be most of the board's memory.
 ParticleEmitter::ParticleEmitter(ParticleSettings settings) : settings_(std::move(settings)) {
   DisableUpdates();
-  particles_.resize(static_cast<size_t>(std::max(settings_.maxParticles, 0)));
 }
 
 void ParticleEmitter::Awake() { Engine::Get().particles.Add(*this); }

@@ -51,7 +51,7 @@ struct LimitVelocity {
 };
 
 struct ParticleSettings {
-  int maxParticles = 50;  // storage is allocated for this many
+  int maxParticles = 50;  // storage for this many is taken at the first Play
   int burstCount = 10;    // emitted by Play
   bool looping = false;   // keeps emitting at rateOverTime until Stop
   float rateOverTime = 0;  // particles per second while looping
@@ -76,8 +76,8 @@ class ParticleEmitter final : public Component {
   explicit ParticleEmitter(ParticleSettings settings = {});
 
   // The designer settings; changes apply to particles emitted from then on.
-  // A new maxParticles takes effect at the next Play (storage is resized
-  // there, never in a frame's simulation).
+  // Storage is sized at Play, never in a frame's simulation, so a new
+  // maxParticles takes effect at the next Play.
   const ParticleSettings& Settings() const { return settings_; }
   ParticleSettings& Settings() { return settings_; }
   void SetStartColor(Rgba color) { SetStartColor(color, color); }

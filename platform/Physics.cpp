@@ -120,6 +120,9 @@ struct Physics::Impl {
 
   void Insert(uint32_t i) {
     Body& b = bodies[i];
+    // The coming relayout places every body anyway; a board enabled cell by
+    // cell would otherwise pile into one bucket, and leave it one by one.
+    if (layoutStale) return;
     b.x0 = Column(b.box.min.x);
     b.x1 = Column(b.box.max.x);
     b.y0 = Row(b.box.min.y);

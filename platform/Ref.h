@@ -3,23 +3,45 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 
 namespace gf {
 
-// Base of everything a Ref can point at. The shared token is cleared by the
-// destructor; Refs hold the token, never the object.
+class Object;
+
+// The slot that an object and every Ref to it share: the object while it
+// lives, null after. It goes back to its pool once nobody holds it. Refs
+// belong to the game's one thread, so the count is a plain integer.
+struct RefToken {
+  Object* object = nullptr;
+  uint32_t holders = 0;
+
+  static RefToken& Acquire(Object& object);  // held once, by the caller
+  static void Release(RefToken& token);
+};
+
+// Base of everything a Ref can point at. The token is made when the first
+// Ref is taken, so the many objects nobody refers to never pay for one; the
+// destructor clears it.
 class Object {
  public:
-  Object() : token_(std::make_shared<Object*>(this)) {}
-  virtual ~Object() { *token_ = nullptr; }
+  Object() = default;
+  virtual ~Object() {
+    if (token_) {
+      token_->object = nullptr;
+      RefToken::Release(*token_);
+    }
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::shared_ptr<Object*>& Token() const { return token_; }
+  RefToken& Token() const {
+    if (!token_) token_ = &RefToken::Acquire(const_cast<Object&>(*this));
+    return *token_;
+  }
 
  private:
-  std::shared_ptr<Object*> token_;
+  mutable RefToken* token_ = nullptr;
 };
 
 template <class T>
@@ -28,23 +50,49 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* object) {
-    if (object) token_ = static_cast<const Object*>(object)->Token();
+    if (object) Hold(&static_cast<const Object*>(object)->Token());
   }
   Ref(T& object) : Ref(&object) {}
+  Ref(const Ref& other) { Hold(other.token_); }
+  Ref(Ref&& other) noexcept : token_(other.token_) { other.token_ = nullptr; }
+  Ref& operator=(const Ref& other) {
+    if (this != &other) {
+      Reset();
+      Hold(other.token_);
+    }
+    return *this;
+  }
+  Ref& operator=(Ref&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      token_ = other.token_;
+      other.token_ = nullptr;
+    }
+    return *this;
+  }
+  ~Ref() { Reset(); }
 
-  T* Get() const { return token_ && *token_ ? static_cast<T*>(*token_) : nullptr; }
+  T* Get() const { return token_ && token_->object ? static_cast<T*>(token_->object) : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* o) const { return Get() == o; }
-  void Reset() { token_.reset(); }
+  void Reset() {
+    if (token_) RefToken::Release(*token_);
+    token_ = nullptr;
+  }
 
   // True when this Ref was set to an object, whether or not it is still alive.
   bool WasSet() const { return token_ != nullptr; }
 
  private:
-  std::shared_ptr<Object*> token_;
+  void Hold(RefToken* token) {
+    token_ = token;
+    if (token_) ++token_->holders;
+  }
+
+  RefToken* token_ = nullptr;
 };
 
 }  // namespace gf

@@ -157,11 +157,22 @@ void Scene::NoteMoved(SceneNode& node) {
 void Scene::ForgetMoved(SceneNode& node) {
   movedNodes_[node.movedSlot_] = nullptr;
   node.movedSlot_ = SceneNode::kNotMoved;
+  // Boards built and destroyed with no physics query between would
+  // otherwise leave every node's emptied entry behind, board after board.
+  if (++forgottenMoved_ * 2 > movedNodes_.size()) CompactMoved();
+}
+
+void Scene::CompactMoved() {
+  std::erase(movedNodes_, nullptr);
+  for (size_t i = 0; i < movedNodes_.size(); ++i)
+    movedNodes_[i]->movedSlot_ = static_cast<uint32_t>(i);
+  forgottenMoved_ = 0;
 }
 
 void Scene::TakeMovedNodes(std::vector<SceneNode*>& out) {
   out.swap(movedNodes_);
   movedNodes_.clear();
+  forgottenMoved_ = 0;
   std::erase(out, nullptr);
   for (SceneNode* node : out) node->movedSlot_ = SceneNode::kNotMoved;
 }

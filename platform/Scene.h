@@ -67,10 +67,12 @@ class Scene final {
   void NotifyNodeDestroyed(SceneNode& node);
   void NoteMoved(SceneNode& node);
   void ForgetMoved(SceneNode& node);
+  void CompactMoved();
 
   // Declared before the roots so that it outlives every node, which leaves
   // it as it dies.
   std::vector<SceneNode*> movedNodes_;
+  size_t forgottenMoved_ = 0;  // emptied entries of movedNodes_
   std::unique_ptr<SceneNode> root_;
   std::unique_ptr<SceneNode> persistentRoot_;
   // Components in creation order; destroyed ones become null until compacted.

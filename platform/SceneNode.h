@@ -33,6 +33,12 @@ class SceneNode final : public Object {
   SceneNode& Child(size_t i) const { return *children_[i]; }
   // A new empty node as the last child.
   SceneNode& CreateChild(std::string name);
+  // Room for this many children and components, for a builder that knows
+  // its tree: a big board then grows no lists cell by cell.
+  void Reserve(size_t children, size_t components) {
+    children_.reserve(children);
+    components_.reserve(components);
+  }
   // Moves this node under `parent` (the scene root when null), as its last
   // child. keepWorld keeps the world placement, otherwise the local values.
   void SetParent(SceneNode* parent, bool keepWorld = true);

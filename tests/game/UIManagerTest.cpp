@@ -38,10 +38,12 @@ TEST_F(UIManagerTest, RestartFromThePauseWindowReloadsTheLevelRunning) {
   CellAt(0).OnMouseTap();
   Frames(3);
   ui->SetPause(true);
-  const LevelController* before = LevelController::instance;
+  // Held weakly: the fresh board may well be built where the old one stood.
+  const Ref<LevelController> before = LevelController::instance;
   ui->OnRestart();
   EXPECT_EQ(game->LevelIndex(), 2);
-  EXPECT_NE(LevelController::instance, before) << "a fresh board";
+  EXPECT_FALSE(before) << "the old board is gone";
+  EXPECT_NE(LevelController::instance, nullptr) << "a fresh board";
   EXPECT_FALSE(game->IsPause());
   EXPECT_EQ(engine.clock.timeScale, 1);
   EXPECT_FALSE(AnyWindowShown());

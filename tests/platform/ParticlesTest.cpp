@@ -33,7 +33,9 @@ class ParticlesTest : public ::testing::Test {
 TEST_F(ParticlesTest, PlayEmitsTheBurstAtOnceUpToTheMaximum) {
   ParticleEmitter& e = Emitter({.maxParticles = 12, .burstCount = 5});
   EXPECT_FALSE(e.IsAlive());
+  EXPECT_EQ(e.Capacity(), 0) << "no storage before the first Play";
   e.Play();
+  EXPECT_EQ(e.Capacity(), 12);
   EXPECT_EQ(e.ParticleCount(), 5);
   EXPECT_TRUE(e.IsPlaying());
   e.Play();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -76,6 +77,54 @@ TEST_F(SceneTest, WeakReferencesEmptyAfterDestroy) {
   engine.scene.DestroyNow(n);
   EXPECT_FALSE(node);
   EXPECT_FALSE(comp);
+}
+
+TEST_F(SceneTest, WeakReferencesStayEmptyWhenTheirSlotIsReused) {
+  Ref<SceneNode> first = &engine.scene.CreateNode("first");
+  Ref<SceneNode> copy = first;
+  Ref<SceneNode> moved = std::move(copy);
+  engine.scene.DestroyNow(*first);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(moved);
+  EXPECT_TRUE(first.WasSet());
+
+  // Plenty of new objects, each referred to once and dropped: freed slots
+  // are handed out again, and the old Refs must not wake up on a newcomer.
+  for (int i = 0; i < 3000; ++i) {
+    Ref<SceneNode> passing = &engine.scene.CreateNode("passing");
+    engine.scene.DestroyNow(*passing);
+  }
+  SceneNode& last = engine.scene.CreateNode("last");
+  Ref<SceneNode> now = &last;
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(now.Get(), &last);
+  moved = now;
+  now.Reset();
+  EXPECT_FALSE(now.WasSet());
+  EXPECT_EQ(moved.Get(), &last);
+}
+
+TEST_F(SceneTest, MovedNodesAreListedOnceEvenAsOthersComeAndGo) {
+  std::vector<SceneNode*> moved;
+  engine.scene.TakeMovedNodes(moved);
+  // Boards built and torn down with no query between: each round destroys
+  // most of what it moved, and the survivors must still be reported.
+  std::vector<SceneNode*> kept;
+  for (int round = 0; round < 4; ++round) {
+    SceneNode& board = engine.scene.CreateNode("board");
+    for (int i = 0; i < 100; ++i) board.CreateChild("cell").SetLocalPosition({1, 0, 0});
+    SceneNode& survivor = engine.scene.CreateNode("survivor");
+    survivor.SetLocalPosition({2, 0, 0});
+    kept.push_back(&survivor);
+    engine.scene.DestroyNow(board);
+  }
+  kept.front()->SetLocalPosition({3, 0, 0});  // already listed: still once
+  engine.scene.TakeMovedNodes(moved);
+  EXPECT_EQ(moved, kept);
+  kept.back()->SetLocalScale({2, 2, 2});
+  engine.scene.TakeMovedNodes(moved);
+  EXPECT_EQ(moved, std::vector<SceneNode*>{kept.back()});
 }
 
 TEST_F(SceneTest, WorldTransformsAndReparenting) {
