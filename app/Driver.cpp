@@ -72,21 +72,33 @@ const char* CellState(const Cell& cell) {
 }  // namespace
 
 Driver::Driver(Game& game, DriverSettings settings) : game_(game), settings_(settings) {
-  game_.GetEngine().log.SetListener([this](const LogLine& line) {
-    events_.push_back({{"frame", game_.GetEngine().clock.frameCount}, {"kind", "log"},
-                       {"name", line.text}});
-  });
-  // Sounds and haptics join the log's events in the order they happen. A
-  // sound is named by its clip; the music by what it did.
-  game_.GetEngine().audio.SetListener([this](const AudioEvent& e) {
-    const bool music = e.kind == AudioKind::Music;
-    if (!music && e.what != AudioAction::Play) return;
-    events_.push_back({{"frame", e.frame}, {"kind", ToString(e.kind)},
-                       {"name", music ? ToString(e.what) : e.name}});
-  });
-  game_.GetEngine().haptics.SetListener([this](const HapticEvent& e) {
-    events_.push_back({{"frame", e.frame}, {"kind", "haptic"}, {"name", e.name}});
-  });
+  Engine& engine = game_.GetEngine();
+  // What the game recorded while it was assembled (the boards' authoring
+  // warnings, the music's start) comes first.
+  for (const LogLine& line : engine.log.Lines()) OnLog(line);
+  for (const AudioEvent& e : engine.audio.Events()) OnAudio(e);
+  for (const HapticEvent& e : engine.haptics.Events()) OnHaptic(e);
+  // Then every event joins the others in the order it happens.
+  engine.log.SetListener([this](const LogLine& line) { OnLog(line); });
+  engine.audio.SetListener([this](const AudioEvent& e) { OnAudio(e); });
+  engine.haptics.SetListener([this](const HapticEvent& e) { OnHaptic(e); });
+}
+
+void Driver::OnLog(const LogLine& line) {
+  events_.push_back({{"frame", game_.GetEngine().clock.frameCount}, {"kind", "log"},
+                     {"name", line.text}});
+}
+
+// A sound is named by its clip; the music by what it did.
+void Driver::OnAudio(const AudioEvent& e) {
+  const bool music = e.kind == AudioKind::Music;
+  if (!music && e.what != AudioAction::Play) return;
+  events_.push_back({{"frame", e.frame}, {"kind", ToString(e.kind)},
+                     {"name", music ? ToString(e.what) : e.name}});
+}
+
+void Driver::OnHaptic(const HapticEvent& e) {
+  events_.push_back({{"frame", e.frame}, {"kind", "haptic"}, {"name", e.name}});
 }
 
 Driver::~Driver() {

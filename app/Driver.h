@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Audio.h"
+#include "platform/Haptics.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 
 namespace gf {
 
@@ -47,6 +50,9 @@ class Driver {
   };
 
   void Step();
+  void OnLog(const LogLine& line);
+  void OnAudio(const AudioEvent& event);
+  void OnHaptic(const HapticEvent& event);
   bool TapAt(Vec2 screen, std::string& error);
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();

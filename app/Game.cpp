@@ -48,6 +48,9 @@ UiSlider* Game::ZoomSlider() const { return slider_.Get(); }
 
 void Game::Frame(float realDelta, std::vector<Touch> touches) {
   engine_->RunFrame(realDelta, std::move(touches));
+  engine_->audio.TakeEvents(spentAudio_);
+  engine_->haptics.TakeEvents(spentHaptics_);
+  engine_->log.Clear();
 }
 
 void Game::BuildScene(Vec2i screen) {

@@ -34,6 +34,9 @@ class Game {
   ~Game();
 
   Engine& GetEngine() { return *engine_; }
+  // One frame. What the engine recorded in it (log lines, sounds, haptics)
+  // is let go afterwards, so a long session does not pile it up; the driver
+  // hears each as it happens through the engine's listeners.
   void Frame(float realDelta, std::vector<Touch> touches = {});
 
   GameManager& Manager() const { return *manager_; }
@@ -55,6 +58,8 @@ class Game {
   GameManager* manager_ = nullptr;
   Ref<LevelTouchController> touch_;
   Ref<UiSlider> slider_;
+  std::vector<AudioEvent> spentAudio_;
+  std::vector<HapticEvent> spentHaptics_;
 };
 
 }  // namespace gf

@@ -103,6 +103,21 @@ TEST_F(DriverTest, FingersThatStayDownAreStationary) {
   EXPECT_NE(before["map"]["y"], after["map"]["y"]);
 }
 
+class DriverStartTest : public DriverHarness {};
+
+TEST_F(DriverStartTest, WhatStartUpRecordedIsInTheFirstDump) {
+  StartGame("driver/out-of-grid.json");
+  const json d = Run("frames 1\ndump\n");
+  bool warned = false, music = false;
+  for (const json& e : d["events"]) {
+    warned |= e["kind"] == "log" && e["name"] == "Cell Stray out of grid: (4, 1)";
+    music |= e["kind"] == "music" && e["name"] == "play";
+  }
+  EXPECT_TRUE(warned) << d["events"].dump();
+  EXPECT_TRUE(music) << d["events"].dump();
+  EXPECT_TRUE(Run("frames 1\ndump\n")["events"].empty()) << "each event is reported once";
+}
+
 // The real binary: exit codes and the save file.
 class DriverBinaryTest : public ::testing::Test {
  protected:
