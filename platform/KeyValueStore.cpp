@@ -6,7 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace gf {
 namespace {
@@ -71,6 +74,14 @@ void FileKeyValueStore::SetInt(const std::string& key, int value) {
 }
 
 bool FileKeyValueStore::Save() {
+  std::optional<std::string> error = Write();
+  // Said once per run of failures, so a full disk does not flood the console.
+  if (error && !writeError_) std::cerr << "save file: " << *error << '\n';
+  writeError_ = std::move(error);
+  return !writeError_;
+}
+
+std::optional<std::string> FileKeyValueStore::Write() const {
   std::ostringstream text;
   text << kHeader << '\n';
   for (const auto& [key, value] : values_) text << key << ' ' << value << '\n';
@@ -78,27 +89,22 @@ bool FileKeyValueStore::Save() {
 
   const std::string temp = path_ + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    writeError_ = "cannot write " + temp + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!f) return "cannot write " + temp + ": " + std::strerror(errno);
+  // On disk before the rename, so a crash leaves the old file or the new one.
   const bool written = std::fwrite(body.data(), 1, body.size(), f) == body.size() &&
-                       std::fflush(f) == 0;
+                       std::fflush(f) == 0 && fsync(fileno(f)) == 0;
   const bool closed = std::fclose(f) == 0;
   std::error_code ec;
   if (!written || !closed) {
-    writeError_ = "cannot write " + temp;
     std::filesystem::remove(temp, ec);
-    return false;
+    return "cannot write " + temp;
   }
   std::filesystem::rename(temp, path_, ec);
   if (ec) {
-    writeError_ = "cannot replace " + path_ + ": " + ec.message();
     std::filesystem::remove(temp, ec);
-    return false;
+    return "cannot replace " + path_ + ": " + ec.message();
   }
-  writeError_.reset();
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace gf

@@ -46,6 +46,7 @@ class FileKeyValueStore final : public MemoryKeyValueStore {
  private:
   void Load();
   bool Save();
+  std::optional<std::string> Write() const;
 
   std::string path_;
   std::optional<std::string> movedAside_;
