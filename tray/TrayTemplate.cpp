@@ -12,6 +12,7 @@ FormsManager& AddFormsManager(SceneNode& boardNode, const TrayData& tray,
                               const CellLibrary& library, const TraySettings& settings) {
   assert(!boardNode.ActiveInHierarchy() && "the manager must wake with its fields set");
   SceneNode& formsRoot = boardNode.CreateChild("Forms");
+  formsRoot.SetLocalScale({settings.formsScale, settings.formsScale, 1});
   SceneNode& bufferRoot = boardNode.CreateChild("Buffer");
   auto& frame = bufferRoot.AddComponent<SpriteView>(settings.bufferFrameSprite);
   frame.SetSize(settings.bufferFrameSize);

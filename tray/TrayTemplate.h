@@ -18,6 +18,9 @@ struct TrayData;
 
 struct TraySettings {
   FormSettings form;
+  // The shown forms are drawn smaller than the board's cells, so that three
+  // forms three slots wide fit across the portrait screen.
+  float formsScale = 0.8f;
   SlotSettings formSlot;
   // Buffer slots have no lid, so a buffered cell stays in sight.
   SlotSettings bufferSlot = [] {
