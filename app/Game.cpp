@@ -100,8 +100,8 @@ void Game::BuildScene(Vec2i screen) {
 
   SceneNode& sliderNode = ui.CreateChild("ZoomSlider");
   UiSlider& slider = sliderNode.AddComponent<UiSlider>(
-      UiLayout::At({1, 0.5f}, {-80, 150}, {56, 720}), 0, 1, UiSlider::Direction::BottomToTop,
-      Vec2{84, 84});
+      UiLayout::At({1, 0.5f}, {-46, 150}, {40, 720}), 0, 1, UiSlider::Direction::BottomToTop,
+      Vec2{72, 72});
   slider_ = &slider;
 
   SceneNode& touchNode = scene.CreateNode("LevelTouchController");

@@ -79,6 +79,8 @@ void FormsManager::Init(const LevelData& levelData) {
       SetLocalX(slot.Node(), stepOffsetBuffer * (1 - k) / 2.0f + stepOffsetBuffer * i);
     }
   }
+  if (SpriteView* frame = bufferRenderer.Get())
+    frame->SetSize({stepOffsetBuffer * static_cast<float>(k) + bufferFramePadding, frame->Size().y});
   StopBufferBlink();
   UpdateLastFreeSlotBlink();
 }

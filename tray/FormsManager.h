@@ -71,6 +71,8 @@ class FormsManager final : public Component {
   TweenHandle loseCheckTween;
   TweenHandle blinkTween;
   Rgba dangerColor{1, 0.35f, 0.35f, 1};
+  // The buffer frame spans its row of slots and this much more.
+  float bufferFramePadding = 0.3f;
 
   void Init(const LevelData& levelData);
   FormView* SpawnNextForm(bool withSound);

@@ -29,7 +29,7 @@ struct TraySettings {
     return s;
   }();
   std::string bufferFrameSprite = "form_bg";
-  Vec2 bufferFrameSize{6.9f, 1.25f};
+  Vec2 bufferFrameSize{6.9f, 1.25f};  // the width follows the slot count
   int bufferFrameSortingOrder = 10;
 };
 
