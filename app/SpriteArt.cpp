@@ -163,10 +163,10 @@ class Painter {
       f.Fill(f.Box(0, 0, w, h, 0), Grey(kRim));
       Add(name, f);
     };
-    solid("tile_border_up", kBody, half);
-    solid("tile_border_down", kBody, half);
-    solid("tile_border_left", half, kBody);
-    solid("tile_border_right", half, kBody);
+    solid("tile_edge_up", kBody, half);
+    solid("tile_edge_down", kBody, half);
+    solid("tile_edge_left", half, kBody);
+    solid("tile_edge_right", half, kBody);
     solid("tile_fill", kGap, kGap);
     // A concave corner's fillet: solid, less a quarter disc centred on the
     // piece's outer corner, drawn finer than its use so the bite is smooth.

@@ -5,7 +5,7 @@
 // Board cell (sizes in world units, as the cell template lays them out):
 //   "tile"                    rounded body; "tile_sand" is its sand look,
 //                             blended over it by "_FadeAmount" (full at 0.59)
-//   "tile_border_up/down/left/right", "tile_fill"   solid joins of a group
+//   "tile_edge_up/down/left/right", "tile_fill"  solid joins of a group
 //   "tile_corner_ur/ul/dr/dl" solid with a round bite at the named corner:
 //                             the fillet of a concave group corner
 //   "arrow", "arrow_outline"  pointing up; the outline is mid-grey, so the

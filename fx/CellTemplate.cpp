@@ -23,10 +23,10 @@ struct BorderPiece {
 };
 
 constexpr std::array<BorderPiece, 4> kBorders{{
-    {MoveDirection::Up, "tile_border_up", "BorderUp", {0, 1}},
-    {MoveDirection::Down, "tile_border_down", "BorderDown", {0, -1}},
-    {MoveDirection::Left, "tile_border_left", "BorderLeft", {-1, 0}},
-    {MoveDirection::Right, "tile_border_right", "BorderRight", {1, 0}},
+    {MoveDirection::Up, "tile_edge_up", "BorderUp", {0, 1}},
+    {MoveDirection::Down, "tile_edge_down", "BorderDown", {0, -1}},
+    {MoveDirection::Left, "tile_edge_left", "BorderLeft", {-1, 0}},
+    {MoveDirection::Right, "tile_edge_right", "BorderRight", {1, 0}},
 }};
 
 struct CornerPiece {

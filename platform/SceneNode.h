@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ComponentList.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
@@ -134,7 +135,7 @@ class SceneNode final : public Object {
   std::string name_;
   SceneNode* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneNode>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Vec3 localPosition_;
   Vec3 localScale_ = Vec3::One();
   float localRotation_ = 0;

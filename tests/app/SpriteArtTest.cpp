@@ -29,8 +29,8 @@ class SpriteArtTest : public ::testing::Test {
 };
 
 TEST_F(SpriteArtTest, HoldsEverySpriteTheGameNamesInsideTheTexture) {
-  std::vector<std::string> wanted = {"tile", "tile_sand", "tile_border_up", "tile_border_down",
-                                     "tile_border_left", "tile_border_right", "tile_corner_ur",
+  std::vector<std::string> wanted = {"tile", "tile_sand", "tile_edge_up", "tile_edge_down",
+                                     "tile_edge_left", "tile_edge_right", "tile_corner_ur",
                                      "tile_corner_ul", "tile_corner_dr", "tile_corner_dl",
                                      "tile_fill", "arrow", "arrow_outline", "shadow", "grain",
                                      "puff", "particle", "slot", "lid", "form_bg", "cap",
@@ -63,7 +63,7 @@ TEST_F(SpriteArtTest, SpritesNeverOverlap) {
 
 // Tinted sprites must be grey, or the tint would shift their colour.
 TEST_F(SpriteArtTest, TintedSpritesAreGreyAndTheTileIsARoundedSolid) {
-  for (const char* name : {"tile", "tile_sand", "tile_border_up", "tile_corner_ur", "tile_fill",
+  for (const char* name : {"tile", "tile_sand", "tile_edge_up", "tile_corner_ur", "tile_fill",
                            "arrow_outline", "grain", "slot", "lid", "banner"}) {
     const AtlasSprite& s = *atlas_->Find(name);
     for (float f : {0.3f, 0.5f, 0.7f}) {
