@@ -55,14 +55,20 @@ void FingerAnimation::Loop(TweenHandle sequence) {
   animationSequence = sequence;
 }
 
-void FingerAnimation::PlayTap() {
-  Kill();
+// Every gesture begins alike: the finger presses and a burst marks the touch.
+TweenHandle FingerAnimation::PressedSequence(Ease pressEase) {
   Ref<FingerAnimation> self(this);
   TweenHandle sequence = Engine::Get().tweens.Sequence();
-  sequence.Append(Press().SetEase(Ease::OutSine))
-      .AppendCallback([self] { if (self) self->Burst(); })
-      .Append(Release())
-      .AppendInterval(kTapRest);
+  sequence.Append(Press().SetEase(pressEase)).AppendCallback([self] {
+    if (self) self->Burst();
+  });
+  return sequence;
+}
+
+void FingerAnimation::PlayTap() {
+  Kill();
+  TweenHandle sequence = PressedSequence(Ease::OutSine);
+  sequence.Append(Release()).AppendInterval(kTapRest);
   Loop(sequence);
 }
 
@@ -71,10 +77,8 @@ void FingerAnimation::PlaySwipe(Vec3 target) {
   Node().SetWorldPosition(startPos);
   Ref<FingerAnimation> self(this);
   Tweens& tweens = Engine::Get().tweens;
-  TweenHandle sequence = tweens.Sequence();
-  sequence.Append(Press())
-      .AppendCallback([self] { if (self) self->Burst(); })
-      .Append(tweens.MovePosition(Node(), target, swipeDuration).SetEase(Ease::InOutSine))
+  TweenHandle sequence = PressedSequence(kDefaultEase);
+  sequence.Append(tweens.MovePosition(Node(), target, swipeDuration).SetEase(Ease::InOutSine))
       .Append(Release())
       .AppendInterval(kSwipeRest)
       .AppendCallback([self] { if (self) self->Node().SetWorldPosition(self->startPos); });
@@ -84,12 +88,9 @@ void FingerAnimation::PlaySwipe(Vec3 target) {
 void FingerAnimation::PlaySwipeBack(Vec3 target) {
   Kill();
   Node().SetWorldPosition(startPos);
-  Ref<FingerAnimation> self(this);
   Tweens& tweens = Engine::Get().tweens;
-  TweenHandle sequence = tweens.Sequence();
-  sequence.Append(Press())
-      .AppendCallback([self] { if (self) self->Burst(); })
-      .Append(tweens.MovePosition(Node(), target, swipeDuration))
+  TweenHandle sequence = PressedSequence(kDefaultEase);
+  sequence.Append(tweens.MovePosition(Node(), target, swipeDuration))
       .Append(tweens.MovePosition(Node(), startPos, swipeDuration))
       .Append(Release())
       .AppendInterval(kSwipeRest);

@@ -53,6 +53,7 @@ class FingerAnimation final : public Component {
  private:
   TweenHandle Press();
   TweenHandle Release();
+  TweenHandle PressedSequence(Ease pressEase);
   void Burst() const;
   // Loops the filled sequence endlessly on real time.
   void Loop(TweenHandle sequence);
