@@ -20,6 +20,7 @@ int RunHeadless(const gf::CommandLine& cl) {
   options.levelsPath = cl.levels;
   options.colorsPath = cl.colors;
   options.screen = cl.screen;
+  options.safeArea = cl.safeArea;
   options.seed = cl.seed;
   if (!cl.store.empty()) {
     auto store = std::make_unique<gf::FileKeyValueStore>(cl.store);
