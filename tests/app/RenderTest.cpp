@@ -14,7 +14,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "platform/Engine.h"
 #include "platform/SpriteView.h"
 #include "platform/sdl/SdlOffscreen.h"
