@@ -1,7 +1,7 @@
 // One square, coloured, arrowed tile of the board: its movement as a member
 // of a moving group, the look-ahead that stops the group, its removal at the
 // board's edge, the tap entry point, and the skin operations that decide
-// which of its pieces show.
+// which of its pieces show (those in fx/CellSkin.cpp).
 #pragma once
 
 #include <array>

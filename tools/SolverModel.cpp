@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "board/ColorId.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 
 namespace gf {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "board/MoveDirection.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Math.h"
 
 namespace gf {

@@ -22,14 +22,8 @@ std::string FontPath(const CommandLine& cl) {
 
 // The save file lives in the user's data folder for the game.
 std::string DefaultStorePath(std::string& error) {
-  char* folder = SDL_GetPrefPath("grainfall", "grainfall");
-  if (!folder) {
-    error = std::string("no folder for the save file: ") + SDL_GetError();
-    return {};
-  }
-  std::string path = std::string(folder) + "store.txt";
-  SDL_free(folder);
-  return path;
+  const std::string folder = SdlApp::UserDataFolder("grainfall", error);
+  return folder.empty() ? std::string() : folder + "store.txt";
 }
 
 // Escape does what the pause button (or, while paused, the resume button)

@@ -13,7 +13,7 @@
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "game/GameManager.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 #include "tray/FormsManager.h"
 #include "tray/TrayTemplate.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "game/BoardWriter.h"
-#include "game/LevelLoader.h"
+#include "level/BoardWriter.h"
+#include "level/LevelLoader.h"
 
 namespace gf {
 namespace {

@@ -1,10 +1,10 @@
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 
 #include <vector>
 
 #include "board/Cell.h"
 #include "board/LevelController.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Scene.h"
 #include "platform/SceneNode.h"
 #include "tray/FormsManager.h"

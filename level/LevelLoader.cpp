@@ -1,4 +1,4 @@
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 
 #include <algorithm>
 #include <cfloat>

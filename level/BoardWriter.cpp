@@ -1,4 +1,4 @@
-#include "game/BoardWriter.h"
+#include "level/BoardWriter.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 
 namespace gf {
 
