@@ -137,14 +137,11 @@ bool Cell::FirstOtherHit(Vec2 d, float distance, CastHit& hit) const {
   if (!own) return false;
   const Bounds b = own->WorldBounds();
   static std::vector<CastHit> hits;  // reused: casts run for every moving cell every frame
-  Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
-                                   d, distance, hits);
-  for (const CastHit& h : hits) {
-    if (h.collider == own) continue;
-    hit = h;
-    return true;
-  }
-  return false;
+  if (Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
+                                       d, distance, hits, own) == 0)
+    return false;
+  hit = hits.front();
+  return true;
 }
 
 bool Cell::CanStartMove() {

@@ -38,12 +38,17 @@ class Component : public Object {
   // after the component being updated.
   void SleepUpdates();
   void WakeUpdates();
+  // Things that keep to something the tweens move ask for PreRender; few
+  // do, so the walk is over them alone.
+  void ReceivePreRender() { receivesPreRender_ = true; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // After the frame's tweens and particles, before it is drawn.
+  virtual void PreRender() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -58,6 +63,7 @@ class Component : public Object {
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
   bool receivesUpdates_ = true;
+  bool receivesPreRender_ = false;
   size_t orderIndex_ = 0;  // place in the scene's update order
 };
 

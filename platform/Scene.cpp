@@ -22,6 +22,7 @@ SceneNode& Scene::CreateNode(std::string name, SceneNode* parent) {
 }
 
 void Scene::Register(Component& c) {
+  if (c.receivesPreRender_) preRenderOrder_.emplace_back(&c);
   if (!c.receivesUpdates_) return;
   c.orderIndex_ = updateOrder_.size();
   updateOrder_.push_back(&c);
@@ -153,6 +154,19 @@ void Scene::Update() {
 
 void Scene::LateUpdate() {
   RunPhase([](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::PreRender() {
+  bool gone = false;
+  // PreRender may create components that ask for it; they wait for the next frame.
+  const size_t n = preRenderOrder_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = preRenderOrder_[i].Get();
+    if (!c || c->destroyed_) gone = true;
+    else if (c->started_ && c->live_) c->PreRender();
+  }
+  if (gone)
+    std::erase_if(preRenderOrder_, [](const Ref<Component>& ref) { return !ref || ref->IsDestroyed(); });
 }
 
 void Scene::FlushDestroyed() {

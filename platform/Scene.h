@@ -44,6 +44,7 @@ class Scene final {
   void StartPending();
   void Update();
   void LateUpdate();
+  void PreRender();
   void FlushDestroyed();
 
   size_t LiveComponentCount() const;
@@ -86,6 +87,7 @@ class Scene final {
   // that the walk skips a run of sleepers eight at a time.
   std::vector<uint8_t> awake_;
   std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> preRenderOrder_;
   std::vector<Ref<SceneNode>> pendingNodeDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   bool orderDirty_ = false;
