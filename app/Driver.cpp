@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -38,12 +39,39 @@ bool ToInt(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// The test is on the stored float, so a number past the float range fails.
 bool ToFloat(const std::string& s, float& out) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (s.empty() || end != s.c_str() + s.size()) return false;
   out = static_cast<float>(v);
-  return true;
+  return std::isfinite(out);
+}
+
+// Errors quote what the script said, but never a whole runaway line.
+std::string Quoted(const std::string& word) {
+  constexpr std::size_t kShown = 40;
+  return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+}
+
+// A line longer than this is not a script line: the reader stops at it, so a
+// stream without line ends cannot grow without bound.
+constexpr std::size_t kMaxLineLength = 4096;
+
+// One line without its end; false at the end of the script. `tooLong` is set
+// (and the line cut) when no line end came within the limit.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineLength) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
 }
 
 bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
@@ -121,8 +149,14 @@ bool Driver::TapAt(Vec2 screen, std::string& error) {
 int Driver::Run(std::istream& script, std::ostream& out, std::ostream& err) {
   int status = 0;
   int number = 0;
-  for (std::string line; std::getline(script, line);) {
+  std::string line;
+  for (bool tooLong = false; ReadLine(script, line, tooLong);) {
     ++number;
+    if (tooLong) {
+      err << "error: line " << number << ": longer than " << kMaxLineLength
+          << " characters; the script is read no further\n";
+      return 1;
+    }
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::string error;
     if (!Execute(line, out, error)) {
@@ -139,7 +173,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   const std::string& cmd = w[0];
   auto want = [&](size_t n, const char* form) {
     if (w.size() == n + 1) return true;
-    error = std::string("'") + cmd + "' wants " + form;
+    error = "'" + Quoted(cmd) + "' wants " + form;
     return false;
   };
   int id = 0, n = 0;
@@ -159,7 +193,12 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     // Whole frames, rounded up; the small slack keeps 1.0 / (1/60) at 60.
-    RunFrames(static_cast<int>(std::ceil(s / settings_.dt - 1e-4)));
+    const double frames = std::ceil(double{s} / settings_.dt - 1e-4);
+    if (!(frames <= std::numeric_limits<int>::max())) {
+      error = "'wait " + Quoted(w[1]) + "' is more frames than a script may run at once";
+      return false;
+    }
+    RunFrames(static_cast<int>(frames));
     return true;
   }
   if (cmd == "down" || cmd == "move") {
@@ -169,10 +208,10 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     }
     auto it = fingers_.find(id);
     if (cmd == "down") {
-      if (it != fingers_.end()) { error = "finger " + w[1] + " is already down"; return false; }
+      if (it != fingers_.end()) { error = "finger " + Quoted(w[1]) + " is already down"; return false; }
       fingers_[id] = {{x, y}, TouchPhase::Began, true};
     } else {
-      if (it == fingers_.end()) { error = "finger " + w[1] + " is not down"; return false; }
+      if (it == fingers_.end()) { error = "finger " + Quoted(w[1]) + " is not down"; return false; }
       it->second.position = {x, y};
       if (!(it->second.pending && it->second.phase == TouchPhase::Began)) {
         it->second.phase = TouchPhase::Moved;
@@ -187,7 +226,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     auto it = fingers_.find(id);
-    if (it == fingers_.end()) { error = "finger " + w[1] + " is not down"; return false; }
+    if (it == fingers_.end()) { error = "finger " + Quoted(w[1]) + " is not down"; return false; }
     it->second.phase = cmd == "up" ? TouchPhase::Ended : TouchPhase::Canceled;
     it->second.pending = true;
     return true;
@@ -208,7 +247,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     LevelController* board = LevelController::instance;
     Cell* cell = board ? board->GetCell({cx, cy}) : nullptr;
     if (!cell) {
-      error = "no cell at (" + w[1] + ", " + w[2] + ") on the board";
+      error = "no cell at (" + Quoted(w[1]) + ", " + Quoted(w[2]) + ") on the board";
       return false;
     }
     return TapAt(game_.GetEngine().camera.WorldToScreenPoint(cell->Node().WorldPosition()), error);
@@ -217,7 +256,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     if (!want(1, "a button name")) return false;
     UiButton* button = game_.GetEngine().ui.FindPressableButton(w[1]);
     if (!button) {
-      error = "no button '" + w[1] + "' on screen";
+      error = "no button '" + Quoted(w[1]) + "' on screen";
       return false;
     }
     return TapAt(button->ScreenRect().center, error);
@@ -258,7 +297,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     Engine& engine = game_.GetEngine();
     return settings_.renderer->SaveScreenshot(engine.scene, engine.camera, w[1], error);
   }
-  error = "unknown command '" + cmd + "'";
+  error = "unknown command '" + Quoted(cmd) + "'";
   return false;
 }
 

@@ -79,12 +79,11 @@ int RunWindowGame(const CommandLine& cl) {
   std::string storePath = cl.store.empty() ? DefaultStorePath(error) : cl.store;
   if (storePath.empty()) {
     std::cerr << "grainfall: " << error << "; progress will not be kept\n";
+  } else if (const auto problem = FileKeyValueStore::CheckPath(storePath)) {
+    std::cerr << "grainfall: cannot use the save file " << *problem << '\n';
+    return 2;
   } else {
-    auto store = std::make_unique<FileKeyValueStore>(storePath);
-    if (store->MovedAside())
-      std::cerr << "grainfall: the save file was damaged; kept it as " << *store->MovedAside()
-                << " and started from defaults\n";
-    options.store = std::move(store);
+    options.store = std::make_unique<FileKeyValueStore>(storePath);
   }
   std::unique_ptr<Game> game = Game::Create(std::move(options), error);
   if (!game) {

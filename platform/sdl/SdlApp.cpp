@@ -21,6 +21,14 @@ int64_t FingerKey(const SDL_TouchFingerEvent& e) {
                               static_cast<uint64_t>(e.fingerId)) & 0x7fffffffffffffff;
 }
 
+// With no display SDL falls back on drivers that show nothing; a game in one
+// would run unseen. They serve only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  if (!driver || SDL_getenv("SDL_VIDEODRIVER")) return false;
+  const std::string name = driver;
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 }  // namespace
 
 SdlApp::SdlApp() = default;
@@ -44,6 +52,10 @@ bool SdlApp::Open(const SdlAppSettings& settings, std::string& error) {
     return false;
   }
   ownsSdl_ = true;
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    error = "cannot open a window: no display found";
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -45,7 +45,7 @@ class SdlRenderer {
 
   // Of the last frame: SDL_RenderGeometry calls, and quads submitted.
   int DrawCalls() const { return drawCalls_; }
-  size_t Quads() const { return indices_.size() / 6; }
+  size_t Quads() const { return quads_; }
 
   // What the current target shows inside `rect`, RGBA rows from the top.
   bool ReadPixels(SDL_Rect rect, std::vector<uint8_t>& rgba, std::string& error);
@@ -66,6 +66,8 @@ class SdlRenderer {
   void AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
                  Rgba color);
   void AddVertex(SDL_FPoint p, SDL_Color c, float u, float v);
+  // The triangles of one textured piece from its four corner vertices.
+  void AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned);
   void AddText(const Mapping& map, const DrawItem& item);
   void AddSprite(const Mapping& map, const DrawItem& item);
   void Upload();
@@ -86,6 +88,7 @@ class SdlRenderer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int drawCalls_ = 0;
+  size_t quads_ = 0;
   float invW_ = 1, invH_ = 1;
 };
 
