@@ -24,6 +24,8 @@ class SdlRenderer {
  public:
   // Rows of the texture kept for glyphs.
   static constexpr int kGlyphRows = 1024;
+  // Target pixels on a side of the largest piece of a sprite drawn whole.
+  static constexpr float kLargestPiece = 512;
 
   explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
   ~SdlRenderer();
@@ -66,6 +68,15 @@ class SdlRenderer {
   void AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
                  Rgba color);
   void AddVertex(SDL_FPoint p, SDL_Color c, float u, float v);
+  // A sprite's quad on screen: a corner and its two sides.
+  struct Patch {
+    Vec2 origin, across, up;
+    bool turned;
+  };
+  // The part of a patch between two fractions of its sides, textured
+  // between two texel points.
+  void AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2 to, Vec2 texFrom, Vec2 texTo,
+                SDL_Color c);
   // The triangles of one textured piece from its four corner vertices.
   void AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned);
   void AddText(const Mapping& map, const DrawItem& item);
