@@ -26,11 +26,33 @@ bool ParseLine(const std::string& line, std::string& key, int& value) {
   return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool KeyIsWritable(const std::string& key) {
+}  // namespace
+
+bool IsStorableKey(const std::string& key) {
   return !key.empty() && key.find_first_of(" \n\r") == std::string::npos;
 }
 
-}  // namespace
+std::string FormatStoreText(const std::map<std::string, int>& values) {
+  std::ostringstream text;
+  text << kHeader << '\n';
+  for (const auto& [key, value] : values) text << key << ' ' << value << '\n';
+  return text.str();
+}
+
+std::optional<std::map<std::string, int>> ParseStoreText(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+  std::map<std::string, int> read;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::string key;
+    int value = 0;
+    if (!ParseLine(line, key, value)) return std::nullopt;
+    read[key] = value;
+  }
+  return read;
+}
 
 int MemoryKeyValueStore::GetInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
@@ -42,19 +64,11 @@ FileKeyValueStore::FileKeyValueStore(std::string path) : path_(std::move(path)) 
 void FileKeyValueStore::Load() {
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;  // missing: defaults
-  std::string line;
-  bool damaged = !std::getline(in, line) || line != kHeader;
-  std::map<std::string, int> read;
-  while (!damaged && std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::string key;
-    int value = 0;
-    if (!ParseLine(line, key, value)) damaged = true;
-    else read[key] = value;
-  }
+  std::ostringstream text;
+  text << in.rdbuf();
   in.close();
-  if (!damaged) {
-    values_ = std::move(read);
+  if (auto read = ParseStoreText(text.str())) {
+    values_ = std::move(*read);
     return;
   }
   // Keep the player's file: move it aside so the next write cannot replace it.
@@ -66,7 +80,7 @@ void FileKeyValueStore::Load() {
 }
 
 void FileKeyValueStore::SetInt(const std::string& key, int value) {
-  if (!KeyIsWritable(key)) return;
+  if (!IsStorableKey(key)) return;
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = value;
@@ -82,10 +96,7 @@ bool FileKeyValueStore::Save() {
 }
 
 std::optional<std::string> FileKeyValueStore::Write() const {
-  std::ostringstream text;
-  text << kHeader << '\n';
-  for (const auto& [key, value] : values_) text << key << ' ' << value << '\n';
-  const std::string body = text.str();
+  const std::string body = FormatStoreText(values_);
 
   const std::string temp = path_ + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
