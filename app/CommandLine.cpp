@@ -33,7 +33,7 @@ bool ParseFrameTime(const std::string& text, float& out) {
   if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
   if (v <= 0 || v > 1) return false;
   out = static_cast<float>(v);
-  return true;
+  return out > 0;  // a tiny time that rounds to 0 as a float would stop the clock
 }
 
 }  // namespace
@@ -54,7 +54,8 @@ std::string UsageText() {
          "  --seed N               seed of the random source (default 1)\n"
          "  --dt SECONDS           the driver's fixed frame time (default 1/60)\n"
          "  --screen WxH           the driver's screen in pixels (default 1080x1920)\n"
-         "  --render               draw every frame, so that `screenshot` works\n";
+         "  --render               the driver draws with the real renderer (offscreen),\n"
+         "                         so that `screenshot` works; it draws at each screenshot\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,

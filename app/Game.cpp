@@ -5,7 +5,7 @@
 #include "app/Interface.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/UiButton.h"

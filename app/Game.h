@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/CellLibrary.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 
 namespace gf {

@@ -13,7 +13,7 @@
 #include "settings/AudioTemplate.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsButton.h"
-#include "settings/SoundSynth.h"
+#include "app/SoundSynth.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
 #include "tutorial/TutorialManager.h"

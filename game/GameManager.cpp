@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 #include "board/LevelController.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"

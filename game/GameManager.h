@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/SceneNode.h"

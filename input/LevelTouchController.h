@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Input.h"

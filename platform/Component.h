@@ -31,12 +31,17 @@ class Component : public Object {
   // Platform pieces that never update (sprites, colliders) opt out so the
   // per-frame walk skips them.
   void DisableUpdates() { receivesUpdates_ = false; }
+  // Things that keep to something the tweens move ask for PreRender; few
+  // do, so the walk is over them alone.
+  void ReceivePreRender() { receivesPreRender_ = true; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // After the frame's tweens and particles, before it is drawn.
+  virtual void PreRender() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -51,6 +56,7 @@ class Component : public Object {
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
   bool receivesUpdates_ = true;
+  bool receivesPreRender_ = false;
   size_t orderIndex_ = 0;  // place in the scene's update order
 };
 

@@ -29,6 +29,14 @@ Rgba BlendTint(Rgba tint, const SpriteBlend& blend, float amount) {
   return c;
 }
 
+// SDL's software renderer takes two triangles that make an axis-aligned
+// rectangle for a rectangle copy, which keeps flips but drops quarter turns.
+// A quad whose bottom edge runs up or down the screen is turned a quarter.
+bool QuarterTurned(const std::array<Vec2, 4>& corners) {
+  const Vec2 across = corners[1] - corners[0];
+  return std::abs(across.x) < std::abs(across.y);
+}
+
 }  // namespace
 
 bool QuadBatch::Init(const SpriteAtlas& atlas, const std::string& fontPath, std::string& error) {
@@ -79,7 +87,25 @@ void QuadBatch::AddQuad(const Mapping& map, const std::array<Vec2, 4>& corners,
   AddVertex(map(corners[1]), c, x1, y1);
   AddVertex(map(corners[2]), c, x1, y0);
   AddVertex(map(corners[3]), c, x0, y0);
-  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  AddPiece(base, base + 1, base + 2, base + 3, QuarterTurned(corners));
+}
+
+// Four triangles about the middle match no rectangle, so every renderer
+// draws a turned piece as turned.
+void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned) {
+  ++quads_;
+  if (!turned) {
+    indices_.insert(indices_.end(), {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
+    return;
+  }
+  const QuadVertex& a = vertices_[static_cast<size_t>(bottomLeft)];
+  const QuadVertex& b = vertices_[static_cast<size_t>(topRight)];
+  const QuadVertex middle{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, a.r, a.g, a.b, a.a,
+                          (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
+  const int m = static_cast<int>(vertices_.size());
+  vertices_.push_back(middle);
+  indices_.insert(indices_.end(), {m, bottomLeft, bottomRight, m, bottomRight, topRight, m, topRight, topLeft,
+                                   m, topLeft, bottomLeft});
 }
 
 // Nine pieces: the corners keep their drawn shape at `sliceFraction` of the
@@ -102,10 +128,11 @@ void QuadBatch::AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i)
       AddVertex(map(origin + across * fx[i] + up * fy[j]), c, tx[i], ty[j]);
+  const bool turned = QuarterTurned(corners);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       const int a = base + j * 4 + i;
-      indices_.insert(indices_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+      AddPiece(a, a + 1, a + 5, a + 4, turned);
     }
 }
 
@@ -147,7 +174,7 @@ void QuadBatch::AddText(const Mapping& map, const DrawItem& item) {
       AddVertex({x1, y0}, c, u0 + glyph.w, v0);
       AddVertex({x1, y1}, c, u0 + glyph.w, v0 + glyph.h);
       AddVertex({x0, y1}, c, u0, v0 + glyph.h);
-      indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      AddPiece(base, base + 1, base + 2, base + 3, false);
     }
     baseline += block.lineHeight;
   }
@@ -171,6 +198,7 @@ void QuadBatch::AddBackdrop(const Mapping& map, Vec2 screenSize) {
 void QuadBatch::Build(const RenderList& list, Vec2 screenSize, TargetRect viewport) {
   vertices_.clear();
   indices_.clear();
+  quads_ = 0;
   glyphs_.BeginFrame();
   if (screenSize.x <= 0 || screenSize.y <= 0) return;
   const Mapping map{static_cast<float>(viewport.w) / screenSize.x,

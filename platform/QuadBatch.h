@@ -55,7 +55,7 @@ class QuadBatch {
 
   const std::vector<QuadVertex>& Vertices() const { return vertices_; }
   const std::vector<int>& Indices() const { return indices_; }
-  size_t Quads() const { return indices_.size() / 6; }
+  size_t Quads() const { return quads_; }
   // Glyph pixels met since the last call, to copy into the texture before drawing.
   std::vector<GlyphCache::Upload> TakeUploads() { return glyphs_.TakeUploads(); }
 
@@ -75,6 +75,8 @@ class QuadBatch {
   void AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
                  Rgba color);
   void AddVertex(Vec2 p, std::array<uint8_t, 4> c, float u, float v);
+  // The triangles of one textured piece from its four corner vertices.
+  void AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned);
   void AddText(const Mapping& map, const DrawItem& item);
   void AddSprite(const Mapping& map, const DrawItem& item);
   void AddBackdrop(const Mapping& map, Vec2 screenSize);
@@ -91,6 +93,7 @@ class QuadBatch {
 
   std::vector<QuadVertex> vertices_;
   std::vector<int> indices_;
+  size_t quads_ = 0;
   float invW_ = 1, invH_ = 1;
 };
 

@@ -21,6 +21,7 @@ SceneNode& Scene::CreateNode(std::string name, SceneNode* parent) {
 }
 
 void Scene::Register(Component& c) {
+  if (c.receivesPreRender_) preRenderOrder_.emplace_back(&c);
   if (!c.receivesUpdates_) return;
   c.orderIndex_ = updateOrder_.size();
   updateOrder_.push_back(&c);
@@ -130,6 +131,19 @@ void Scene::LateUpdate() {
     Component* c = updateOrder_[i];
     if (c && c->started_ && c->live_) c->LateUpdate();
   }
+}
+
+void Scene::PreRender() {
+  bool gone = false;
+  // PreRender may create components that ask for it; they wait for the next frame.
+  const size_t n = preRenderOrder_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = preRenderOrder_[i].Get();
+    if (!c || c->destroyed_) gone = true;
+    else if (c->started_ && c->live_) c->PreRender();
+  }
+  if (gone)
+    std::erase_if(preRenderOrder_, [](const Ref<Component>& ref) { return !ref || ref->IsDestroyed(); });
 }
 
 void Scene::FlushDestroyed() {

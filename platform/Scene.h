@@ -43,6 +43,7 @@ class Scene final {
   void StartPending();
   void Update();
   void LateUpdate();
+  void PreRender();
   void FlushDestroyed();
 
   size_t LiveComponentCount() const;
@@ -78,6 +79,7 @@ class Scene final {
   // Components in creation order; destroyed ones become null until compacted.
   std::vector<Component*> updateOrder_;
   std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> preRenderOrder_;
   std::vector<Ref<SceneNode>> pendingNodeDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   bool orderDirty_ = false;

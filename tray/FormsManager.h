@@ -19,6 +19,7 @@
 #include "tray/SlotTemplate.h"
 #include "tray/SlotView.h"
 #include "tray/SlotsForm.h"
+#include "tray/TrayPlacement.h"
 
 namespace gf {
 
@@ -101,10 +102,9 @@ class FormsManager final : public Component {
   // Local x of form i of a row of n, centred on the forms root.
   float FormX(int i, int n) const;
   bool IsGame() const;
-  bool HasFreeBufferSlot() const;
   bool IsBufferFullAndClosed() const;
-  SlotView* FirstFreeBufferSlot() const;
-  FormView* ChooseForm(const Cell& cell) const;
+  // Where the tray's placement rule puts the cell now.
+  TrayPlacement::Placement PlaceFor(const Cell& cell) const;
   void OnBufferPlacementDone();
   void Complete(FormView& form);
   void ReplaceCompletedForm(const Ref<FormView>& form, Vec3 remembered);

@@ -21,14 +21,8 @@ std::string FontPath(const CommandLine& cl) {
 
 // The save file lives in the user's data folder for the game.
 std::string DefaultStorePath(std::string& error) {
-  char* folder = SDL_GetPrefPath("grainfall", "grainfall");
-  if (!folder) {
-    error = std::string("no folder for the save file: ") + SDL_GetError();
-    return {};
-  }
-  std::string path = std::string(folder) + "store.txt";
-  SDL_free(folder);
-  return path;
+  const std::string folder = SdlApp::UserDataFolder("grainfall", error);
+  return folder.empty() ? std::string() : folder + "store.txt";
 }
 
 }  // namespace
@@ -55,12 +49,11 @@ int RunWindowGame(const CommandLine& cl) {
   std::string storePath = cl.store.empty() ? DefaultStorePath(error) : cl.store;
   if (storePath.empty()) {
     std::cerr << "grainfall: " << error << "; progress will not be kept\n";
+  } else if (const auto problem = FileKeyValueStore::CheckPath(storePath)) {
+    std::cerr << "grainfall: cannot use the save file " << *problem << '\n';
+    return 2;
   } else {
-    auto store = std::make_unique<FileKeyValueStore>(storePath);
-    if (store->MovedAside())
-      std::cerr << "grainfall: the save file was damaged; kept it as " << *store->MovedAside()
-                << " and started from defaults\n";
-    options.store = std::move(store);
+    options.store = std::make_unique<FileKeyValueStore>(storePath);
   }
   std::unique_ptr<Game> game = Game::Create(std::move(options), error);
   if (!game) {

@@ -183,6 +183,17 @@ void SdlApp::HandleEvent(const SDL_Event& e, const SdlAppHooks& hooks) {
   }
 }
 
+std::string SdlApp::UserDataFolder(const std::string& program, std::string& error) {
+  char* folder = SDL_GetPrefPath(program.c_str(), program.c_str());
+  if (!folder) {
+    error = std::string("no folder for the save file: ") + SDL_GetError();
+    return {};
+  }
+  std::string path(folder);
+  SDL_free(folder);
+  return path;
+}
+
 void SdlApp::Run(Engine& engine, const SdlAppHooks& hooks) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 previous = SDL_GetPerformanceCounter();

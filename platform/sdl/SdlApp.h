@@ -65,6 +65,11 @@ class SdlApp {
   // the game plays silently; the reason goes once to standard error.
   void AttachDevices(Engine& engine);
 
+  // The folder where this user's data for the named program is kept (with
+  // its trailing separator), created if need be; empty with `error` when the
+  // system gives none.
+  static std::string UserDataFolder(const std::string& program, std::string& error);
+
   // Runs frames until the window is closed.
   void Run(Engine& engine, const SdlAppHooks& hooks);
 

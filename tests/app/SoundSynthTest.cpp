@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "settings/SoundSynth.h"
+#include "app/SoundSynth.h"
 
 namespace gf {
 namespace {

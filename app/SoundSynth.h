@@ -6,21 +6,9 @@
 #include <vector>
 
 #include "platform/AudioClip.h"
+#include "settings/SoundBank.h"
 
 namespace gf {
-
-// Every clip the audio manager plays, by its use. A clip's name is what the
-// driver reports when it sounds, so the variants of one use share a name.
-struct SoundBank {
-  AudioClipRef gameplayMusic;
-  std::vector<AudioClipRef> tapSounds;
-  AudioClipRef moveSound;
-  AudioClipRef sandSound;
-  AudioClipRef winSound;
-  AudioClipRef loseSound;
-  std::vector<AudioClipRef> slotTopSounds;
-  std::vector<AudioClipRef> priseSounds;
-};
 
 class SoundSynth final {
  public:

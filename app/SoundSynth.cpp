@@ -1,4 +1,4 @@
-#include "settings/SoundSynth.h"
+#include "app/SoundSynth.h"
 
 #include <algorithm>
 #include <array>
