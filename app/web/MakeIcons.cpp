@@ -10,7 +10,7 @@
 #include "app/Game.h"
 #include "app/SpriteArt.h"
 #include "board/CellLibrary.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "platform/sdl/Png.h"
 
 namespace {
