@@ -544,7 +544,7 @@ std::vector<AudioClipRef> SoundSynth::TapSounds() {
   std::vector<AudioClipRef> taps;
   const std::array<std::pair<int, uint32_t>, 4> notes{{{72, 11}, {74, 12}, {76, 13}, {79, 14}}};
   for (auto [note, seed] : notes)
-    taps.push_back(Deferred("tap", kTapSeconds, [hz = MidiToHz(static_cast<float>(note)), seed] { return Tap(hz, seed); }));
+    taps.push_back(Deferred("tap", kTapSeconds, [hz = MidiToHz(static_cast<float>(note)), seed = seed] { return Tap(hz, seed); }));
   return taps;
 }
 

@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Controls.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "platform/UiButton.h"
-#include "platform/UiSlider.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -24,24 +23,6 @@ std::string FontPath(const CommandLine& cl) {
 std::string DefaultStorePath(std::string& error) {
   const std::string folder = SdlApp::UserDataFolder("grainfall", error);
   return folder.empty() ? std::string() : folder + "store.txt";
-}
-
-// Escape does what the pause button (or, while paused, the resume button)
-// does, when it can be pressed.
-void PressPauseOrResume(Engine& engine) {
-  for (const char* name : {"pause", "resume"})
-    if (UiButton* button = engine.ui.FindPressableButton(name); button && button->GetAction()) {
-      button->GetAction()();
-      return;
-    }
-}
-
-// A notch of the wheel moves the zoom slider a tenth of its range, as a
-// finger on the slider would, so the slider's rules apply.
-void WheelZoom(Game& game, float notches) {
-  UiSlider* slider = game.ZoomSlider();
-  if (!slider || !slider->IsActiveAndEnabled() || !slider->Interactable()) return;
-  slider->SetValue(slider->Value() + notches * (slider->MaxValue() - slider->MinValue()) * 0.1f);
 }
 
 // Sprites a little finer than the screen shows them, for zooming in, and

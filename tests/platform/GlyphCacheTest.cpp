@@ -3,7 +3,7 @@
 // than the box.
 #if GRAINFALL_HAVE_SDL
 
-#include "platform/sdl/GlyphCache.h"
+#include "platform/GlyphCache.h"
 
 #include <gtest/gtest.h>
 
