@@ -26,8 +26,10 @@ TEST(LandscapeRenderTest, SidesShowTheBackgroundUnderEveryWindow) {
   options.screen = kScreen;
   std::unique_ptr<Game> game = Game::Create(std::move(options), error);
   ASSERT_TRUE(game) << error;
-  std::unique_ptr<SdlOffscreen> renderer =
-      SdlOffscreen::Open(kScreen, BuildSpriteAtlas(64, SdlRenderer::kGlyphRows), GRAINFALL_DEFAULT_FONT, error);
+  // Sprites as fine as the driver's --render draws them on this screen.
+  const float pixelsPerUnit = game->ScreenLayout().PixelsPerUnit() * 1.3f;
+  std::unique_ptr<SdlOffscreen> renderer = SdlOffscreen::Open(
+      kScreen, BuildSpriteAtlas(pixelsPerUnit, SdlRenderer::kGlyphRows), GRAINFALL_DEFAULT_FONT, error);
   if (!renderer) GTEST_SKIP() << "no SDL renderer here: " << error;
   renderer->Renderer().SetBackdrop("background");
   Driver driver(*game, {1.0f / 60, renderer.get()});
