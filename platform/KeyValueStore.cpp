@@ -79,9 +79,12 @@ void FileKeyValueStore::Load() {
     std::string bytes;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    if (std::ferror(f)) readError_ = path_ + ": " + std::strerror(errno);
+    const bool failed = std::ferror(f);
+    const int reason = errno;
     std::fclose(f);
-    if (!readError_) Parse(bytes);
+    if (failed) readError_ = path_ + ": " + std::strerror(reason);
+    else if (auto read = ReadText(bytes)) values_ = std::move(*read);
+    else MoveAside();
   } else if (errno != ENOENT) {
     readError_ = path_ + ": " + std::strerror(errno);
   }  // missing: defaults
@@ -90,20 +93,26 @@ void FileKeyValueStore::Load() {
         "; it is kept as it is and progress will not be saved");
 }
 
-void FileKeyValueStore::Parse(const std::string& bytes) {
+std::optional<std::map<std::string, int>> FileKeyValueStore::ReadText(const std::string& bytes) {
   std::istringstream in(bytes);
   std::string line;
-  bool damaged = !std::getline(in, line) || line != kHeader;
+  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
   std::map<std::string, int> read;
-  while (!damaged && std::getline(in, line)) {
+  while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::string key;
     int value = 0;
-    if (!ParseLine(line, key, value)) damaged = true;
-    else read[key] = value;
+    if (!ParseLine(line, key, value)) return std::nullopt;
+    read[key] = value;
   }
-  if (damaged) MoveAside();
-  else values_ = std::move(read);
+  return read;
+}
+
+std::string FileKeyValueStore::Text(const std::map<std::string, int>& values) {
+  std::string text = std::string(kHeader) + '\n';
+  for (const auto& [key, value] : values)
+    if (KeyIsWritable(key)) text += key + ' ' + std::to_string(value) + '\n';
+  return text;
 }
 
 // Keeps the player's file: moved aside, the next write cannot replace it.
@@ -139,10 +148,7 @@ bool FileKeyValueStore::Save() {
 }
 
 std::optional<std::string> FileKeyValueStore::Write() const {
-  std::ostringstream text;
-  text << kHeader << '\n';
-  for (const auto& [key, value] : values_) text << key << ' ' << value << '\n';
-  const std::string body = text.str();
+  const std::string body = Text(values_);
 
   // The rename replaces the file a link points at, not the link, and the
   // temporary file is this process's own, so two copies of the game on one

@@ -40,6 +40,11 @@ class FileKeyValueStore final : public MemoryKeyValueStore {
   explicit FileKeyValueStore(std::string path);
   void SetInt(const std::string& key, int value) override;
 
+  // The file's text: what a store file holds, and the values it reads as
+  // (nothing when it is damaged).
+  static std::string Text(const std::map<std::string, int>& values);
+  static std::optional<std::map<std::string, int>> ReadText(const std::string& bytes);
+
   // Why `path` cannot serve as a store (it names something other than a
   // regular file, following links); nothing when it can or is missing.
   static std::optional<std::string> CheckPath(const std::string& path);
@@ -54,7 +59,6 @@ class FileKeyValueStore final : public MemoryKeyValueStore {
 
  private:
   void Load();
-  void Parse(const std::string& bytes);
   void MoveAside();
   bool Save();
   std::optional<std::string> Write() const;
