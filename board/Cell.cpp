@@ -71,6 +71,7 @@ void Cell::OnDestroy() {
 void Cell::StartMove(std::shared_ptr<MovementSession> newSession) {
   session = std::move(newSession);
   moveDir = DirectionToVector(direction);
+  WakeUpdates();
 }
 
 void Cell::Update() {
@@ -79,7 +80,10 @@ void Cell::Update() {
     node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (kDriftSpeed * FrameTime())));
     return;
   }
-  if (!IsMoving()) return;
+  if (!IsMoving()) {
+    SleepUpdates();  // both updates are idle until the next move or drift
+    return;
+  }
   session->OnaceLateUpdate = true;
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
   CheckBounds();
@@ -133,14 +137,11 @@ bool Cell::FirstOtherHit(Vec2 d, float distance, CastHit& hit) const {
   if (!own) return false;
   const Bounds b = own->WorldBounds();
   static std::vector<CastHit> hits;  // reused: casts run for every moving cell every frame
-  Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
-                                   d, distance, hits);
-  for (const CastHit& h : hits) {
-    if (h.collider == own) continue;
-    hit = h;
-    return true;
-  }
-  return false;
+  if (Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
+                                       d, distance, hits, own) == 0)
+    return false;
+  hit = hits.front();
+  return true;
 }
 
 bool Cell::CanStartMove() {
@@ -177,6 +178,7 @@ void Cell::Deactivate() {
   if (BoxCollider* c = сollider.Get()) c->SetEnabled(false);
   showArrow = false;
   isSlowMoving = true;
+  WakeUpdates();
   if (SceneNode* arrow = arrowSprite.Get()) {
     arrow->SetActive(false);
     arrow->SetLocalPosition({0, 0, 0});

@@ -137,8 +137,8 @@ class Cell final : public Component {
   void CheckBounds();
   void StopMoving();
   void RunStopTest();
-  // The first hit of a box cast of this cell's collider that is not the
-  // collider itself; false when nothing else lies ahead.
+  // The first hit of a box cast of this cell's collider, the collider
+  // itself ignored; false when nothing else lies ahead.
   bool FirstOtherHit(Vec2 direction, float distance, CastHit& hit) const;
   bool IsMovingWith(const Cell& other) const;
 };

@@ -27,10 +27,6 @@ bool ParseLine(const std::string& line, std::string& key, int& value) {
   return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool KeyIsWritable(const std::string& key) {
-  return !key.empty() && key.find_first_of(" \n\r") == std::string::npos;
-}
-
 // Store messages name the program, as its other diagnostics do.
 void Say(const std::string& text) { std::cerr << program_invocation_short_name << ": " << text << '\n'; }
 
@@ -56,6 +52,32 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 }  // namespace
+
+bool IsStorableKey(const std::string& key) {
+  return !key.empty() && key.find_first_of(" \n\r") == std::string::npos;
+}
+
+std::string FormatStoreText(const std::map<std::string, int>& values) {
+  std::ostringstream text;
+  text << kHeader << '\n';
+  for (const auto& [key, value] : values) text << key << ' ' << value << '\n';
+  return text.str();
+}
+
+std::optional<std::map<std::string, int>> ParseStoreText(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+  std::map<std::string, int> read;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::string key;
+    int value = 0;
+    if (!ParseLine(line, key, value)) return std::nullopt;
+    read[key] = value;
+  }
+  return read;
+}
 
 int MemoryKeyValueStore::GetInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
@@ -83,7 +105,7 @@ void FileKeyValueStore::Load() {
     const int reason = errno;
     std::fclose(f);
     if (failed) readError_ = path_ + ": " + std::strerror(reason);
-    else if (auto read = ReadText(bytes)) values_ = std::move(*read);
+    else if (auto read = ParseStoreText(bytes)) values_ = std::move(*read);
     else MoveAside();
   } else if (errno != ENOENT) {
     readError_ = path_ + ": " + std::strerror(errno);
@@ -91,28 +113,6 @@ void FileKeyValueStore::Load() {
   if (readError_)
     Say("cannot read the save file " + *readError_ +
         "; it is kept as it is and progress will not be saved");
-}
-
-std::optional<std::map<std::string, int>> FileKeyValueStore::ReadText(const std::string& bytes) {
-  std::istringstream in(bytes);
-  std::string line;
-  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
-  std::map<std::string, int> read;
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::string key;
-    int value = 0;
-    if (!ParseLine(line, key, value)) return std::nullopt;
-    read[key] = value;
-  }
-  return read;
-}
-
-std::string FileKeyValueStore::Text(const std::map<std::string, int>& values) {
-  std::string text = std::string(kHeader) + '\n';
-  for (const auto& [key, value] : values)
-    if (KeyIsWritable(key)) text += key + ' ' + std::to_string(value) + '\n';
-  return text;
 }
 
 // Keeps the player's file: moved aside, the next write cannot replace it.
@@ -131,7 +131,7 @@ void FileKeyValueStore::MoveAside() {
 }
 
 void FileKeyValueStore::SetInt(const std::string& key, int value) {
-  if (!KeyIsWritable(key)) return;
+  if (!IsStorableKey(key)) return;
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = value;
@@ -148,7 +148,7 @@ bool FileKeyValueStore::Save() {
 }
 
 std::optional<std::string> FileKeyValueStore::Write() const {
-  const std::string body = Text(values_);
+  const std::string body = FormatStoreText(values_);
 
   // The rename replaces the file a link points at, not the link, and the
   // temporary file is this process's own, so two copies of the game on one

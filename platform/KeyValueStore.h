@@ -17,6 +17,13 @@ class KeyValueStore {
   virtual const std::map<std::string, int>& All() const = 0;
 };
 
+// The stores' text: a header line, then "key value" lines. Parsing fails
+// whole on any damage, so a half-read store is never taken for the player's.
+std::string FormatStoreText(const std::map<std::string, int>& values);
+std::optional<std::map<std::string, int>> ParseStoreText(const std::string& text);
+// Keys that the text can hold: no spaces or line breaks.
+bool IsStorableKey(const std::string& key);
+
 class MemoryKeyValueStore : public KeyValueStore {
  public:
   int GetInt(const std::string& key, int fallback = 0) const override;
@@ -39,11 +46,6 @@ class FileKeyValueStore final : public MemoryKeyValueStore {
  public:
   explicit FileKeyValueStore(std::string path);
   void SetInt(const std::string& key, int value) override;
-
-  // The file's text: what a store file holds, and the values it reads as
-  // (nothing when it is damaged).
-  static std::string Text(const std::map<std::string, int>& values);
-  static std::optional<std::map<std::string, int>> ReadText(const std::string& bytes);
 
   // Why `path` cannot serve as a store (it names something other than a
   // regular file, following links); nothing when it can or is missing.

@@ -14,6 +14,7 @@
 #include "board/MoveDirection.h"
 #include "level/LevelList.h"
 #include "platform/Math.h"
+#include "tray/TrayPlacement.h"
 
 namespace gf {
 
@@ -98,6 +99,8 @@ class SolverModel final {
 
   int At(Vec2i index) const;
   float ExitDistance(const Cell& cell, Vec2i position) const;
+  // The tray's placement rule applied to the model's tray.
+  static TrayPlacement::Placement Place(const ModelState& state, int color);
   void PlaceRemoved(ModelState& state, int color, float time, std::vector<std::pair<float, int>>& filled) const;
   void Refill(ModelState& state, std::vector<std::pair<float, int>>* filled, float time) const;
   void SettleTray(ModelState& state, std::vector<std::pair<float, int>>& filled) const;

@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const auto values = gf::FileKeyValueStore::ReadText(bytes);
+  const auto values = gf::ParseStoreText(bytes);
   if (!values) return 0;
-  const std::string text = gf::FileKeyValueStore::Text(*values);
-  const auto again = gf::FileKeyValueStore::ReadText(text);
-  if (!again || gf::FileKeyValueStore::Text(*again) != text) __builtin_trap();
+  const std::string text = gf::FormatStoreText(*values);
+  const auto again = gf::ParseStoreText(text);
+  if (!again || gf::FormatStoreText(*again) != text) __builtin_trap();
   return 0;
 }
