@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/BoardWriter.h"
-#include "game/LevelLoader.h"
+#include "level/BoardWriter.h"
+#include "level/LevelLoader.h"
 #include "tools/BoardShape.h"
 #include "tools/BoardAuthoring.h"
 #include "tools/GameCheck.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "tools/LevelRater.h"
 
 namespace gf {

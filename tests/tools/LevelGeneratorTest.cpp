@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "game/BoardWriter.h"
+#include "level/BoardWriter.h"
 #include "tools/BoardShape.h"
 #include "tools/LevelGenerator.h"
 
