@@ -267,8 +267,10 @@ struct Physics::Impl {
 
   // Brings the cached bounds and the grid up to the current transforms.
   void Sync() {
-    if (scene) scene->TakeMovedNodes(moved);
-    if (!moved.empty() && queryable > 0 && !RefreshUnder(moved)) RefreshAll();
+    if (scene && scene->AnyMovedNodes()) {
+      scene->TakeMovedNodes(moved);
+      if (queryable > 0 && !RefreshUnder(moved)) RefreshAll();
+    }
     if (layoutStale) Relayout();
   }
 
