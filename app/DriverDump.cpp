@@ -70,14 +70,28 @@ json Driver::DumpCells() {
 
 namespace {
 
-json DumpSlot(const SlotView& slot, bool withColor) {
+json DumpRect(Rect r) {
+  return json::array({Round(r.center.x), Round(r.center.y), Round(r.size.x), Round(r.size.y)});
+}
+
+json DumpLayout(const Layout& layout) {
+  const SafeArea& s = layout.safeArea;
+  return {{"screen", Round(layout.screen)},
+          {"safeArea", json::array({Round(s.top), Round(s.right), Round(s.bottom), Round(s.left)})},
+          {"topBar", DumpRect(layout.topBar)},
+          {"board", DumpRect(layout.board)},
+          {"tray", DumpRect(layout.tray)}};
+}
+
+json DumpSlot(const SlotView& slot, bool withColor, const Camera& camera) {
   json s = {{"occupied", !slot.IsFree()}, {"closed", slot.IsClosed()}};
   if (withColor) s["colorId"] = static_cast<int>(slot.colorId);
   else s["blinking"] = slot.IsBlinking();
+  s["screen"] = Round(camera.WorldToScreenPoint(slot.Node().WorldPosition()));
   return s;
 }
 
-void DumpTray(json& d) {
+void DumpTray(json& d, const Camera& camera) {
   json forms = json::array();
   json buffer = json::array();
   FormsManager* tray = FormsManager::Instance;
@@ -87,12 +101,12 @@ void DumpTray(json& d) {
       if (!form) continue;
       json slots = json::array();
       for (const auto& slot : form->slots)
-        if (slot) slots.push_back(DumpSlot(*slot, true));
+        if (slot) slots.push_back(DumpSlot(*slot, true, camera));
       const Vec3 p = form->Node().LocalPosition();
       forms.push_back({{"x", Round(p.x)}, {"y", Round(p.y)}, {"slots", slots}});
     }
     for (const Ref<SlotView>& slot : tray->bufferSlots)
-      if (slot) buffer.push_back(DumpSlot(*slot, false));
+      if (slot) buffer.push_back(DumpSlot(*slot, false, camera));
   }
   d["forms"] = forms;
   d["queue"] = tray ? tray->formsQueue.size() : 0;
@@ -148,7 +162,7 @@ json Driver::Dump() {
   d["shown"] = DumpShown();
   json buttons = json::object();
   for (const UiButtonInfo& b : engine.ui.PressableButtons())
-    buttons[b.name] = json::array({b.rect.center.x, b.rect.center.y, b.rect.size.x, b.rect.size.y});
+    buttons[b.name] = DumpRect(b.rect);
   d["buttons"] = buttons;
   if (LevelTouchController* touch = game_.TouchController(); touch && touch->mapRoot) {
     const Vec3 p = touch->mapRoot->WorldPosition();
@@ -158,11 +172,12 @@ json Driver::Dump() {
     d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
   d["tutorial"] = DumpTutorial();
   d["cells"] = DumpCells();
-  DumpTray(d);
+  DumpTray(d, engine.camera);
   d["events"] = std::exchange(events_, json::array());
   json store = json::object();
   for (const auto& [key, value] : engine.Store().All()) store[key] = value;
   d["store"] = store;
+  d["layout"] = DumpLayout(game_.ScreenLayout());
   return d;
 }
 

@@ -21,6 +21,7 @@ int RunHeadless(const gf::CommandLine& cl) {
   options.levelsPath = cl.levels;
   options.colorsPath = cl.colors;
   options.screen = cl.screen;
+  options.safeArea = cl.safeArea;
   options.seed = cl.seed;
   if (!cl.store.empty()) {
     if (const auto problem = gf::FileKeyValueStore::CheckPath(cl.store)) {

@@ -71,6 +71,7 @@ void Cell::OnDestroy() {
 void Cell::StartMove(std::shared_ptr<MovementSession> newSession) {
   session = std::move(newSession);
   moveDir = DirectionToVector(direction);
+  WakeUpdates();
 }
 
 void Cell::Update() {
@@ -79,7 +80,10 @@ void Cell::Update() {
     node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (kDriftSpeed * FrameTime())));
     return;
   }
-  if (!IsMoving()) return;
+  if (!IsMoving()) {
+    SleepUpdates();  // both updates are idle until the next move or drift
+    return;
+  }
   session->OnaceLateUpdate = true;
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
   CheckBounds();
@@ -174,6 +178,7 @@ void Cell::Deactivate() {
   if (BoxCollider* c = сollider.Get()) c->SetEnabled(false);
   showArrow = false;
   isSlowMoving = true;
+  WakeUpdates();
   if (SceneNode* arrow = arrowSprite.Get()) {
     arrow->SetActive(false);
     arrow->SetLocalPosition({0, 0, 0});

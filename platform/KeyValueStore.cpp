@@ -27,10 +27,6 @@ bool ParseLine(const std::string& line, std::string& key, int& value) {
   return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool KeyIsWritable(const std::string& key) {
-  return !key.empty() && key.find_first_of(" \n\r") == std::string::npos;
-}
-
 // Store messages name the program, as its other diagnostics do.
 void Say(const std::string& text) { std::cerr << program_invocation_short_name << ": " << text << '\n'; }
 
@@ -56,6 +52,32 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 }  // namespace
+
+bool IsStorableKey(const std::string& key) {
+  return !key.empty() && key.find_first_of(" \n\r") == std::string::npos;
+}
+
+std::string FormatStoreText(const std::map<std::string, int>& values) {
+  std::ostringstream text;
+  text << kHeader << '\n';
+  for (const auto& [key, value] : values) text << key << ' ' << value << '\n';
+  return text.str();
+}
+
+std::optional<std::map<std::string, int>> ParseStoreText(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+  std::map<std::string, int> read;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::string key;
+    int value = 0;
+    if (!ParseLine(line, key, value)) return std::nullopt;
+    read[key] = value;
+  }
+  return read;
+}
 
 int MemoryKeyValueStore::GetInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
@@ -91,19 +113,8 @@ void FileKeyValueStore::Load() {
 }
 
 void FileKeyValueStore::Parse(const std::string& bytes) {
-  std::istringstream in(bytes);
-  std::string line;
-  bool damaged = !std::getline(in, line) || line != kHeader;
-  std::map<std::string, int> read;
-  while (!damaged && std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::string key;
-    int value = 0;
-    if (!ParseLine(line, key, value)) damaged = true;
-    else read[key] = value;
-  }
-  if (damaged) MoveAside();
-  else values_ = std::move(read);
+  if (auto read = ParseStoreText(bytes)) values_ = std::move(*read);
+  else MoveAside();
 }
 
 // Keeps the player's file: moved aside, the next write cannot replace it.
@@ -122,7 +133,7 @@ void FileKeyValueStore::MoveAside() {
 }
 
 void FileKeyValueStore::SetInt(const std::string& key, int value) {
-  if (!KeyIsWritable(key)) return;
+  if (!IsStorableKey(key)) return;
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = value;
@@ -139,10 +150,7 @@ bool FileKeyValueStore::Save() {
 }
 
 std::optional<std::string> FileKeyValueStore::Write() const {
-  std::ostringstream text;
-  text << kHeader << '\n';
-  for (const auto& [key, value] : values_) text << key << ' ' << value << '\n';
-  const std::string body = text.str();
+  const std::string body = FormatStoreText(values_);
 
   // The rename replaces the file a link points at, not the link, and the
   // temporary file is this process's own, so two copies of the game on one

@@ -17,6 +17,13 @@ class KeyValueStore {
   virtual const std::map<std::string, int>& All() const = 0;
 };
 
+// The stores' text: a header line, then "key value" lines. Parsing fails
+// whole on any damage, so a half-read store is never taken for the player's.
+std::string FormatStoreText(const std::map<std::string, int>& values);
+std::optional<std::map<std::string, int>> ParseStoreText(const std::string& text);
+// Keys that the text can hold: no spaces or line breaks.
+bool IsStorableKey(const std::string& key);
+
 class MemoryKeyValueStore : public KeyValueStore {
  public:
   int GetInt(const std::string& key, int fallback = 0) const override;

@@ -214,41 +214,56 @@ struct Physics::Impl {
     layoutStale = true;
   }
 
-  // Refreshes the colliders at or under the moved nodes; false as soon as
-  // the walk grows to a good part of what refreshing everything costs.
+  // Refreshes the colliders at or under the moved nodes, moving each between
+  // buckets only when it crosses into others; the walk passes by the parts
+  // of a subtree that hold no collider. False when one node carries a good
+  // part of the world (the map panned or zoomed): then everything is
+  // refreshed and the grid laid out afresh, which also fits it to a new zoom.
   bool RefreshUnder(const std::vector<SceneNode*>& nodes) {
     if (++syncStamp == 0) {
       for (Body& b : bodies) b.refreshed = 0;
       syncStamp = 1;
     }
-    size_t budget = static_cast<size_t>(live) / 2 + 64;
+    const uint32_t bulk = static_cast<uint32_t>(live) / 4 + 16;
     for (const SceneNode* root : nodes) {
+      if (root->collidersBelow_ == 0) continue;
+      if (root->collidersBelow_ > bulk) return false;
       walk.clear();
       walk.push_back(root);
       while (!walk.empty()) {
         const SceneNode* node = walk.back();
         walk.pop_back();
-        if (budget-- == 0 || node->ChildCount() > budget) return false;
-        for (size_t c = 0; c < node->ComponentCount(); ++c) {
-          auto* collider = dynamic_cast<const BoxCollider*>(&node->ComponentAt(c));
-          if (!collider || collider->body_ < 0) continue;
-          Body& b = bodies[static_cast<uint32_t>(collider->body_)];
-          if (b.refreshed == syncStamp || !b.queryable) continue;
-          b.refreshed = syncStamp;
-          Refresh(static_cast<uint32_t>(collider->body_));
-        }
-        for (size_t c = 0; c < node->ChildCount(); ++c) walk.push_back(&node->Child(c));
+        if (node->ownColliders_ > 0) RefreshOwn(*node);
+        if (node->collidersBelow_ == node->ownColliders_) continue;
+        for (size_t c = 0; c < node->ChildCount(); ++c)
+          if (const SceneNode& child = node->Child(c); child.collidersBelow_ > 0) walk.push_back(&child);
       }
     }
     return true;
   }
 
+  void RefreshOwn(const SceneNode& node) {
+    if (node.soleCollider_) {
+      RefreshCollider(static_cast<const BoxCollider&>(*node.soleCollider_));
+      return;
+    }
+    for (size_t c = 0; c < node.ComponentCount(); ++c)
+      if (auto* collider = dynamic_cast<const BoxCollider*>(&node.ComponentAt(c)))
+        RefreshCollider(*collider);
+  }
+
+  void RefreshCollider(const BoxCollider& collider) {
+    if (collider.body_ < 0) return;
+    Body& b = bodies[static_cast<uint32_t>(collider.body_)];
+    if (b.refreshed == syncStamp || !b.queryable) return;
+    b.refreshed = syncStamp;
+    Refresh(static_cast<uint32_t>(collider.body_));
+  }
+
   // Brings the cached bounds and the grid up to the current transforms.
   void Sync() {
     if (scene) scene->TakeMovedNodes(moved);
-    if (!moved.empty() && queryable > 0) {
-      if (moved.size() * 4 > static_cast<size_t>(queryable) || !RefreshUnder(moved)) RefreshAll();
-    }
+    if (!moved.empty() && queryable > 0 && !RefreshUnder(moved)) RefreshAll();
     if (layoutStale) Relayout();
   }
 

@@ -58,10 +58,17 @@ float FormsManager::FormX(int i, int n) const {
   return x0 + pitch * static_cast<float>(i);
 }
 
+void FormsManager::SetTrayOffset(Vec3 offset) {
+  const Vec3 by = offset - trayOffset;
+  trayOffset = offset;
+  for (SceneNode* root : {bufferRoot.Get(), formsRoot.Get()})
+    if (root) root->SetLocalPosition(root->LocalPosition() + by);
+}
+
 void FormsManager::Init(const LevelData& levelData) {
   ClearAll();
-  if (bufferRoot) bufferRoot->SetLocalPosition(levelData.bufferPosition);
-  if (formsRoot) formsRoot->SetLocalPosition(levelData.formsPosition);
+  if (bufferRoot) bufferRoot->SetLocalPosition(levelData.bufferPosition + trayOffset);
+  if (formsRoot) formsRoot->SetLocalPosition(levelData.formsPosition + trayOffset);
 
   const int n = std::min(static_cast<int>(formsQueue.size()), formsCount);
   for (int i = 1; i <= formsCount && !formsQueue.empty(); ++i) {

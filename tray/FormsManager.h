@@ -61,6 +61,9 @@ class FormsManager final : public Component {
   int width = 3;
   int height = 3;  // not read by the tray
   std::vector<SlotsForm> forms;
+  // Added to the level's forms and buffer positions: where the screen's
+  // layout puts the tray, which keeps to the bottom of any screen.
+  Vec3 trayOffset;
 
   // Run-time state.
   std::vector<Ref<FormView>> activeForms;  // shown and not yet full
@@ -76,6 +79,8 @@ class FormsManager final : public Component {
   float bufferFramePadding = 0.3f;
 
   void Init(const LevelData& levelData);
+  // The screen changed: the tray moves with it, whatever it holds.
+  void SetTrayOffset(Vec3 offset);
   FormView* SpawnNextForm(bool withSound);
   void OnCellRemoved(Cell& cell);
   void CheckForm(FormView& form);

@@ -1,7 +1,8 @@
-// The desktop window, the SDL backend: an SDL2 window and renderer showing
-// the game's screen letterboxed at its own aspect, the frame loop paced by
-// vsync with the frame time capped, touches and the mouse turned into the
-// game's touches, and the sound and vibration devices fitted to the engine.
+// The desktop window, the SDL backend: an SDL2 window and renderer whose drawable pixels are
+// the game's screen, whatever size the window (or the full screen) has, the
+// frame loop paced by vsync with the frame time capped, touches and the
+// mouse turned into the game's touches, and the sound and vibration devices
+// fitted to the engine.
 #pragma once
 
 #include <functional>
@@ -28,7 +29,6 @@ struct SdlAppSettings {
   std::string title = "Grainfall";
   Vec2i window{540, 960};   // points
   bool fullscreen = false;
-  Vec2 screen{1080, 1920};  // the game's screen, in its own pixels
   std::string fontPath;
   // No frame advances the game by more than this, however long it took, so
   // that a stall never carries a moving group through an obstacle.
@@ -36,6 +36,9 @@ struct SdlAppSettings {
 };
 
 struct SdlAppHooks {
+  // The screen's size in pixels: before the first frame, and again before
+  // any frame after the window's drawable size changed.
+  std::function<void(Vec2 screen)> resize;
   // Runs one frame of the game.
   FrameFunction frame;
   // The mouse wheel, in notches (up positive): a desktop zoom.
@@ -54,17 +57,18 @@ class SdlApp final : public Backend {
   SdlApp& operator=(const SdlApp&) = delete;
 
   // The backend's hooks. Open: the window and its renderer; false with
-  // `error` when none can be. Poll: the window's events, the wheel and
-  // Escape going to their hooks. Frame time: measured, capped. Present: the
-  // picture, paced to the display.
+  // `error` when none can be. Poll: the window's events, the wheel, Escape
+  // and a new drawable size going to their hooks. Frame time: measured,
+  // capped. Present: the picture, paced to the display.
   bool Open(std::string& error) override;
   bool PollTouches(std::vector<Touch>& touches) override;
   float FrameTime() override;
   void Present(Engine& engine) override;
-  // Atlas pixels per world unit that suit the window's pixels: sprites are
-  // drawn a little finer than the screen shows them, for zooming in.
-  float SuggestedPixelsPerUnit() const;
-  // A sprite drawn under everything, filling the game's screen.
+  // The window's drawable pixels now: the game's screen.
+  Vec2 DrawableSize() const;
+  // The display's size in pixels: the largest the window may grow.
+  Vec2 DisplaySize() const;
+  // A sprite drawn under everything, filling the window.
   void SetBackdrop(std::string sprite) { backdrop_ = std::move(sprite); }
   // Loads the sprites and the font; false with `error`.
   bool LoadArt(SpriteAtlas atlas, std::string& error);
@@ -80,9 +84,8 @@ class SdlApp final : public Backend {
   // Runs frames until the window is closed.
   void Run(Engine& engine, const SdlAppHooks& hooks);
 
-  // Where the game's screen lies in the window's drawable pixels.
-  SDL_Rect Viewport() const;
-  // A window point (in drawable pixels) as a point of the game's screen.
+  // A window point (in drawable pixels, from the top) as a point of the
+  // game's screen (from the bottom).
   Vec2 ToScreen(Vec2 drawable) const;
   void ToggleFullscreen();
 
@@ -97,6 +100,7 @@ class SdlApp final : public Backend {
   Uint64 previous_ = 0;                 // when the last frame began
   Uint64 frameStart_ = 0;
   bool shown_ = false;
+  Vec2 screen_;  // the drawable size the game last laid out for
   std::string backdrop_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;

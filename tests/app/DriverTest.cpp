@@ -210,5 +210,17 @@ TEST_F(DriverBinaryTest, ScriptErrorsExitWithOne) {
   EXPECT_NE(out.find("error: line 2"), std::string::npos) << out;
 }
 
+// Where no display answers, SDL would draw into nothing for ever.
+TEST_F(DriverBinaryTest, TheWindowGameWithoutADisplaySaysSoAndExitsWithTwo) {
+  std::string out;
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" + dir.string();
+  const int status = RunShell(noDisplay + " timeout 20 " + Binary() + " --levels " + kLevels + " --store " +
+                                  (dir / "save.txt").string() + " </dev/null",
+                              &out);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("cannot open a window"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
 }  // namespace
 }  // namespace gf
