@@ -141,16 +141,23 @@ bool Cell::FirstOtherHit(Vec2 d, float distance, CastHit& hit) const {
                               distance, hit, own);
 }
 
-bool Cell::CanStartMove() {
+bool Cell::IsBlockedAhead(Cell** obstacle) const {
   const Vec2 d = DirectionToVector(direction);
   const float distance = Node().WorldScale().x * (speed * kLookAheadFactor * FrameTime());
   CastHit hit;
-  if (!FirstOtherHit(d, distance, hit)) return true;
+  if (!FirstOtherHit(d, distance, hit)) return false;
   Cell* other = hit.collider->Node().GetComponent<Cell>();
-  if (!other) return false;
-  if (IsMovingWith(*other)) return true;  // a member of this move runs its own test
-  for (Cell* c : CellMoveController::FindConnectedCells(*other))
-    if (c->hitFlash) c->hitFlash->Play();
+  if (other && IsMovingWith(*other)) return false;  // a member of this move runs its own test
+  if (obstacle) *obstacle = other;
+  return true;
+}
+
+bool Cell::CanStartMove() {
+  Cell* other = nullptr;
+  if (!IsBlockedAhead(&other)) return true;
+  if (other)
+    for (Cell* c : CellMoveController::FindConnectedCells(*other))
+      if (c->hitFlash) c->hitFlash->Play();
   return false;
 }
 
