@@ -10,7 +10,9 @@
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
+#include "game/LevelPicker.h"
 #include "game/UIManager.h"
+#include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
 #include "platform/RenderBackend.h"
@@ -264,6 +266,13 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     game_.Manager().LoadLevel(n);
     return true;
   }
+  if (cmd == "pick") {
+    if (!want(1, "a level index") || !ToInt(w[1], n)) {
+      if (error.empty()) error = "'pick' wants a whole number";
+      return false;
+    }
+    return PickLevel(n, error);
+  }
   if (cmd == "dump") {
     if (!want(0, "nothing")) return false;
     out << Dump().dump() << '\n';
@@ -281,6 +290,27 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   error = "unknown command '" + cmd + "'";
   return false;
+}
+
+// As a player would: scroll the tile into view, then tap it.
+bool Driver::PickLevel(int index, std::string& error) {
+  const UIManager* windows = UIManager::Instance;
+  SceneNode* window = windows ? windows->pickerWindow.Get() : nullptr;
+  LevelPicker* picker = window && window->ActiveInHierarchy() ? window->GetComponent<LevelPicker>() : nullptr;
+  if (!picker) {
+    error = "the level picker is not on screen";
+    return false;
+  }
+  if (!picker->TileOf(index)) {
+    error = "no level " + std::to_string(index) + " in the picker";
+    return false;
+  }
+  if (!picker->IsUnlocked(index)) {
+    error = "level " + std::to_string(index) + " is locked";
+    return false;
+  }
+  picker->ShowTile(index);
+  return TapAt(picker->TileOf(index)->ScreenRect().center, error);
 }
 
 json Driver::DumpCells() {
@@ -358,7 +388,24 @@ json Driver::DumpShown() {
   shown["slotsTutorial"] = tutorial && active(tutorial->slotsTutorialWindow);
   shown["restartTutorial"] = tutorial && active(tutorial->restartTutorialWindow);
   shown["hand"] = tutorial && active(tutorial->currentHand);
+  shown["picker"] = windows && active(windows->pickerWindow);
+  shown["ending"] = windows && active(windows->endingWindow);
+  const HintManager* hint = HintManager::Instance;
+  shown["hintButton"] = hint && active(hint->hintButton);
+  shown["noWin"] = hint && active(hint->noWinWindow);
   return shown;
+}
+
+json Driver::DumpHint() {
+  const HintManager* hint = HintManager::Instance;
+  if (!hint) return nullptr;
+  const HintManager::Answer& answer = hint->Current();
+  switch (answer.kind) {
+    case HintManager::AnswerKind::Cell: return {{"cell", json::array({answer.cell.x, answer.cell.y})}};
+    case HintManager::AnswerKind::NoWin: return {{"noWin", true}};
+    case HintManager::AnswerKind::None: break;
+  }
+  return nullptr;
 }
 
 json Driver::DumpTutorial() {
@@ -399,6 +446,7 @@ json Driver::Dump() {
   json store = json::object();
   for (const auto& [key, value] : engine.Store().All()) store[key] = value;
   d["store"] = store;
+  d["hint"] = DumpHint();
   return d;
 }
 

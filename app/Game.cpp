@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Interface.h"
+#include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
 #include "game/LevelLoader.h"
@@ -12,8 +13,21 @@
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
+#include "tray/SlotView.h"
 
 namespace gf {
+namespace {
+
+// The symbols switch reaches every tile, sand and waiting slot at once,
+// under the pause window as well.
+void RefreshSymbols() {
+  LevelController* board = LevelController::instance;
+  if (!board) return;
+  for (Cell* cell : board->Node().GetComponentsInChildren<Cell>(true)) cell->RefreshSymbol();
+  for (SlotView* slot : board->Node().GetComponentsInChildren<SlotView>(true)) slot->RefreshSymbol();
+}
+
+}  // namespace
 
 std::string Game::ShippedLevelsPath() { return std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json"; }
 std::string Game::ShippedColorsPath() { return std::string(GRAINFALL_ASSETS_DIR) + "/colors.json"; }
@@ -112,7 +126,7 @@ void Game::BuildScene(Vec2i screen) {
 
   // Interface: the pause button, the tutorial's windows and the result and
   // pause windows, drawn over the rest of the screen.
-  BuildInterface(interface, ui, scene.Root());
+  BuildInterface(interface, ui, scene.Root(), RefreshSymbols);
 }
 
 }  // namespace gf

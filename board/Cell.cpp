@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
+#include "settings/SettingsManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -186,6 +187,7 @@ void Cell::Deactivate() {
     arrow->SetLocalPosition({0, 0, 0});
   }
   if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
+  SetNodeActive(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
   for (const Border& border : borders) SetNodeActive(border.renderer, false);
   SetNodeActive(centerFill, false);
@@ -312,6 +314,14 @@ void Cell::RefreshSkin() {
   if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
   UpdateArrowRotation();
   Cache();
+  RefreshSymbol();
+}
+
+void Cell::RefreshSymbol() {
+  const bool on = SettingsManager::SymbolsEnabled();
+  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(on && !isSlowMoving);
+  if (!IsPlayColor(static_cast<int>(colorId))) return;
+  if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }
 
 }  // namespace gf

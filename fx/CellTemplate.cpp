@@ -67,7 +67,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibra
                       const CellTemplateSettings& settings) {
   SceneNode& node = parent.CreateChild(setup.name);
   // Body, collider and the cell; the pieces, arrow, shadow, tap effect and sand.
-  node.Reserve(kBorders.size() + kCorners.size() + 5, 3);
+  node.Reserve(kBorders.size() + kCorners.size() + 6, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(setup.position);
@@ -127,6 +127,14 @@ Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibra
   cell.arrowBorderSprite = outline;
   cell.renderers.emplace_back(outline);
   cell.renderers.emplace_back(arrowSprite);
+
+  if (IsPlayColor(static_cast<int>(setup.colorId))) {
+    SceneNode& symbol = node.CreateChild("Symbol");
+    symbol.SetLocalPosition(settings.symbolOffset);
+    cell.symbolSprite = AddSprite(symbol, SymbolSprite(setup.colorId), {settings.symbolSize, settings.symbolSize},
+                                  Rgba::White(), settings.symbolSortingOrder);
+    symbol.SetActive(false);
+  }
 
   SceneNode& shadow = node.CreateChild("Shadow");
   shadow.SetLocalPosition(settings.shadowOffset);

@@ -47,7 +47,12 @@ class GameManager final : public Component {
   // What the level label shows now.
   const std::string& LevelLabel() const { return levelLabel_; }
 
+  // The furthest level reached, 0-based: never lowered by going back.
+  int LevelMax() const;
+  bool IsLastLevel() const;
+
   static constexpr const char* kLevelIndexKey = "LEVEL_INDEX";
+  static constexpr const char* kLevelMaxKey = "LEVEL_MAX";
 
  protected:
   void Awake() override;
@@ -57,6 +62,7 @@ class GameManager final : public Component {
  private:
   void ClearLevel();
   void ShowHardLevelWindow();
+  void RaiseLevelMax(int reached);
 
   Ref<LevelController> currentLevel_;
   const LevelData* currentData_ = nullptr;

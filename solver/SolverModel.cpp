@@ -1,4 +1,4 @@
-#include "tools/SolverModel.h"
+#include "solver/SolverModel.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,8 +34,9 @@ std::string ModelState::Key() const {
   std::string key;
   key.reserve(position.size() * 2 + shown.size() * 16 + buffer.size() + 4);
   for (size_t i = 0; i < position.size(); ++i) {
-    key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 1) : 0);
-    key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 1) : 0);
+    // +2: a cell may rest a step past the edge, at -1, and 0 means gone.
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 2) : 0);
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 2) : 0);
   }
   key.push_back(static_cast<char>(nextForm));
   key.push_back(static_cast<char>(outcome));
@@ -79,6 +80,7 @@ SolverModel::SolverModel(const LevelData& level) {
     grid_[static_cast<size_t>(data.index.y * width_ + data.index.x)] = static_cast<int>(i);
     cells_.push_back(cell);
   }
+  LinkGroups();
   // Members of a group must move as one.
   const ModelState start = Start();
   for (int rep : Groups(start))
@@ -133,37 +135,56 @@ ModelState SolverModel::Start() const {
   return s;
 }
 
-std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
-  const Cell& first = cells_[static_cast<size_t>(start)];
-  std::vector<int> result;
-  std::vector<char> visited(cells_.size(), 0);
-  std::deque<int> queue{start};
-  visited[static_cast<size_t>(start)] = 1;
-  while (!queue.empty()) {
-    const int current = queue.front();
-    queue.pop_front();
-    result.push_back(current);
-    const Cell& c = cells_[static_cast<size_t>(current)];
+void SolverModel::LinkGroups() {
+  links_.assign(cells_.size(), {-1, -1, -1, -1});
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& c = cells_[i];
+    size_t k = 0;
     for (MoveDirection d : kMoveDirections) {
       const int n = At(c.index + GridStep(d));
-      if (n < 0 || visited[static_cast<size_t>(n)] || !state.onBoard[static_cast<size_t>(n)]) continue;
+      if (n < 0) continue;
       const Cell& other = cells_[static_cast<size_t>(n)];
-      if (other.color != first.color || other.direction != first.direction || other.groupId != c.groupId)
-        continue;
-      visited[static_cast<size_t>(n)] = 1;
-      queue.push_back(n);
+      if (other.color == c.color && other.direction == c.direction && other.groupId == c.groupId)
+        links_[i][k++] = n;
     }
   }
+}
+
+// Breadth first from `start` over the cells still on the board, appending
+// to `out`; `visited` marks what any earlier call has taken.
+void SolverModel::Collect(const ModelState& state, int start, std::vector<char>& visited,
+                          std::vector<int>& out) const {
+  size_t head = out.size();
+  out.push_back(start);
+  visited[static_cast<size_t>(start)] = 1;
+  while (head < out.size()) {
+    const int current = out[head++];
+    for (int n : links_[static_cast<size_t>(current)]) {
+      if (n < 0 || visited[static_cast<size_t>(n)] || !state.onBoard[static_cast<size_t>(n)]) continue;
+      visited[static_cast<size_t>(n)] = 1;
+      out.push_back(n);
+    }
+  }
+}
+
+std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
+  std::vector<char> visited(cells_.size(), 0);
+  std::vector<int> result;
+  Collect(state, start, visited, result);
   return result;
 }
 
-std::vector<int> SolverModel::Groups(const ModelState& state) const {
+std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes) const {
   std::vector<int> reps;
-  std::vector<char> seen(cells_.size(), 0);
+  std::vector<char> visited(cells_.size(), 0);
+  std::vector<int> members;
+  members.reserve(cells_.size());
   for (size_t i = 0; i < cells_.size(); ++i) {
-    if (!state.onBoard[i] || seen[i]) continue;
+    if (!state.onBoard[i] || visited[i]) continue;
     reps.push_back(static_cast<int>(i));
-    for (int m : Group(state, static_cast<int>(i))) seen[static_cast<size_t>(m)] = 1;
+    const size_t before = members.size();
+    Collect(state, static_cast<int>(i), visited, members);
+    if (sizes) sizes->push_back(static_cast<int>(members.size() - before));
   }
   return reps;
 }
@@ -195,11 +216,17 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   for (int m : group) member[static_cast<size_t>(m)] = 1;
 
   // Cells stand on whole grid steps (they stop flush and snap), and a box a
-  // little under one cell wide meets only what stands in its own lane.
-  std::vector<int> occupant(static_cast<size_t>(width_ * height_), -1);
+  // little under one cell wide meets only what stands in its own lane. A
+  // group stopped by one member can leave another resting a step past the
+  // edge, short of where the board lets it go, so the lanes reach one step
+  // beyond the grid on every side.
+  const int laneWidth = width_ + 2;
+  auto lane = [laneWidth](Vec2i p) { return static_cast<size_t>((p.y + 1) * laneWidth + p.x + 1); };
+  auto inLanes = [this](Vec2i p) { return p.x >= -1 && p.y >= -1 && p.x <= width_ && p.y <= height_; };
+  std::vector<int> occupant(static_cast<size_t>(laneWidth * (height_ + 2)), -1);
   for (size_t i = 0; i < cells_.size(); ++i)
-    if (state.onBoard[i] && !member[i])
-      occupant[static_cast<size_t>(state.position[i].y * width_ + state.position[i].x)] = static_cast<int>(i);
+    if (state.onBoard[i] && !member[i] && inLanes(state.position[i]))
+      occupant[lane(state.position[i])] = static_cast<int>(i);
 
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   int travel = kNoObstacle;
@@ -207,8 +234,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
     Vec2i p = state.position[static_cast<size_t>(m)];
     for (int free = 0;; ++free) {
       p = p + step;
-      if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) break;
-      if (occupant[static_cast<size_t>(p.y * width_ + p.x)] >= 0) {
+      if (!inLanes(p)) break;
+      if (occupant[lane(p)] >= 0) {
         travel = std::min(travel, free);
         break;
       }
@@ -356,9 +383,10 @@ int SolverModel::TapsStillNeeded(const ModelState& s) const {
   if (playDemand < openSlots) return -1;
 
   std::array<std::vector<int>, kModelColors> sizes;
-  for (int rep : Groups(s))
-    sizes[static_cast<size_t>(cells_[static_cast<size_t>(rep)].color)].push_back(
-        static_cast<int>(Group(s, rep).size()));
+  std::vector<int> groupSizes;
+  const std::vector<int> reps = Groups(s, &groupSizes);
+  for (size_t g = 0; g < reps.size(); ++g)
+    sizes[static_cast<size_t>(cells_[static_cast<size_t>(reps[g])].color)].push_back(groupSizes[g]);
   int taps = 0;
   for (int c = 1; c < kModelColors; ++c) {
     int need = demand[static_cast<size_t>(c)];

@@ -8,19 +8,27 @@
 #include <utility>
 #include <vector>
 
-#include "tools/SolverModel.h"
+#include "solver/SolverModel.h"
 
 namespace gf {
 
 struct SolverLimits {
   int maxTaps = 120;
   int maxStates = 200000;
+  // Above 1 the search trusts its estimate more than the taps made so far:
+  // it finds a win sooner, not always the shortest.
+  int estimateWeight = 1;
+  // Added to the estimate per cell waiting in the buffer: steers a greedy
+  // search away from lines that fill the buffer up. 0 keeps the fewest taps.
+  int bufferWeight = 0;
 };
 
 struct Solution {
   bool found = false;
   std::vector<int> taps;  // the tapped cell of each tap
   int states = 0;         // states taken from the open list
+  // No win exists from the start: every state within reach was searched.
+  bool exhausted = false;
   // Without a solution: why none was found, with the bounds it holds within.
   std::string proof;
 };
@@ -35,6 +43,8 @@ class Solver final {
   // `firstTap`, when not -1, is the only cell the first tap may take (the
   // tutorial cell the board lets through while its step runs).
   Solution Solve(int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+  // The same search from a state reached in play.
+  Solution SolveFrom(const ModelState& start, int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
 
  private:
   const SolverModel& model_;

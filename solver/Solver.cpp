@@ -1,4 +1,4 @@
-#include "tools/Solver.h"
+#include "solver/Solver.h"
 
 #include <algorithm>
 #include <queue>
@@ -29,23 +29,31 @@ struct OpenEntry {
 
 int Lowest(const std::vector<int>& group) { return *std::min_element(group.begin(), group.end()); }
 
+int Buffered(const ModelState& state) {
+  return static_cast<int>(std::count_if(state.buffer.begin(), state.buffer.end(), [](std::int8_t b) { return b != 0; }));
+}
+
 }  // namespace
 
 Solution Solver::Solve(int firstTap, const std::set<Edge>& forbidden) const {
+  return SolveFrom(model_.Start(), firstTap, forbidden);
+}
+
+Solution Solver::SolveFrom(const ModelState& start, int firstTap, const std::set<Edge>& forbidden) const {
   Solution solution;
   std::vector<Node> nodes;
   std::priority_queue<OpenEntry> open;
   std::unordered_map<std::string, int> bestG;
 
-  const ModelState start = model_.Start();
   const int h0 = model_.TapsStillNeeded(start);
   if (h0 < 0) {
     solution.proof = "no solution: the board's cells cannot fill the forms";
+    solution.exhausted = true;
     return solution;
   }
   nodes.push_back({start, -1, -1, 0});
   bestG[model_.CanonicalKey(start)] = 0;
-  open.push({h0, 0, 0});
+  open.push({limits_.estimateWeight * h0 + limits_.bufferWeight * Buffered(start), 0, 0});
 
   bool cutByTaps = false;
   bool cutByStates = false;
@@ -95,7 +103,8 @@ Solution Solver::Solve(int firstTap, const std::set<Edge>& forbidden) const {
         it->second = g;
       }
       nodes.push_back({std::move(tap.after), entry.node, cell, g});
-      open.push({g + h, g, static_cast<int>(nodes.size() - 1)});
+      const int f = g + limits_.estimateWeight * h + limits_.bufferWeight * Buffered(nodes.back().state);
+      open.push({f, g, static_cast<int>(nodes.size() - 1)});
     }
   }
   std::string proof;
@@ -103,8 +112,10 @@ Solution Solver::Solve(int firstTap, const std::set<Edge>& forbidden) const {
     proof = "no solution within " + std::to_string(limits_.maxTaps) + " taps / " +
             std::to_string(limits_.maxStates) + " states (" + std::to_string(solution.states) +
             " states searched)";
-  else
+  else {
+    solution.exhausted = true;
     proof = "no solution: every reachable state searched (" + std::to_string(solution.states) + " states)";
+  }
   if (refusedForTiming > 0)
     proof += "; " + std::to_string(refusedForTiming) +
              " taps left out because their outcome hangs on the sand's flight time";

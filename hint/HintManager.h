@@ -1,0 +1,75 @@
+// The hint: from the board and the tray as they stand, the first tap of a
+// winning line, shown by the tutorial's pointing hand; or word that no win is
+// left from here, with a way to restart. Offered from a chosen level on, never
+// while a tutorial step runs, and answered only while nothing moves.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/SceneNode.h"
+#include "solver/Solver.h"
+#include "solver/SolverModel.h"
+
+namespace gf {
+
+class LevelController;
+struct LevelData;
+
+class HintManager final : public Component {
+ public:
+  static inline HintManager* Instance = nullptr;
+
+  enum class AnswerKind { None, Cell, NoWin };
+  struct Answer {
+    AnswerKind kind = AnswerKind::None;
+    Vec2i cell;  // the grid index of the cell to tap
+  };
+
+  // Designer-set.
+  Ref<SceneNode> hintButton;
+  Ref<SceneNode> noWinWindow;
+  // 0-based: the level where the restart button shows first.
+  static constexpr int kFirstLevel = 6;
+  int firstLevel = kFirstLevel;
+  // A greedy search: any win will do, found fast, and lines that keep the
+  // buffer clear come first.
+  SolverLimits limits{.maxTaps = 200, .maxStates = 60000, .estimateWeight = 3, .bufferWeight = 1};
+
+  // What the hint shows now.
+  const Answer& Current() const { return answer_; }
+  // The level is in play, no step of the tutorial runs, nothing moves.
+  bool CanHint() const;
+  // The hint button's action.
+  void OnHintPressed();
+  void CloseNoWin();
+
+ protected:
+  void Awake() override { Instance = this; }
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  bool Offered() const;
+  const SolverModel* ModelFor(const LevelData& level);
+  void ShowNoWin();
+  void Forget();
+  // The remembered line's next tap from `state`, or -1.
+  int FollowPlan(const ModelState& state) const;
+  void RememberPlan(const ModelState& start, const std::vector<int>& taps);
+
+  Answer answer_;
+  Ref<LevelController> board_;
+  const LevelData* modelLevel_ = nullptr;
+  std::unique_ptr<SolverModel> model_;
+  bool modelRefused_ = false;
+  // The last line found: the tray-and-board keys before each of its taps.
+  std::vector<std::string> planKeys_;
+  std::vector<int> planTaps_;
+};
+
+}  // namespace gf
