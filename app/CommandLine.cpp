@@ -22,6 +22,27 @@ bool ParseSize(const std::string& text, Vec2i& out) {
   return true;
 }
 
+// Four whole numbers of pixels, top, right, bottom and left, as the
+// platforms give them.
+bool ParseSafeArea(const std::string& text, SafeArea& out) {
+  int v[4] = {};
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) {
+      if (p == end || *p != ',') return false;
+      ++p;
+    }
+    auto r = std::from_chars(p, end, v[i]);
+    if (r.ec != std::errc() || v[i] < 0 || v[i] > 16384) return false;
+    p = r.ptr;
+  }
+  if (p != end) return false;
+  out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+         static_cast<float>(v[3])};
+  return true;
+}
+
 bool ParseSeed(const std::string& text, uint64_t& out) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size() && !text.empty();
@@ -33,7 +54,7 @@ bool ParseFrameTime(const std::string& text, float& out) {
   if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
   if (v <= 0 || v > 1) return false;
   out = static_cast<float>(v);
-  return true;
+  return out > 0;  // a tiny time that rounds to 0 as a float would stop the clock
 }
 
 }  // namespace
@@ -54,7 +75,10 @@ std::string UsageText() {
          "  --seed N               seed of the random source (default 1)\n"
          "  --dt SECONDS           the driver's fixed frame time (default 1/60)\n"
          "  --screen WxH           the driver's screen in pixels (default 1080x1920)\n"
-         "  --render               draw every frame, so that `screenshot` works\n";
+         "  --render               the driver draws with the real renderer (offscreen),\n"
+         "                         so that `screenshot` works; it draws at each screenshot\n"
+         "  --safe-area T,R,B,L    insets in pixels that controls keep out of (notch,\n"
+         "                         rounded corners, home bar); default 0,0,0,0\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -87,6 +111,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
       if (!ParseFrameTime(v, cl.dt)) { error = "--dt wants seconds in (0, 1], not '" + v + "'"; return std::nullopt; }
+    } else if (a == "--safe-area") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSafeArea(v, cl.safeArea)) {
+        error = "--safe-area wants four pixel counts T,R,B,L (0 to 16384), not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--screen" || a == "--window") {
       if (!value(v)) return std::nullopt;
       if (!ParseSize(v, a == "--screen" ? cl.screen : cl.window)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Layout.h"
 #include "platform/Math.h"
 
 namespace gf {
@@ -25,6 +26,7 @@ struct CommandLine {
   float dt = 1.0f / 60.0f;
   Vec2i screen{1080, 1920};
   Vec2i window{540, 960};
+  SafeArea safeArea;  // screen pixels
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error` to one line.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -12,7 +13,6 @@
 #include "game/GameManager.h"
 #include "game/LevelPicker.h"
 #include "game/UIManager.h"
-#include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
 #include "platform/RenderBackend.h"
@@ -40,36 +40,42 @@ bool ToInt(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// The test is on the stored float, so a number past the float range fails.
 bool ToFloat(const std::string& s, float& out) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (s.empty() || end != s.c_str() + s.size()) return false;
   out = static_cast<float>(v);
-  return true;
+  return std::isfinite(out);
 }
 
-// Four decimals keep dumps readable and stable across compilers.
-double Round(double v) {
-  const double r = std::round(v * 10000.0) / 10000.0;
-  return r == 0 ? 0.0 : r;
+// Errors quote what the script said, but never a whole runaway line.
+std::string Quoted(const std::string& word) {
+  constexpr std::size_t kShown = 40;
+  return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
 }
-json Round(Vec2 v) { return json::array({Round(v.x), Round(v.y)}); }
-json Round(Vec3 v) { return json::array({Round(v.x), Round(v.y)}); }
+
+// A line longer than this is not a script line: the reader stops at it, so a
+// stream without line ends cannot grow without bound.
+constexpr std::size_t kMaxLineLength = 4096;
+
+// One line without its end; false at the end of the script. `tooLong` is set
+// (and the line cut) when no line end came within the limit.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineLength) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
+}
 
 bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
-
-// A removed cell's node rests in a slot once its first grain has arrived.
-bool IsPlaced(const Cell& cell) {
-  const SceneNode* parent = cell.Node().Parent();
-  return parent && parent->GetComponent<SlotView>() != nullptr;
-}
-
-const char* CellState(const Cell& cell) {
-  if (IsPlaced(cell)) return "placed";
-  if (cell.isSlowMoving) return "drifting";
-  if (cell.IsMoving()) return "moving";
-  return "idle";
-}
 
 }  // namespace
 
@@ -144,8 +150,14 @@ bool Driver::TapAt(Vec2 screen, std::string& error) {
 int Driver::Run(std::istream& script, std::ostream& out, std::ostream& err) {
   int status = 0;
   int number = 0;
-  for (std::string line; std::getline(script, line);) {
+  std::string line;
+  for (bool tooLong = false; ReadLine(script, line, tooLong);) {
     ++number;
+    if (tooLong) {
+      err << "error: line " << number << ": longer than " << kMaxLineLength
+          << " characters; the script is read no further\n";
+      return 1;
+    }
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::string error;
     if (!Execute(line, out, error)) {
@@ -162,7 +174,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   const std::string& cmd = w[0];
   auto want = [&](size_t n, const char* form) {
     if (w.size() == n + 1) return true;
-    error = std::string("'") + cmd + "' wants " + form;
+    error = "'" + Quoted(cmd) + "' wants " + form;
     return false;
   };
   int id = 0, n = 0;
@@ -182,7 +194,12 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     // Whole frames, rounded up; the small slack keeps 1.0 / (1/60) at 60.
-    RunFrames(static_cast<int>(std::ceil(s / settings_.dt - 1e-4)));
+    const double frames = std::ceil(double{s} / settings_.dt - 1e-4);
+    if (!(frames <= std::numeric_limits<int>::max())) {
+      error = "'wait " + Quoted(w[1]) + "' is more frames than a script may run at once";
+      return false;
+    }
+    RunFrames(static_cast<int>(frames));
     return true;
   }
   if (cmd == "down" || cmd == "move") {
@@ -192,10 +209,10 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     }
     auto it = fingers_.find(id);
     if (cmd == "down") {
-      if (it != fingers_.end()) { error = "finger " + w[1] + " is already down"; return false; }
+      if (it != fingers_.end()) { error = "finger " + Quoted(w[1]) + " is already down"; return false; }
       fingers_[id] = {{x, y}, TouchPhase::Began, true};
     } else {
-      if (it == fingers_.end()) { error = "finger " + w[1] + " is not down"; return false; }
+      if (it == fingers_.end()) { error = "finger " + Quoted(w[1]) + " is not down"; return false; }
       it->second.position = {x, y};
       if (!(it->second.pending && it->second.phase == TouchPhase::Began)) {
         it->second.phase = TouchPhase::Moved;
@@ -210,7 +227,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     auto it = fingers_.find(id);
-    if (it == fingers_.end()) { error = "finger " + w[1] + " is not down"; return false; }
+    if (it == fingers_.end()) { error = "finger " + Quoted(w[1]) + " is not down"; return false; }
     it->second.phase = cmd == "up" ? TouchPhase::Ended : TouchPhase::Canceled;
     it->second.pending = true;
     return true;
@@ -231,7 +248,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     LevelController* board = LevelController::instance;
     Cell* cell = board ? board->GetCell({cx, cy}) : nullptr;
     if (!cell) {
-      error = "no cell at (" + w[1] + ", " + w[2] + ") on the board";
+      error = "no cell at (" + Quoted(w[1]) + ", " + Quoted(w[2]) + ") on the board";
       return false;
     }
     return TapAt(game_.GetEngine().camera.WorldToScreenPoint(cell->Node().WorldPosition()), error);
@@ -240,7 +257,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     if (!want(1, "a button name")) return false;
     UiButton* button = game_.GetEngine().ui.FindPressableButton(w[1]);
     if (!button) {
-      error = "no button '" + w[1] + "' on screen";
+      error = "no button '" + Quoted(w[1]) + "' on screen";
       return false;
     }
     return TapAt(button->ScreenRect().center, error);
@@ -288,7 +305,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     Engine& engine = game_.GetEngine();
     return settings_.renderer->SaveScreenshot(engine.scene, engine.camera, w[1], error);
   }
-  error = "unknown command '" + cmd + "'";
+  error = "unknown command '" + Quoted(cmd) + "'";
   return false;
 }
 
@@ -311,143 +328,6 @@ bool Driver::PickLevel(int index, std::string& error) {
   }
   picker->ShowTile(index);
   return TapAt(picker->TileOf(index)->ScreenRect().center, error);
-}
-
-json Driver::DumpCells() {
-  json cells = json::array();
-  const Camera& camera = game_.GetEngine().camera;
-  for (Component* c : game_.GetEngine().scene.CreationOrder()) {
-    auto* cell = dynamic_cast<Cell*>(c);
-    if (!cell) continue;
-    const SceneNode& node = cell->Node();
-    cells.push_back({{"name", node.Name()},
-                     {"index", json::array({cell->Index.x, cell->Index.y})},
-                     {"local", Round(node.LocalPosition())},
-                     {"world", Round(node.WorldPosition())},
-                     {"screen", Round(camera.WorldToScreenPoint(node.WorldPosition()))},
-                     {"colorId", static_cast<int>(cell->ColorId())},
-                     {"direction", static_cast<int>(cell->MoveDirection())},
-                     {"groupId", cell->GroupId},
-                     {"state", CellState(*cell)},
-                     {"arrow", cell->ArrowActive()}});
-  }
-  return cells;
-}
-
-namespace {
-
-json DumpSlot(const SlotView& slot, bool withColor) {
-  json s = {{"occupied", !slot.IsFree()}, {"closed", slot.IsClosed()}};
-  if (withColor) s["colorId"] = static_cast<int>(slot.colorId);
-  else s["blinking"] = slot.IsBlinking();
-  return s;
-}
-
-void DumpTray(json& d) {
-  json forms = json::array();
-  json buffer = json::array();
-  FormsManager* tray = FormsManager::Instance;
-  if (tray) {
-    for (const Ref<FormView>& ref : tray->activeForms) {
-      const FormView* form = ref.Get();
-      if (!form) continue;
-      json slots = json::array();
-      for (const auto& slot : form->slots)
-        if (slot) slots.push_back(DumpSlot(*slot, true));
-      const Vec3 p = form->Node().LocalPosition();
-      forms.push_back({{"x", Round(p.x)}, {"y", Round(p.y)}, {"slots", slots}});
-    }
-    for (const Ref<SlotView>& slot : tray->bufferSlots)
-      if (slot) buffer.push_back(DumpSlot(*slot, false));
-  }
-  d["forms"] = forms;
-  d["queue"] = tray ? tray->formsQueue.size() : 0;
-  d["buffer"] = buffer;
-  d["bufferBlinking"] = tray && tray->IsBufferBlinking();
-}
-
-}  // namespace
-
-json Driver::DumpShown() {
-  GameManager& gm = game_.Manager();
-  json shown = json::object();
-  shown["hardLevel"] = gm.hardLevel && gm.hardLevel->ActiveInHierarchy();
-  shown["restartButton"] = gm.restartButton && gm.restartButton->ActiveInHierarchy();
-  UiSlider* slider = game_.ZoomSlider();
-  shown["zoomSlider"] = IsShown(slider);
-
-  auto active = [](const Ref<SceneNode>& node) { return node && node->ActiveInHierarchy(); };
-  const UIManager* windows = UIManager::Instance;
-  shown["win"] = windows && active(windows->winWindow);
-  shown["lose"] = windows && active(windows->loseWindow);
-  shown["pause"] = windows && active(windows->pauseWindow);
-  const TutorialManager* tutorial = TutorialManager::Instance;
-  shown["sliderTutorial"] = tutorial && active(tutorial->sliderTutorialWindow);
-  shown["zoomTutorial"] = tutorial && active(tutorial->zoomTutorialWindow);
-  shown["dragTutorial"] = tutorial && active(tutorial->dragTutorialWindow);
-  shown["slotsTutorial"] = tutorial && active(tutorial->slotsTutorialWindow);
-  shown["restartTutorial"] = tutorial && active(tutorial->restartTutorialWindow);
-  shown["hand"] = tutorial && active(tutorial->currentHand);
-  shown["picker"] = windows && active(windows->pickerWindow);
-  shown["ending"] = windows && active(windows->endingWindow);
-  const HintManager* hint = HintManager::Instance;
-  shown["hintButton"] = hint && active(hint->hintButton);
-  shown["noWin"] = hint && active(hint->noWinWindow);
-  return shown;
-}
-
-json Driver::DumpHint() {
-  const HintManager* hint = HintManager::Instance;
-  if (!hint) return nullptr;
-  const HintManager::Answer& answer = hint->Current();
-  switch (answer.kind) {
-    case HintManager::AnswerKind::Cell: return {{"cell", json::array({answer.cell.x, answer.cell.y})}};
-    case HintManager::AnswerKind::NoWin: return {{"noWin", true}};
-    case HintManager::AnswerKind::None: break;
-  }
-  return nullptr;
-}
-
-json Driver::DumpTutorial() {
-  const TutorialManager* tutorial = TutorialManager::Instance;
-  if (!tutorial) return {{"active", false}, {"step", "None"}, {"canTap", true}};
-  return {{"active", tutorial->tutorialActive},
-          {"step", ToString(tutorial->currentStep)},
-          {"canTap", tutorial->canTap}};
-}
-
-json Driver::Dump() {
-  Engine& engine = game_.GetEngine();
-  GameManager& gm = game_.Manager();
-  json d;
-  d["frame"] = engine.clock.frameCount;
-  d["time"] = Round(engine.clock.time);
-  d["realtime"] = Round(engine.clock.realtime);
-  d["timeScale"] = Round(engine.clock.timeScale);
-  d["levelIndex"] = gm.LevelIndex();
-  d["isGame"] = gm.IsGame();
-  d["isPause"] = gm.IsPause();
-  d["levelText"] = gm.LevelLabel();
-  d["shown"] = DumpShown();
-  json buttons = json::object();
-  for (const UiButtonInfo& b : engine.ui.PressableButtons())
-    buttons[b.name] = json::array({b.rect.center.x, b.rect.center.y, b.rect.size.x, b.rect.size.y});
-  d["buttons"] = buttons;
-  if (LevelTouchController* touch = game_.TouchController(); touch && touch->mapRoot) {
-    const Vec3 p = touch->mapRoot->WorldPosition();
-    d["map"] = {{"x", Round(p.x)}, {"y", Round(p.y)}, {"scale", Round(touch->mapRoot->LocalScale().x)}};
-  }
-  if (UiSlider* slider = game_.ZoomSlider())
-    d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
-  d["tutorial"] = DumpTutorial();
-  d["cells"] = DumpCells();
-  DumpTray(d);
-  d["events"] = std::exchange(events_, json::array());
-  json store = json::object();
-  for (const auto& [key, value] : engine.Store().All()) store[key] = value;
-  d["store"] = store;
-  d["hint"] = DumpHint();
-  return d;
 }
 
 }  // namespace gf

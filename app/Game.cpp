@@ -1,12 +1,10 @@
 #include "app/Game.h"
 
-#include <algorithm>
-
 #include "app/Interface.h"
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/UiButton.h"
@@ -48,7 +46,9 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   game->engine_->random.Seed(options.seed);
   // The authoring warnings of the boards belong to the game's log.
   for (const std::string& warning : loader.Warnings()) game->engine_->log.Warning(warning);
-  game->BuildScene(options.screen);
+  game->layout_ = Layout::For({static_cast<float>(options.screen.x), static_cast<float>(options.screen.y)},
+                              options.safeArea);
+  game->BuildScene();
   return game;
 }
 
@@ -67,14 +67,19 @@ void Game::Frame(float realDelta, std::vector<Touch> touches) {
   engine_->log.Clear();
 }
 
-void Game::BuildScene(Vec2i screen) {
+void Game::SetScreen(Vec2 screen, SafeArea safeArea) {
+  layout_ = Layout::For(screen, safeArea);
   Engine& engine = *engine_;
-  const Vec2 size{static_cast<float>(screen.x), static_cast<float>(screen.y)};
-  engine.camera.screenSize = size;
-  // 10.8 x 19.2 world units on the reference screen; a narrower screen keeps
-  // the width, a wider one the height.
-  engine.camera.orthographicSize = std::max(9.6f, 5.4f * size.y / size.x);
-  engine.ui.SetScreenSize(size);
+  // The map keeps its place on the board's area: the camera moves with the
+  // area, the map's world position stays.
+  layout_.FitCamera(engine.camera);
+  engine.ui.SetCanvas(layout_.Canvas());
+  if (manager_) manager_->SetTrayOffset(layout_.TrayOffset());
+}
+
+void Game::BuildScene() {
+  Engine& engine = *engine_;
+  SetScreen(layout_.screen, layout_.safeArea);
 
   Scene& scene = engine.scene;
   SceneNode& ui = scene.CreateNode("UI");
@@ -91,10 +96,11 @@ void Game::BuildScene(Vec2i screen) {
   manager.levelList = &levels_;
   manager.cellLibrary = &library_;
   manager.levelParent = &scene.CreateNode("Level");
+  manager.trayOffset = layout_.TrayOffset();
 
   SceneNode& label = ui.CreateChild("LevelLabel");
   manager.levelText =
-      &label.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -120}, {640, 110}), "", 72);
+      &label.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -120}, {400, 110}), "", 72);
 
   SceneNode& restart = ui.CreateChild("RestartButton");
   restart.AddComponent<UiButton>(UiLayout::At({1, 1}, {-120, -120}, {150, 150}), "restart", [] {

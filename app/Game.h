@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "board/CellLibrary.h"
-#include "game/LevelList.h"
+#include "game/Layout.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 
 namespace gf {
@@ -23,6 +24,7 @@ struct GameOptions {
   std::string colorsPath;  // empty: the shipped colour library
   std::unique_ptr<KeyValueStore> store;  // null: in memory
   Vec2i screen{1080, 1920};
+  SafeArea safeArea;
   uint64_t seed = 1;
 };
 
@@ -39,6 +41,11 @@ class Game {
   // hears each as it happens through the engine's listeners.
   void Frame(float realDelta, std::vector<Touch> touches = {});
 
+  // The screen's layout in use; a new screen (a resized window) lays the
+  // interface, the camera and the tray out afresh, mid-level too.
+  const Layout& ScreenLayout() const { return layout_; }
+  void SetScreen(Vec2 screen, SafeArea safeArea);
+
   GameManager& Manager() const { return *manager_; }
   LevelTouchController* TouchController() const;
   UiSlider* ZoomSlider() const;
@@ -49,12 +56,13 @@ class Game {
 
  private:
   Game() = default;
-  void BuildScene(Vec2i screen);
+  void BuildScene();
 
   // Declared before the engine: the scene refers to them until it is gone.
   LevelList levels_;
   CellLibrary library_;
   std::unique_ptr<Engine> engine_;
+  Layout layout_;
   GameManager* manager_ = nullptr;
   Ref<LevelTouchController> touch_;
   Ref<UiSlider> slider_;

@@ -17,7 +17,7 @@
 #include "settings/AudioTemplate.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsButton.h"
-#include "settings/SoundSynth.h"
+#include "app/SoundSynth.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
 #include "tutorial/TutorialManager.h"
@@ -27,6 +27,7 @@ namespace {
 
 // Anchors: fractions of the screen.
 constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kBottomMiddle{0.5f, 0};
 constexpr Vec2 kTopLeft{0, 1};
 constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kRightMiddle{1, 0.5f};
@@ -235,28 +236,28 @@ SceneNode& Explanation(SceneNode& ui, const char* name, Vec2 anchor, Vec2 offset
 }
 
 void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
-  // Just above the tray, clear of most of the board.
+  // Just above the tray, which keeps to the bottom: clear of most of the board.
   const Vec2 card{900, 200};
-  const Vec2 overTray{0, -250};
+  const Vec2 overTray{0, 710};
 
-  SceneNode& drag = Explanation(ui, "DragTutorial", kCentre, overTray, card, "Drag with one finger",
+  SceneNode& drag = Explanation(ui, "DragTutorial", kBottomMiddle, overTray, card, "Drag with one finger",
                                 "to look around the board");
   WindowHand(drag, kCentre, {-170, 120}, FingerAnimationType::SwipeBack, {170, 120});
   tutorial.dragTutorialWindow = &drag;
 
-  SceneNode& slider = Explanation(ui, "SliderTutorial", kCentre, overTray, {820, 200}, "Slide the bar to zoom",
+  SceneNode& slider = Explanation(ui, "SliderTutorial", kBottomMiddle, overTray, {820, 200}, "Slide the bar to zoom",
                                   "up for closer, down for wider");
   // Along the zoom slider at the right edge.
   WindowHand(slider, kRightMiddle, {-80, 0}, FingerAnimationType::SwipeBack, {-80, 380});
   tutorial.sliderTutorialWindow = &slider;
 
-  SceneNode& zoom = Explanation(ui, "ZoomTutorial", kCentre, overTray, card, "Pinch with two fingers",
+  SceneNode& zoom = Explanation(ui, "ZoomTutorial", kBottomMiddle, overTray, card, "Pinch with two fingers",
                                 "to zoom in and out");
   WindowHand(zoom, kCentre, {-40, 60}, FingerAnimationType::SwipeBack, {-200, -60});
   WindowHand(zoom, kCentre, {40, 160}, FingerAnimationType::SwipeBack, {200, 280});
   tutorial.zoomTutorialWindow = &zoom;
 
-  SceneNode& slots = Explanation(ui, "SlotsTutorial", kCentre, overTray, {940, 200},
+  SceneNode& slots = Explanation(ui, "SlotsTutorial", kBottomMiddle, overTray, {940, 200},
                                  "No form for a tile? It waits below.",
                                  "Keep a slot free, or the tray fills up!");
   tutorial.slotsTutorialWindow = &slots;
@@ -288,8 +289,9 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   // Top left, level with the label and the restart button.
   IconButton(ui, "pause", UiLayout::At(kTopLeft, {120, -120}, {150, 150}), "icon_pause",
              [] { if (UIManager* w = Windows()) w->SetPause(true); });
-  // Under the restart button.
-  UiButton& hintButton = IconButton(ui, "hint", UiLayout::At(kTopRight, {-120, -300}, {150, 150}), "icon_hint",
+  // In the top bar, beside the restart button (the level label between
+  // them is narrowed for it).
+  UiButton& hintButton = IconButton(ui, "hint", UiLayout::At(kTopRight, {-290, -120}, {150, 150}), "icon_hint",
                                     [] { if (HintManager* hint = HintManager::Instance) hint->OnHintPressed(); });
   hintButton.Node().SetActive(false);
 

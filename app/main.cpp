@@ -1,4 +1,5 @@
 // grainfall: the game. With --headless a script drives it (see the driver).
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -20,18 +21,24 @@ int RunHeadless(const gf::CommandLine& cl) {
   options.levelsPath = cl.levels;
   options.colorsPath = cl.colors;
   options.screen = cl.screen;
+  options.safeArea = cl.safeArea;
   options.seed = cl.seed;
   if (!cl.store.empty()) {
-    auto store = std::make_unique<gf::FileKeyValueStore>(cl.store);
-    if (store->MovedAside())
-      std::cerr << "grainfall: the save file was damaged; kept it as " << *store->MovedAside()
-                << " and started from defaults\n";
-    options.store = std::move(store);
+    if (const auto problem = gf::FileKeyValueStore::CheckPath(cl.store)) {
+      std::cerr << "grainfall: cannot use the save file " << *problem << '\n';
+      return 2;
+    }
+    options.store = std::make_unique<gf::FileKeyValueStore>(cl.store);
   }
 
   std::ifstream file;
   std::istream* script = &std::cin;
   if (cl.script != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(cl.script, ec)) {
+      std::cerr << "grainfall: cannot read the script " << cl.script << ": it is a directory\n";
+      return 2;
+    }
     file.open(cl.script);
     if (!file) {
       std::cerr << "grainfall: cannot read the script " << cl.script << '\n';

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 #include "board/Cell.h"
 #include "board/CellLibrary.h"
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 
 namespace gf {

@@ -15,10 +15,10 @@
 
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 #include "board/CellLibrary.h"
 #include "board/LevelController.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/RenderList.h"

@@ -8,7 +8,6 @@
 #include "platform/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
-#include "settings/SettingsManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -18,10 +17,6 @@ float FrameTime() { return Engine::Get().clock.deltaTime; }
 
 void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
   if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
-}
-
-void SetColor(const Ref<SpriteView>& sprite, Rgba color) {
-  if (SpriteView* s = sprite.Get()) s->SetColor(color);
 }
 
 }  // namespace
@@ -76,6 +71,7 @@ void Cell::OnDestroy() {
 void Cell::StartMove(std::shared_ptr<MovementSession> newSession) {
   session = std::move(newSession);
   moveDir = DirectionToVector(direction);
+  WakeUpdates();
 }
 
 void Cell::Update() {
@@ -84,7 +80,10 @@ void Cell::Update() {
     node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (kDriftSpeed * FrameTime())));
     return;
   }
-  if (!IsMoving()) return;
+  if (!IsMoving()) {
+    SleepUpdates();  // both updates are idle until the next move or drift
+    return;
+  }
   session->OnaceLateUpdate = true;
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
   CheckBounds();
@@ -138,14 +137,11 @@ bool Cell::FirstOtherHit(Vec2 d, float distance, CastHit& hit) const {
   if (!own) return false;
   const Bounds b = own->WorldBounds();
   static std::vector<CastHit> hits;  // reused: casts run for every moving cell every frame
-  Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
-                                   d, distance, hits);
-  for (const CastHit& h : hits) {
-    if (h.collider == own) continue;
-    hit = h;
-    return true;
-  }
-  return false;
+  if (Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
+                                       d, distance, hits, own) == 0)
+    return false;
+  hit = hits.front();
+  return true;
 }
 
 bool Cell::CanStartMove() {
@@ -182,6 +178,7 @@ void Cell::Deactivate() {
   if (BoxCollider* c = сollider.Get()) c->SetEnabled(false);
   showArrow = false;
   isSlowMoving = true;
+  WakeUpdates();
   if (SceneNode* arrow = arrowSprite.Get()) {
     arrow->SetActive(false);
     arrow->SetLocalPosition({0, 0, 0});
@@ -229,99 +226,6 @@ void Cell::Init(gf::ColorId newColorId, gf::MoveDirection newDirection) {
 void Cell::Cache() {
   if (!renderers.empty()) return;
   for (SpriteView* s : Node().GetComponentsInChildren<SpriteView>(true)) renderers.emplace_back(s);
-}
-
-// ---- Skin -------------------------------------------------------------------
-
-bool Cell::HasCell(Vec2i idx) const {
-  const LevelController* board = LevelController::instance;
-  const Cell* cell = board ? board->GetCell(idx) : nullptr;
-  return cell && IsSameGroup(*cell);
-}
-
-void Cell::InitBorders() {
-  for (const Border& border : borders)
-    SetNodeActive(border.renderer, HasCell(Index + DirectionToOffset(border.Direction)));
-  InitInnerCorners();
-  InitCenterFill();
-}
-
-void Cell::InitInnerCorners() {
-  for (const InnerCorner& corner : innerCorners) {
-    const auto type = static_cast<size_t>(corner.Type);
-    const bool shown = type < CornerDirs.size() &&
-                       HasInnerCorner(CornerDirs[type].first, CornerDirs[type].second);
-    SetNodeActive(corner.Renderer, shown);
-  }
-}
-
-bool Cell::HasInnerCorner(Vec2i dirA, Vec2i dirB) const {
-  return HasCell(Index + dirA) && HasCell(Index + dirB) && !HasCell(Index + dirA + dirB);
-}
-
-void Cell::InitCenterFill() {
-  const bool fill = HasCell(Index) && HasCell(Index + Vec2i{1, 0}) &&
-                    HasCell(Index + Vec2i{0, 1}) && HasCell(Index + Vec2i{1, 1});
-  SetNodeActive(centerFill, fill);
-}
-
-void Cell::UpdateArrowRotation() {
-  SceneNode* arrow = arrowSprite.Get();
-  if (!arrow) return;
-  float angle = 0;
-  switch (direction) {
-    case gf::MoveDirection::Up: angle = 0; break;
-    case gf::MoveDirection::Down: angle = 180; break;
-    case gf::MoveDirection::Left: angle = 90; break;
-    case gf::MoveDirection::Right: angle = -90; break;
-  }
-  arrow->SetLocalRotation(angle);
-}
-
-void Cell::SetArrowActive(bool active) {
-  showArrow = active;
-  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
-}
-
-void Cell::SetSortOrder(int sortOrder) {
-  for (size_t i = 0; i < renderers.size(); ++i)
-    if (SpriteView* s = renderers[i].Get()) s->SetSortingOrder(sortOrder + static_cast<int>(i));
-}
-
-void Cell::PlayStopVfx() {
-  const Vec2 d = DirectionToVector(direction);
-  CastHit hit;
-  if (!FirstOtherHit(d, speed * kStopProbeFactor * FrameTime(), hit)) return;
-  if (const Cell* other = hit.collider->Node().GetComponent<Cell>(); other && IsMovingWith(*other))
-    return;
-  if (ParticleEmitter* vfx = tapVfx.Get()) {
-    vfx->Node().SetWorldPosition({hit.point.x, hit.point.y, 0});
-    vfx->Play();
-  }
-}
-
-void Cell::RefreshSkin() {
-  if (!cellLibrary) return;
-  const Rgba c = cellLibrary->Get(colorId).color;
-  if (SpriteView* body = spriteRenderer.Get()) {
-    body->SetColor(c);
-    body->SetSprite(cellLibrary->Get(gf::ColorId::Cell).sprite);
-  }
-  for (const Border& border : borders) SetColor(border.renderer, c);
-  for (const InnerCorner& corner : innerCorners) SetColor(corner.Renderer, c);
-  SetColor(centerFill, c);
-  SetColor(arrowBorderSprite, c);
-  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
-  UpdateArrowRotation();
-  Cache();
-  RefreshSymbol();
-}
-
-void Cell::RefreshSymbol() {
-  const bool on = SettingsManager::SymbolsEnabled();
-  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(on && !isSlowMoving);
-  if (!IsPlayColor(static_cast<int>(colorId))) return;
-  if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }
 
 }  // namespace gf

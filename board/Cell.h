@@ -1,7 +1,7 @@
 // One square, coloured, arrowed tile of the board: its movement as a member
 // of a moving group, the look-ahead that stops the group, its removal at the
 // board's edge, the tap entry point, and the skin operations that decide
-// which of its pieces show.
+// which of its pieces show (those in fx/CellSkin.cpp).
 #pragma once
 
 #include <array>
@@ -141,8 +141,8 @@ class Cell final : public Component {
   void CheckBounds();
   void StopMoving();
   void RunStopTest();
-  // The first hit of a box cast of this cell's collider that is not the
-  // collider itself; false when nothing else lies ahead.
+  // The first hit of a box cast of this cell's collider, the collider
+  // itself ignored; false when nothing else lies ahead.
   bool FirstOtherHit(Vec2 direction, float distance, CastHit& hit) const;
   bool IsMovingWith(const Cell& other) const;
 };

@@ -17,6 +17,14 @@ bool InPlay() {
   return game && game->IsGame() && !game->IsPause();
 }
 
+// A squashed group's colliders shrink with it, so its look-ahead may find a
+// way that is not there; and a move begun under the squash would stop off
+// the board's lattice once the squash lets go.
+bool StillBouncing(const std::vector<Cell*>& group) {
+  const SceneNode* parent = group.front()->Node().Parent();
+  return parent && parent->Name() == CellMoveController::kBounceRootName;
+}
+
 }  // namespace
 
 void CellMoveController::OnCellClicked(Cell& start) {
@@ -25,7 +33,7 @@ void CellMoveController::OnCellClicked(Cell& start) {
   // Every member is tested, so that each blocked one flashes its obstacle.
   bool clear = true;
   for (Cell* member : group) clear = member->CanStartMove() && clear;
-  if (!clear) {
+  if (!clear || StillBouncing(group)) {
     PlayGroupBounce(group);
     return;
   }

@@ -63,16 +63,16 @@ SpriteView& AddPiece(SceneNode& cellNode, const char* name, std::string sprite, 
 
 }  // namespace
 
-Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibrary& library,
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
-  SceneNode& node = parent.CreateChild(setup.name);
+  SceneNode& node = parent.CreateChild(data.name);
   // Body, collider and the cell; the pieces, arrow, shadow, tap effect and sand.
   node.Reserve(kBorders.size() + kCorners.size() + 6, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
-  node.SetLocalPosition(setup.position);
+  node.SetLocalPosition(data.position);
 
-  const Rgba tint = library.Get(setup.colorId).color;
+  const Rgba tint = library.Get(data.colorId).color;
   const float body = settings.bodySize;
   const float gap = 1 - body;       // between the bodies of two neighbours
   const float edge = body * 0.5f + gap * 0.25f;  // centre of a cell's half of the gap
@@ -82,13 +82,13 @@ Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibra
   cell.renderers.reserve(12);
   cell.borders.reserve(kBorders.size());
   cell.innerCorners.reserve(kCorners.size());
-  cell.speed = setup.speed.value_or(settings.speed);
-  cell.direction = setup.direction;
-  cell.colorId = setup.colorId;
+  cell.speed = data.speed;
+  cell.direction = data.direction;
+  cell.colorId = data.colorId;
   cell.cellLibrary = &library;
-  cell.Index = setup.index;
-  cell.GroupId = setup.groupId;
-  cell.isTutorialCell = setup.isTutorialCell;
+  cell.Index = data.index;
+  cell.GroupId = data.groupId;
+  cell.isTutorialCell = data.isTutorialCell;
 
   SpriteView& bodySprite = AddSprite(node, library.Get(ColorId::Cell).sprite, {body, body}, tint, order);
   cell.spriteRenderer = bodySprite;
@@ -128,10 +128,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibra
   cell.renderers.emplace_back(outline);
   cell.renderers.emplace_back(arrowSprite);
 
-  if (IsPlayColor(static_cast<int>(setup.colorId))) {
+  if (IsPlayColor(static_cast<int>(data.colorId))) {
     SceneNode& symbol = node.CreateChild("Symbol");
     symbol.SetLocalPosition(settings.symbolOffset);
-    cell.symbolSprite = AddSprite(symbol, SymbolSprite(setup.colorId), {settings.symbolSize, settings.symbolSize},
+    cell.symbolSprite = AddSprite(symbol, SymbolSprite(data.colorId), {settings.symbolSize, settings.symbolSize},
                                   Rgba::White(), settings.symbolSortingOrder);
     symbol.SetActive(false);
   }

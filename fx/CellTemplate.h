@@ -3,12 +3,12 @@
 // from the designer's values, tinted from the colour library.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "board/ColorId.h"
 #include "board/MoveDirection.h"
 #include "fx/SandSettings.h"
+#include "level/LevelList.h"
 #include "platform/Math.h"
 #include "platform/ParticleEmitter.h"
 
@@ -20,8 +20,6 @@ class SceneNode;
 
 // The designer's values of the cell template, with their defaults.
 struct CellTemplateSettings {
-  float speed = 4;  // cells per second
-
   // The body is a rounded tile a little smaller than its cell; the edge,
   // corner and centre pieces fill the gaps between cells of one group.
   float bodySize = 0.9f;
@@ -66,18 +64,6 @@ struct CellTemplateSettings {
   SandSettings sand;
 };
 
-// One cell's own values, as a board file gives them.
-struct CellSetup {
-  std::string name = "Cell";
-  Vec3 position;  // under the parent (the grid root), one unit per cell
-  Vec2i index;
-  ColorId colorId = ColorId::Blue;
-  MoveDirection direction = MoveDirection::Up;
-  int groupId = -1;
-  std::optional<float> speed;  // the template's speed when absent
-  bool isTutorialCell = false;
-};
-
 // Builds a cell under `parent`. Its renderers are, in this order: the body,
 // the borders (up, down, left, right), the inner corners (up-right, up-left,
 // down-right, down-left), the centre fill, the arrow outline and the arrow.
@@ -85,7 +71,7 @@ struct CellSetup {
 // sort leaves them alone. The
 // cell wakes (and captures its flash colours) once every field is set and
 // its node is active in the hierarchy.
-Cell& InstantiateCell(SceneNode& parent, const CellSetup& setup, const CellLibrary& library,
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings = {});
 
 }  // namespace gf

@@ -45,6 +45,7 @@ void SandParticlePathFollower::Play(SceneNode& targetTrans, std::function<void()
   Node().SetActive(true);
   target = &targetTrans;
   isPlaying = true;
+  WakeUpdates();
   if (ParticleEmitter* emitter = ps.Get()) {
     TakeRoom(*emitter);
     emitter->SetLimitVelocityEnabled(false);
@@ -146,6 +147,10 @@ void SandParticlePathFollower::Arrive(Particle& grain, float multiplier, float t
 
 void SandParticlePathFollower::Update() {
   const ParticleEmitter* emitter = ps.Get();
+  if (!isPlaying) {
+    SleepUpdates();  // a cell's sand waits for its flight
+    return;
+  }
   if (!hasEmitted || allArrived || !emitter || emitter->ParticleCount() > 0) return;
   if (auto action = std::move(onAllArrived)) {
     onAllArrived = nullptr;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 #include "board/LevelController.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
 #include "platform/UiLabel.h"
 #include "settings/AudioManager.h"
+#include "tray/FormsManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -47,6 +48,7 @@ void GameManager::LoadLevel(int requestedIndex) {
   LevelController& board = InstantiateBoard(parent ? *parent : engine.scene.Root(), *currentData_,
                                             *cellLibrary);
   currentLevel_ = &board;
+  if (FormsManager* tray = board.formsManager.Get()) tray->trayOffset = trayOffset;
 
   levelLabel_ = LevelLabelText(levelIndex_);
   if (UiLabel* text = levelText.Get()) text->SetText(levelLabel_);
@@ -80,6 +82,12 @@ void GameManager::ShowHardLevelWindow() {
   Engine::Get().tweens.DelayedCall(3.0f, [weak] {
     if (SceneNode* b = weak.Get()) b->SetActive(false);
   }, true);
+}
+
+void GameManager::SetTrayOffset(Vec3 offset) {
+  trayOffset = offset;
+  if (LevelController* board = currentLevel_.Get())
+    if (FormsManager* tray = board->formsManager.Get()) tray->SetTrayOffset(offset);
 }
 
 void GameManager::SetPause(bool pause) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/SceneNode.h"
@@ -28,6 +28,8 @@ class GameManager final : public Component {
   Ref<SceneNode> restartButton;
   Ref<UiLabel> levelText;
   Ref<LevelTouchController> levelTouchController;
+  // Where the screen's layout puts each level's tray (see FormsManager).
+  Vec3 trayOffset;
 
   bool IsGame() const { return isGame_; }
   void SetIsGame(bool value) { isGame_ = value; }
@@ -38,6 +40,9 @@ class GameManager final : public Component {
   void PreviousLevel() { LoadLevel(levelIndex_ - 1); }
   void RestartLevel() { LoadLevel(levelIndex_); }
   void SetPause(bool pause);
+  // The screen changed: the level in play keeps its tray where the layout
+  // now puts trays.
+  void SetTrayOffset(Vec3 offset);
   void Win();
   void Lose(float delay);
 

@@ -6,6 +6,7 @@
 
 #include "game/GameManager.h"
 #include "game/UIManager.h"
+#include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/UiButton.h"
 #include "platform/UiLabel.h"
@@ -40,25 +41,31 @@ void LevelPicker::Build(int count) {
   }
 }
 
-// Rows from the top of the area, as many columns as its width holds.
+// Rows from the top of the area, as many columns as its width holds; worked
+// out in screen pixels on the screen of the moment, placed in layout pixels.
 void LevelPicker::Place() {
   UiScrollView& view = *scroll;
   view.SetScroll(0);
   const Rect area = view.ScreenRect();
-  const float pitchX = tileSize.x + gap, pitchY = tileSize.y + gap;
-  const int columns = std::max(1, static_cast<int>(std::floor((area.size.x + gap) / pitchX)));
+  const float unit = view.Unit();
+  const Vec2 tile = tileSize * unit;
+  const float space = gap * unit;
+  const float pitchX = tile.x + space, pitchY = tile.y + space;
+  const int columns = std::max(1, static_cast<int>(std::floor((area.size.x + space) / pitchX)));
   const int rows = (static_cast<int>(tiles_.size()) + columns - 1) / columns;
-  view.SetContentHeight(static_cast<float>(rows) * pitchY);
-  const Vec2 origin = view.content->WorldPosition().XY();
-  const float left = area.center.x - (static_cast<float>(columns) * pitchX - gap) * 0.5f + tileSize.x * 0.5f;
-  const float top = area.center.y + area.size.y * 0.5f - gap * 0.5f - tileSize.y * 0.5f;
+  view.SetContentHeight(static_cast<float>(rows) * (tileSize.y + gap));
+  // A tile's layout stands from the frame's bottom left corner, and the
+  // content node's own place adds to it.
+  const Vec2 origin = Engine::Get().ui.Canvas().frame.Min() + view.content->WorldPosition().XY() * unit;
+  const float left = area.center.x - (static_cast<float>(columns) * pitchX - space) * 0.5f + tile.x * 0.5f;
+  const float top = area.center.y + area.size.y * 0.5f - space * 0.5f - tile.y * 0.5f;
   for (size_t i = 0; i < tiles_.size(); ++i) {
     const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
     const Vec2 centre{left + static_cast<float>(column) * pitchX, top - static_cast<float>(row) * pitchY};
-    const UiLayout layout = UiLayout::At({0, 0}, centre - origin, tileSize);
-    if (UiButton* button = tiles_[i].button.Get()) button->SetLayout(layout);
+    const Vec2 offset = (centre - origin) / unit;
+    if (UiButton* button = tiles_[i].button.Get()) button->SetLayout(UiLayout::At({0, 0}, offset, tileSize));
     if (UiLabel* number = tiles_[i].number.Get())
-      number->SetLayout(UiLayout::At({0, 0}, centre - origin + Vec2{0, 5}, tileSize));
+      number->SetLayout(UiLayout::At({0, 0}, offset + Vec2{0, 5}, tileSize));
   }
   view.UpdateItems();
 }

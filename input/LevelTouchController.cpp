@@ -89,7 +89,7 @@ void LevelTouchController::OneFingerStep(const Touch& touch) {
 // whether this counts as a drag.
 void LevelTouchController::Drag(const Touch& touch) {
   if (!currentData->allowDrag) return;
-  if (Distance(startTouchPos, touch.position) > dragThreshold) {
+  if (Reference(Distance(startTouchPos, touch.position)) > dragThreshold) {
     IsDraggingOrZooming = true;
     if (auto* tutorial = TutorialManager::Instance) tutorial->OnMapDragged();
   }
@@ -132,7 +132,7 @@ void LevelTouchController::TwoFingerStep(const Touch& touch0, const Touch& touch
 // its own origin and the clamp alone moves it back into bounds.
 void LevelTouchController::Pinch(Vec2 center, float distance) {
   PanBetween(lastPinchCenter, center);
-  float scale = MapScale() + (distance - lastPinchDistance) * zoomSpeed;
+  float scale = MapScale() + Reference(distance - lastPinchDistance) * zoomSpeed;
   if (scale < minScale)
     scale = minScale;
   else if (scale > maxScale)
@@ -154,7 +154,7 @@ void LevelTouchController::TryHandleSingleTap(const Touch& touch) {
   // exactly the allowed frames is not lost to rounding of the summed time.
   const auto held = static_cast<float>(Engine::Get().clock.time - tapStartTime);
   if (held > tapMaxDuration) return;
-  if (Distance(startTouchPos, touch.position) > tapMaxDistance) return;
+  if (Reference(Distance(startTouchPos, touch.position)) > tapMaxDistance) return;
   BoxCollider* collider = Engine::Get().physics.OverlapPoint(ToWorld(touch.position).XY());
   if (!collider) return;
   if (auto* cell = collider->Node().GetComponent<Cell>()) cell->OnMouseTap();
@@ -278,5 +278,9 @@ void LevelTouchController::SetSliderInteractable(bool interactable) {
 }
 
 Vec3 LevelTouchController::ToWorld(Vec2 screen) const { return cam->ScreenToWorldPoint(screen); }
+
+float LevelTouchController::Reference(float screenPixels) const {
+  return screenPixels / Engine::Get().ui.Canvas().unit;
+}
 
 }  // namespace gf

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
@@ -25,8 +25,11 @@ class LevelTouchController final : public Component {
   // Designer fields (and the two the game manager writes at each load).
   Ref<SceneNode> mapRoot;
   Camera* cam = nullptr;  // the engine's camera when left unset
-  float dragThreshold = 10;  // screen pixels
-  float zoomSpeed = 0.005f;  // scale per pixel of change in finger spread
+  // Distances are in reference pixels, the interface's layout pixels (a
+  // hundredth of a world unit on the board's area at scale 1), so that a
+  // gesture means the same on every screen.
+  float dragThreshold = 10;  // reference pixels
+  float zoomSpeed = 0.005f;  // scale per reference pixel of change in finger spread
   float minScale = 0.5f;
   float maxScale = 2.5f;
   Vec2 levelSize{20, 20};  // world units
@@ -35,7 +38,7 @@ class LevelTouchController final : public Component {
   bool smoothSliderZoom = true;
   float sliderZoomDuration = 0.2f;
   float tapMaxDuration = 0.25f;  // seconds
-  float tapMaxDistance = 20;     // screen pixels
+  float tapMaxDistance = 20;     // reference pixels
 
   // Gesture state.
   double tapStartTime = 0;  // game time
@@ -86,6 +89,8 @@ class LevelTouchController final : public Component {
   void FinishIntro();
   void SetSliderInteractable(bool interactable);
   Vec3 ToWorld(Vec2 screen) const;
+  // Screen pixels as reference pixels.
+  float Reference(float screenPixels) const;
 };
 
 }  // namespace gf

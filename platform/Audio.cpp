@@ -81,7 +81,7 @@ namespace {
 // clip frames were read. A looping voice wraps and reads them all.
 int AddVoice(float* out, int frames, int channels, const AudioClip& clip, int position, float gain,
              bool loop) {
-  const std::vector<float>& samples = clip.Samples();
+  const std::vector<float>* samples = clip.MadeSamples();
   const int length = clip.FrameCount();
   int read = 0;
   for (int f = 0; f < frames; ++f) {
@@ -90,7 +90,7 @@ int AddVoice(float* out, int frames, int channels, const AudioClip& clip, int po
       if (!loop || length == 0) break;
       at %= length;
     }
-    const float s = samples[static_cast<size_t>(at)] * gain;
+    const float s = samples ? (*samples)[static_cast<size_t>(at)] * gain : 0.0f;
     for (int c = 0; c < channels; ++c) out[f * channels + c] += s;
     ++read;
   }

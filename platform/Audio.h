@@ -47,6 +47,8 @@ class Audio {
   // cannot open (the mixer then goes on without a device).
   bool AttachBackend(std::unique_ptr<AudioBackend> backend, std::string& error);
   AudioBackend* Backend() const { return backend_.get(); }
+  // Someone may hear what is played: a device is attached and it is a real one.
+  bool Audible() const { return backend_ && backend_->Audible(); }
 
   // 1 (mono) or 2 (interleaved stereo, both channels alike). Default 2.
   void SetChannels(int channels) { channels_ = channels == 1 ? 1 : 2; }

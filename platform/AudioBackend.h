@@ -18,6 +18,9 @@ class AudioBackend {
   // Once a frame on the frame-loop thread: mix as much as the device needs.
   // Mixing never happens on another thread, so the mixer needs no locks.
   virtual void Pump(Audio& audio) = 0;
+  // False for a device that no one hears (the headless one): clips that are
+  // made on demand are then never made.
+  virtual bool Audible() const { return true; }
 };
 
 }  // namespace gf

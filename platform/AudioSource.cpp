@@ -10,6 +10,7 @@ void AudioSource::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1
 
 void AudioSource::Play() {
   if (!registered_ || !IsActiveAndEnabled() || !clip_) return;
+  if (Engine::Get().audio.Audible()) clip_->Samples();  // made now, not in the mix
   playingClip_ = clip_;
   position_ = 0;
   playing_ = true;
@@ -25,6 +26,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
   if (!registered_ || !IsActiveAndEnabled() || !clip) return;
+  if (Engine::Get().audio.Audible()) clip->Samples();
   Engine::Get().audio.Record(kind_, clip, AudioAction::Play);
   Engine::Get().audio.StartOneShot(*this, std::move(clip), volumeScale);
 }

@@ -6,7 +6,9 @@ namespace gf {
 
 Scene& Component::GetScene() const { return node_->GetScene(); }
 
-bool Component::IsActiveAndEnabled() const { return live_; }
+void Component::SleepUpdates() { GetScene().SetAwake(*this, false); }
+
+void Component::WakeUpdates() { GetScene().SetAwake(*this, true); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -22,7 +22,7 @@ class Component : public Object {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled and on a node that is active in the hierarchy.
-  bool IsActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const { return live_; }
   bool IsDestroyed() const { return destroyed_; }
 
  protected:
@@ -31,12 +31,24 @@ class Component : public Object {
   // Platform pieces that never update (sprites, colliders) opt out so the
   // per-frame walk skips them.
   void DisableUpdates() { receivesUpdates_ = false; }
+  // A component with nothing to do (an idle cell) leaves the per-frame walk
+  // until it is woken, so that a big idle board costs next to nothing; it
+  // must only sleep when its updates would do nothing. Waking in the middle
+  // of a phase keeps creation order: it runs in this phase when it comes
+  // after the component being updated.
+  void SleepUpdates();
+  void WakeUpdates();
+  // Things that keep to something the tweens move ask for PreRender; few
+  // do, so the walk is over them alone.
+  void ReceivePreRender() { receivesPreRender_ = true; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // After the frame's tweens and particles, before it is drawn.
+  virtual void PreRender() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -51,6 +63,7 @@ class Component : public Object {
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
   bool receivesUpdates_ = true;
+  bool receivesPreRender_ = false;
   size_t orderIndex_ = 0;  // place in the scene's update order
 };
 

@@ -38,6 +38,7 @@ void Engine::RunFrame(float realDelta, std::vector<Touch> touches) {
   scene.LateUpdate();
   tweens.Update(clock.deltaTime, clock.unscaledDeltaTime);
   particles.Simulate(clock.deltaTime);
+  scene.PreRender();
   scene.FlushDestroyed();
 }
 

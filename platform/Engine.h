@@ -35,7 +35,7 @@ class Engine final {
 
   // One frame: the touches of this frame are handed over and the clock
   // advances by realDelta; then start, update, late update, tweens,
-  // particles and end-of-frame destruction, in that order.
+  // particles, pre-render and end-of-frame destruction, in that order.
   void RunFrame(float realDelta, std::vector<Touch> touches = {});
 
   KeyValueStore& Store() { return *store_; }

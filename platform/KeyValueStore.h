@@ -17,6 +17,13 @@ class KeyValueStore {
   virtual const std::map<std::string, int>& All() const = 0;
 };
 
+// The stores' text: a header line, then "key value" lines. Parsing fails
+// whole on any damage, so a half-read store is never taken for the player's.
+std::string FormatStoreText(const std::map<std::string, int>& values);
+std::optional<std::map<std::string, int>> ParseStoreText(const std::string& text);
+// Keys that the text can hold: no spaces or line breaks.
+bool IsStorableKey(const std::string& key);
+
 class MemoryKeyValueStore : public KeyValueStore {
  public:
   int GetInt(const std::string& key, int fallback = 0) const override;
@@ -30,26 +37,38 @@ class MemoryKeyValueStore : public KeyValueStore {
 
 // A text file of "key value" lines. A missing file reads as empty; a damaged
 // one reads as empty and is renamed aside (its path gains ".damaged") before
-// anything is written over it. Every SetInt rewrites the file atomically:
-// temporary file, flush, rename.
+// anything is written over it. A file that is there but cannot be read (or is
+// not a regular file) is left alone: the store runs in memory and never writes.
+// Every SetInt rewrites the file atomically: a temporary file of this process
+// beside the target, flush, rename; a symbolic link is written through.
+// Problems are said once each on standard error, after the program's name.
 class FileKeyValueStore final : public MemoryKeyValueStore {
  public:
   explicit FileKeyValueStore(std::string path);
   void SetInt(const std::string& key, int value) override;
 
+  // Why `path` cannot serve as a store (it names something other than a
+  // regular file, following links); nothing when it can or is missing.
+  static std::optional<std::string> CheckPath(const std::string& path);
+
   const std::string& Path() const { return path_; }
   // Where a damaged file was moved, if it was.
   const std::optional<std::string>& MovedAside() const { return movedAside_; }
+  // Why an existing file could not be read; the store then writes nothing.
+  const std::optional<std::string>& ReadError() const { return readError_; }
   // The last write failure, for the platform to report.
   const std::optional<std::string>& WriteError() const { return writeError_; }
 
  private:
   void Load();
+  void Parse(const std::string& bytes);
+  void MoveAside();
   bool Save();
   std::optional<std::string> Write() const;
 
   std::string path_;
   std::optional<std::string> movedAside_;
+  std::optional<std::string> readError_;
   std::optional<std::string> writeError_;
 };
 

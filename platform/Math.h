@@ -76,6 +76,7 @@ struct Rect {
   constexpr bool Contains(Vec2 p) const {
     return p.x >= Min().x && p.x <= Max().x && p.y >= Min().y && p.y <= Max().y;
   }
+  constexpr bool operator==(const Rect&) const = default;
 };
 
 constexpr float kPi = 3.14159265358979323846f;

@@ -48,6 +48,7 @@ void ParticleEmitter::Play() {
   playing_ = true;
   emitDebt_ = 0;
   Emit(settings_.burstCount);
+  Engine::Get().particles.Wake(*this);
 }
 
 void ParticleEmitter::Stop() { playing_ = false; }
@@ -66,6 +67,7 @@ void ParticleEmitter::SetParticles(std::span<const Particle> in) {
   for (size_t i = 0; i < n; ++i)
     if (in[i].remainingLifetime > 0) particles_[kept++] = in[i];
   count_ = kept;
+  Engine::Get().particles.Wake(*this);
 }
 
 Vec3 ParticleEmitter::ToWorld(Vec3 position) const {

@@ -126,7 +126,10 @@ class ParticleEmitter final : public Component {
   size_t count_ = 0;
   bool playing_ = false;
   float emitDebt_ = 0;  // fractional particles owed to the steady rate
-  size_t worldIndex_ = SIZE_MAX;  // place in the particle world while registered
+  // Particles to age or a play to end: otherwise a step changes nothing.
+  bool HasWork() const { return count_ > 0 || playing_; }
+  size_t worldIndex_ = SIZE_MAX;
+  bool busy_ = false;  // in the particle world's busy list  // place in the particle world while registered
 };
 
 }  // namespace gf

@@ -34,10 +34,24 @@ void Particles::Add(ParticleEmitter& emitter) {
   assert(emitter.worldIndex_ == SIZE_MAX);
   emitter.worldIndex_ = emitters_.size();
   emitters_.push_back(&emitter);
+  Wake(emitter);
+}
+
+void Particles::Wake(ParticleEmitter& emitter) {
+  if (emitter.busy_ || emitter.worldIndex_ == SIZE_MAX || !emitter.HasWork()) return;
+  emitter.busy_ = true;
+  const auto at = std::lower_bound(
+      busy_.begin(), busy_.end(), emitter.worldIndex_,
+      [](const ParticleEmitter* e, size_t index) { return e->worldIndex_ < index; });
+  busy_.insert(at, &emitter);
 }
 
 void Particles::Remove(ParticleEmitter& emitter) {
   if (emitter.worldIndex_ >= emitters_.size() || emitters_[emitter.worldIndex_] != &emitter) return;
+  if (emitter.busy_) {
+    std::erase(busy_, &emitter);
+    emitter.busy_ = false;
+  }
   emitters_[emitter.worldIndex_] = nullptr;
   emitter.worldIndex_ = SIZE_MAX;
   hasGaps_ = true;
@@ -49,8 +63,13 @@ void Particles::Simulate(float dt) {
     for (size_t i = 0; i < emitters_.size(); ++i) emitters_[i]->worldIndex_ = i;
     hasGaps_ = false;
   }
-  for (ParticleEmitter* e : emitters_)
+  size_t kept = 0;
+  for (ParticleEmitter* e : busy_) {
     if (e->IsActiveAndEnabled()) e->Simulate(dt);
+    if (e->HasWork()) busy_[kept++] = e;
+    else e->busy_ = false;
+  }
+  busy_.resize(kept);
 }
 
 }  // namespace gf

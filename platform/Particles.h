@@ -36,8 +36,13 @@ class Particles {
   friend class ParticleEmitter;
   void Add(ParticleEmitter& emitter);
   void Remove(ParticleEmitter& emitter);
+  // Puts an emitter that has particles or is playing into the busy list.
+  void Wake(ParticleEmitter& emitter);
 
   std::vector<ParticleEmitter*> emitters_;
+  // The emitters with something to simulate, in registration order: on a
+  // big board nearly every emitter is idle, and an idle step does nothing.
+  std::vector<ParticleEmitter*> busy_;
   bool hasGaps_ = false;
   uint32_t seedCounter_ = 0;
   Random random_{0x5eed};

@@ -317,7 +317,7 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
 }
 
 int Physics::BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
-                        std::vector<CastHit>& hits) const {
+                        std::vector<CastHit>& hits, const BoxCollider* ignore) const {
   Impl& m = *impl_;
   m.Sync();
   hits.clear();
@@ -336,6 +336,7 @@ int Physics::BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
         Impl::Body& b = m.bodies[i];
         if (b.seen == stamp) continue;
         b.seen = stamp;
+        if (b.collider == ignore) continue;
         float t;
         if (!Sweep(center, half, direction, distance, b.box, t)) continue;
         m.found.push_back({t, b.order, {b.collider, ContactPoint(center + direction * t, half, b.box), t}});

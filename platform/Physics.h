@@ -32,11 +32,12 @@ class Physics {
 
   // Sweeps a box (world centre and size, not rotated) along a unit direction
   // over a distance; fills `hits` with every enabled collider it touches,
-  // nearest first (ties in registration order). Returns the count.
-  // The contact point is the middle of where the boxes meet; for an overlap
-  // at the start, the middle of the overlap.
+  // nearest first (ties in registration order), except `ignore`: the
+  // caster's own collider, which a cast from its own box always touches.
+  // Returns the count. The contact point is the middle of where the boxes
+  // meet; for an overlap at the start, the middle of the overlap.
   int BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
-                 std::vector<CastHit>& hits) const;
+                 std::vector<CastHit>& hits, const BoxCollider* ignore = nullptr) const;
   // The enabled collider that contains a world point, edges included (the
   // one registered last when several do), or null.
   BoxCollider* OverlapPoint(Vec2 point) const;

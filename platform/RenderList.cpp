@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/Scene.h"
 #include "platform/SpriteView.h"
@@ -14,7 +15,6 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   sprites_.clear();
   emitters_.clear();
   ui_.clear();
-  screenSize_ = camera.screenSize;
   Collect(scene.Root());
   Collect(scene.PersistentRoot());
 
@@ -32,7 +32,9 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   for (const ParticleEmitter* emitter : emitters_) AddParticles(*emitter, camera);
 
   layer_ = DrawLayer::Ui;
-  for (const UiElement* element : ui_) element->Draw(*this, element->ScreenRect(screenSize_));
+  Ui& ui = Engine::Get().ui;
+  ui.FollowScreen(camera.screenSize);
+  for (const UiElement* element : ui_) element->Draw(*this, element->ScreenRect(ui.Canvas()));
 }
 
 // Depth first, a node's components before its children: tree order.

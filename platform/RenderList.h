@@ -70,7 +70,6 @@ class RenderList {
   std::vector<const SpriteView*> sprites_;
   std::vector<const ParticleEmitter*> emitters_;
   std::vector<const UiElement*> ui_;
-  Vec2 screenSize_;
 };
 
 }  // namespace gf

@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace gf {
 
@@ -21,9 +22,11 @@ SceneNode& Scene::CreateNode(std::string name, SceneNode* parent) {
 }
 
 void Scene::Register(Component& c) {
+  if (c.receivesPreRender_) preRenderOrder_.emplace_back(&c);
   if (!c.receivesUpdates_) return;
   c.orderIndex_ = updateOrder_.size();
   updateOrder_.push_back(&c);
+  awake_.push_back(1);
   pendingStart_.emplace_back(&c);
 }
 
@@ -31,6 +34,7 @@ void Scene::Unregister(Component& c) {
   if (!c.receivesUpdates_) return;
   if (c.orderIndex_ < updateOrder_.size() && updateOrder_[c.orderIndex_] == &c) {
     updateOrder_[c.orderIndex_] = nullptr;
+    awake_[c.orderIndex_] = 0;
     orderDirty_ = true;
   }
 }
@@ -116,20 +120,53 @@ void Scene::StartPending() {
   pendingStart_.swap(waiting);
 }
 
-void Scene::Update() {
+void Scene::SetAwake(Component& c, bool awake) {
+  if (c.orderIndex_ < updateOrder_.size() && updateOrder_[c.orderIndex_] == &c)
+    awake_[c.orderIndex_] = awake ? 1 : 0;
+}
+
+// Components made during the phase wait for the next one. The flags are read
+// afresh at every step (a word only to skip eight sleepers), so one woken
+// ahead of the walk still runs in this phase.
+template <class Phase>
+void Scene::RunPhase(Phase phase) {
   const size_t n = updateOrder_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updateOrder_[i];
-    if (c && c->started_ && c->live_) c->Update();
+  for (size_t i = 0; i < n;) {
+    if (i % 8 == 0 && i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, awake_.data() + i, sizeof word);
+      if (word == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (awake_[i]) {
+      Component* c = updateOrder_[i];
+      if (c && c->started_ && c->live_) phase(*c);
+    }
+    ++i;
   }
 }
 
+void Scene::Update() {
+  RunPhase([](Component& c) { c.Update(); });
+}
+
 void Scene::LateUpdate() {
-  const size_t n = updateOrder_.size();
+  RunPhase([](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::PreRender() {
+  bool gone = false;
+  // PreRender may create components that ask for it; they wait for the next frame.
+  const size_t n = preRenderOrder_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updateOrder_[i];
-    if (c && c->started_ && c->live_) c->LateUpdate();
+    Component* c = preRenderOrder_[i].Get();
+    if (!c || c->destroyed_) gone = true;
+    else if (c->started_ && c->live_) c->PreRender();
   }
+  if (gone)
+    std::erase_if(preRenderOrder_, [](const Ref<Component>& ref) { return !ref || ref->IsDestroyed(); });
 }
 
 void Scene::FlushDestroyed() {
@@ -144,8 +181,16 @@ void Scene::FlushDestroyed() {
       if (SceneNode* n = ref.Get()) DestroyNow(*n);
   }
   if (!orderDirty_) return;
-  std::erase(updateOrder_, nullptr);
-  for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i]->orderIndex_ = i;
+  size_t kept = 0;
+  for (size_t i = 0; i < updateOrder_.size(); ++i) {
+    Component* c = updateOrder_[i];
+    if (!c) continue;
+    updateOrder_[kept] = c;
+    awake_[kept] = awake_[i];
+    c->orderIndex_ = kept++;
+  }
+  updateOrder_.resize(kept);
+  awake_.resize(kept);
   orderDirty_ = false;
 }
 

@@ -2,6 +2,7 @@
 // frame loop walks, and deferred destruction.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ class Scene final {
   void StartPending();
   void Update();
   void LateUpdate();
+  void PreRender();
   void FlushDestroyed();
 
   size_t LiveComponentCount() const;
@@ -68,6 +70,10 @@ class Scene final {
   void NoteMoved(SceneNode& node);
   void ForgetMoved(SceneNode& node);
   void CompactMoved();
+  void SetAwake(Component& component, bool awake);
+  // Calls Update or LateUpdate on every awake, started, live component.
+  template <class Phase>
+  void RunPhase(Phase phase);
 
   // Declared before the roots so that it outlives every node, which leaves
   // it as it dies.
@@ -77,7 +83,11 @@ class Scene final {
   std::unique_ptr<SceneNode> persistentRoot_;
   // Components in creation order; destroyed ones become null until compacted.
   std::vector<Component*> updateOrder_;
+  // Beside updateOrder_: 1 while the component wants its updates. Bytes, so
+  // that the walk skips a run of sleepers eight at a time.
+  std::vector<uint8_t> awake_;
   std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> preRenderOrder_;
   std::vector<Ref<SceneNode>> pendingNodeDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   bool orderDirty_ = false;

@@ -44,7 +44,7 @@ std::vector<UiElement*> Ui::ActiveElements() const {
 UiElement* Ui::HitTest(Vec2 point) const {
   const std::vector<UiElement*> active = ActiveElements();
   for (auto it = active.rbegin(); it != active.rend(); ++it)
-    if ((*it)->RaycastTarget() && (*it)->ScreenRect(screenSize_).Contains(point)) return *it;
+    if ((*it)->RaycastTarget() && (*it)->ScreenRect(canvas_).Contains(point)) return *it;
   return nullptr;
 }
 
@@ -65,7 +65,7 @@ bool Ui::IsPointerOverUi(int fingerId) const {
 }
 
 void Ui::ProcessInput(const Input& input, const Camera& camera) {
-  screenSize_ = camera.screenSize;
+  FollowScreen(camera.screenSize);
   // Judged before any control acts, so a button that hides its own window
   // still counts as under the finger that pressed it.
   over_.clear();
@@ -103,7 +103,7 @@ void Ui::Press(const Touch& touch) {
   UiElement* control = ControlFor(HitTest(touch.position));
   if (!control) return;
   captures_.push_back({touch.fingerId, Ref<UiElement>(control), touch.position});
-  control->OnPointerDown(touch.position, control->ScreenRect(screenSize_));
+  control->OnPointerDown(touch.position, control->ScreenRect(canvas_));
 }
 
 void Ui::Follow(const Touch& touch, std::vector<Ref<UiButton>>& clicked) {
@@ -117,11 +117,11 @@ void Ui::Follow(const Touch& touch, std::vector<Ref<UiButton>>& clicked) {
   }
   const bool ends = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
   if (ends) captures_.erase(it);
-  const Rect rect = control->ScreenRect(screenSize_);
+  const Rect rect = control->ScreenRect(canvas_);
   switch (touch.phase) {
     case TouchPhase::Moved:
       HandOverDrag(*it, touch);
-      if (UiElement* now = it->control.Get()) now->OnPointerDrag(touch.position, now->ScreenRect(screenSize_));
+      if (UiElement* now = it->control.Get()) now->OnPointerDrag(touch.position, now->ScreenRect(canvas_));
       break;
     case TouchPhase::Stationary:
       control->OnPointerDrag(touch.position, rect);
@@ -150,7 +150,7 @@ void Ui::HandOverDrag(Capture& capture, const Touch& touch) {
       if (!e || !e->TakesOverDrags() || !e->IsActiveAndEnabled()) continue;
       control->OnPointerCancel();
       capture.control = e;
-      e->OnPointerDown(capture.downAt, e->ScreenRect(screenSize_));
+      e->OnPointerDown(capture.downAt, e->ScreenRect(canvas_));
       return;
     }
 }
@@ -160,7 +160,7 @@ std::vector<UiButtonInfo> Ui::PressableButtons() const {
   for (UiElement* e : ActiveElements()) {
     auto* button = dynamic_cast<UiButton*>(e);
     if (!button || !button->Interactable()) continue;
-    const Rect rect = button->ScreenRect(screenSize_);
+    const Rect rect = button->ScreenRect(canvas_);
     if (ControlFor(HitTest(rect.center)) != button) continue;  // covered by something on top
     out.push_back({button->Name(), rect, Ref<UiButton>(button)});
   }

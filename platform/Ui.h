@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/UiElement.h"
 
 namespace gf {
 
@@ -34,9 +35,16 @@ class Ui {
   // that catches pointers. A finger not touching this frame is not over it.
   bool IsPointerOverUi(int fingerId) const;
 
-  // The screen the layout is computed for: the camera's, as last seen.
-  Vec2 ScreenSize() const { return screenSize_; }
-  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // What layouts are measured on. Set for the camera's screen; when the
+  // camera's screen changes without a new canvas, the whole new screen is
+  // the frame.
+  const UiCanvas& Canvas() const { return canvas_; }
+  void SetCanvas(const UiCanvas& canvas) { canvas_ = canvas; }
+  Vec2 ScreenSize() const { return canvas_.screen; }
+  void SetScreenSize(Vec2 size) { canvas_ = UiCanvas::Whole(size); }
+  void FollowScreen(Vec2 size) {
+    if (!(canvas_.screen == size)) SetScreenSize(size);
+  }
 
   // The top-most active element catching pointers at a screen point, or null.
   UiElement* HitTest(Vec2 point) const;
@@ -77,7 +85,7 @@ class Ui {
   std::vector<UiElement*> elements_;  // registration order
   std::vector<Capture> captures_;
   std::vector<Over> over_;
-  Vec2 screenSize_{1080, 1920};
+  UiCanvas canvas_;
 };
 
 }  // namespace gf

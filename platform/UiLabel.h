@@ -1,5 +1,6 @@
-// A UI text label: a string set at a pixel size and colour, aligned within
-// the element's rectangle. It lets touches through unless told otherwise.
+// A UI text label: a string set at a size in layout pixels and a colour,
+// aligned within the element's rectangle, which the renderer shrinks it to
+// fit. It lets touches through unless told otherwise.
 #pragma once
 
 #include <string>
@@ -30,7 +31,7 @@ class UiLabel final : public UiElement {
   void SetAlign(TextAlign align) { align_ = align; }
 
   void Draw(RenderList& list, Rect rect) const override {
-    list.AddText(text_, rect, fontSize_, color_, align_);
+    list.AddText(text_, rect, fontSize_ * Unit(), color_, align_);
   }
 
  private:

@@ -22,7 +22,7 @@ void UiParticleBurst::Play() {
     // Evenly round the circle with a little jitter, so every burst reads as one.
     const float angle =
         (static_cast<float>(i) + NextUnit() * 0.5f) * 2 * kPi / static_cast<float>(settings_.count);
-    const float speed = Lerp(settings_.minSpeed, settings_.maxSpeed, NextUnit());
+    const float speed = Lerp(settings_.minSpeed, settings_.maxSpeed, NextUnit()) * Unit();
     particles_.push_back({origin, Vec2{std::cos(angle), std::sin(angle)} * speed, 0});
   }
 }
@@ -41,7 +41,7 @@ void UiParticleBurst::Draw(RenderList& list, Rect) const {
     const float left = 1 - p.age / settings_.lifetime;
     Rgba color = settings_.color;
     color.a *= left;
-    const float size = settings_.size * left;
+    const float size = settings_.size * left * Unit();
     list.AddQuad(settings_.sprite, Rect{p.position, {size, size}}, color);
   }
 }

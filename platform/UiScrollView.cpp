@@ -27,7 +27,9 @@ void UiScrollView::SetContentHeight(float pixels) {
   SetScroll(scroll_);
 }
 
-float UiScrollView::MaxScroll() const { return std::max(0.0f, contentHeight_ - ScreenRect().size.y); }
+float UiScrollView::MaxScroll() const {
+  return std::max(0.0f, contentHeight_ - ScreenRect().size.y / Unit());
+}
 
 void UiScrollView::SetScroll(float pixels) {
   scroll_ = std::clamp(pixels, 0.0f, MaxScroll());
@@ -41,8 +43,8 @@ void UiScrollView::ScrollToShow(Rect item) {
   const float bottom = view.center.y - view.size.y * 0.5f;
   const float itemTop = item.center.y + item.size.y * 0.5f;
   const float itemBottom = item.center.y - item.size.y * 0.5f;
-  if (itemTop > top) SetScroll(scroll_ - (itemTop - top));
-  else if (itemBottom < bottom) SetScroll(scroll_ + (bottom - itemBottom));
+  if (itemTop > top) SetScroll(scroll_ - (itemTop - top) / Unit());
+  else if (itemBottom < bottom) SetScroll(scroll_ + (bottom - itemBottom) / Unit());
 }
 
 void UiScrollView::UpdateItems() {
@@ -61,6 +63,6 @@ void UiScrollView::OnPointerDown(Vec2 point, Rect) {
   pressScroll_ = scroll_;
 }
 
-void UiScrollView::OnPointerDrag(Vec2 point, Rect) { SetScroll(pressScroll_ + (point.y - pressY_)); }
+void UiScrollView::OnPointerDrag(Vec2 point, Rect) { SetScroll(pressScroll_ + (point.y - pressY_) / Unit()); }
 
 }  // namespace gf

@@ -14,11 +14,12 @@ class UiScrollView final : public UiElement {
  public:
   explicit UiScrollView(const UiLayout& layout) : UiElement(layout) {}
 
-  // Designer-set: the node the area moves, and how tall its items stand.
+  // Designer-set: the node the area moves, and how tall its items stand,
+  // in layout pixels.
   Ref<SceneNode> content;
   void SetContentHeight(float pixels);
 
-  // Pixels scrolled down from the top, from 0 to MaxScroll.
+  // Layout pixels scrolled down from the top, from 0 to MaxScroll.
   float Scroll() const { return scroll_; }
   float MaxScroll() const;
   void SetScroll(float pixels);

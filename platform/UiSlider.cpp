@@ -35,7 +35,7 @@ float UiSlider::NormalizedValue() const {
 }
 
 Rect UiSlider::HandleRect(Rect track) const {
-  return {ScreenPointForValue(value_, track), handleSize_};
+  return {ScreenPointForValue(value_, track), handleSize_ * Unit()};
 }
 
 Vec2 UiSlider::ScreenPointForValue(float value, Rect track) const {

@@ -16,7 +16,7 @@ class UiSlider final : public UiElement {
   using Listener = std::function<void(float)>;
   enum class Direction { LeftToRight, BottomToTop };
 
-  // The layout is the track's; the handle is `handleSize` pixels, centred on
+  // The layout is the track's; the handle is `handleSize` layout pixels, centred on
   // the track across it and travelling its whole length.
   UiSlider(const UiLayout& layout, float minValue = 0, float maxValue = 1,
            Direction direction = Direction::LeftToRight, Vec2 handleSize = {60, 60})

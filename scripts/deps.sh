@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are present; installs them as
 # root, otherwise prints the exact command to run. A second run does nothing.
+# `deps.sh web` adds the browser build's compiler; `deps.sh browser` adds the
+# browser and npm for the browser tests.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libstb-dev fonts-dejavu-core python3)
+for group in "$@"; do
+  case "$group" in
+    web) packages+=(emscripten) ;;
+    browser)
+      packages+=(chromium)
+      # Some machines' node brings its own npm.
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    *) echo "deps.sh: unknown group $group (web, browser)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Scene.h"
-#include "settings/SoundSynth.h"
+#include "settings/SoundBank.h"
 
 namespace gf {
 

@@ -7,7 +7,8 @@
 #include <limits>
 
 #include "board/ColorId.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
+#include "tray/TrayPlacement.h"
 
 namespace gf {
 namespace {
@@ -274,35 +275,33 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   return out;
 }
 
+TrayPlacement::Placement SolverModel::Place(const ModelState& s, int color) {
+  std::vector<TrayPlacement::FormOffer> offers(s.shown.size());
+  for (size_t i = 0; i < s.shown.size(); ++i)
+    offers[i] = {s.shown[i].free[static_cast<size_t>(color)] > 0, s.shown[i].freeTotal};
+  return TrayPlacement::Place(offers, s.buffer);
+}
+
 void SolverModel::PlaceRemoved(ModelState& s, int color, float time,
                                std::vector<std::pair<float, int>>& filled) const {
   if (s.outcome != ModelState::Outcome::Playing) return;
-  // The shown form that takes the colour and has the fewest free slots; the
-  // earlier one in the list on a tie.
-  int chosen = -1;
-  int best = INT_MAX;
-  for (size_t i = 0; i < s.shown.size(); ++i) {
-    const ModelForm& f = s.shown[i];
-    if (f.free[static_cast<size_t>(color)] > 0 && f.freeTotal < best) {
-      best = f.freeTotal;
-      chosen = static_cast<int>(i);
-    }
-  }
-  if (chosen >= 0) {
-    ModelForm& f = s.shown[static_cast<size_t>(chosen)];
-    --f.free[static_cast<size_t>(color)];
-    if (--f.freeTotal == 0) filled.push_back({time, f.slot});
-    return;
-  }
-  auto freeSlot = [&s] { return std::find(s.buffer.begin(), s.buffer.end(), 0); };
-  if (freeSlot() == s.buffer.end()) {
+  TrayPlacement::Placement place = Place(s, color);
+  if (place.where == TrayPlacement::Where::Nowhere) {
     Refill(s, &filled, time);
-    if (freeSlot() == s.buffer.end()) {
+    place = Place(s, color);
+    if (place.where == TrayPlacement::Where::Nowhere) {
       Lose(s, "a " + ColorName(color) + " cell found no room in the forms or the buffer");
       return;
     }
   }
-  *freeSlot() = static_cast<std::int8_t>(color);
+  const auto at = static_cast<size_t>(place.index);
+  if (place.where == TrayPlacement::Where::Buffer) {
+    s.buffer[at] = static_cast<std::int8_t>(color);
+    return;
+  }
+  ModelForm& f = s.shown[at];
+  --f.free[static_cast<size_t>(color)];
+  if (--f.freeTotal == 0) filled.push_back({time, f.slot});
 }
 
 // Buffered cells, in buffer order, go to the first shown form that takes them.

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "board/MoveDirection.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Math.h"
+#include "tray/TrayPlacement.h"
 
 namespace gf {
 
@@ -101,6 +102,8 @@ class SolverModel final {
 
   int At(Vec2i index) const;
   float ExitDistance(const Cell& cell, Vec2i position) const;
+  // The tray's placement rule applied to the model's tray.
+  static TrayPlacement::Placement Place(const ModelState& state, int color);
   void PlaceRemoved(ModelState& state, int color, float time, std::vector<std::pair<float, int>>& filled) const;
   void Refill(ModelState& state, std::vector<std::pair<float, int>>* filled, float time) const;
   void SettleTray(ModelState& state, std::vector<std::pair<float, int>>& filled) const;

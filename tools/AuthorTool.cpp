@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "tools/BoardAuthoring.h"
 #include "tools/GameCheck.h"
 #include "tools/LevelSource.h"

@@ -1,11 +1,11 @@
 #include "tools/BoardAuthoring.h"
 
 #include "app/Game.h"
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 #include "board/Cell.h"
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "platform/Engine.h"
 
 namespace gf {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/CellLibrary.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Math.h"
 
 namespace gf {

@@ -13,7 +13,7 @@
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
 #include "input/LevelTouchController.h"

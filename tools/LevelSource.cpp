@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/BoardWriter.h"
-#include "game/LevelLoader.h"
+#include "level/BoardWriter.h"
+#include "level/LevelLoader.h"
 
 namespace gf {
 namespace {

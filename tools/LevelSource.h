@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 
 namespace gf {
 

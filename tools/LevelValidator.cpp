@@ -5,7 +5,7 @@
 #include <set>
 
 #include "board/ColorId.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 
 namespace gf {
 namespace {

@@ -1,17 +1,17 @@
 #include "tray/FormsManager.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "board/Cell.h"
 #include "fx/SandParticlePathFollower.h"
 #include "game/GameManager.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
 #include "tray/SlotsFormGenerator.h"
+#include "tray/TrayPlacement.h"
 
 namespace gf {
 namespace {
@@ -58,10 +58,17 @@ float FormsManager::FormX(int i, int n) const {
   return x0 + pitch * static_cast<float>(i);
 }
 
+void FormsManager::SetTrayOffset(Vec3 offset) {
+  const Vec3 by = offset - trayOffset;
+  trayOffset = offset;
+  for (SceneNode* root : {bufferRoot.Get(), formsRoot.Get()})
+    if (root) root->SetLocalPosition(root->LocalPosition() + by);
+}
+
 void FormsManager::Init(const LevelData& levelData) {
   ClearAll();
-  if (bufferRoot) bufferRoot->SetLocalPosition(levelData.bufferPosition);
-  if (formsRoot) formsRoot->SetLocalPosition(levelData.formsPosition);
+  if (bufferRoot) bufferRoot->SetLocalPosition(levelData.bufferPosition + trayOffset);
+  if (formsRoot) formsRoot->SetLocalPosition(levelData.formsPosition + trayOffset);
 
   const int n = std::min(static_cast<int>(formsQueue.size()), formsCount);
   for (int i = 1; i <= formsCount && !formsQueue.empty(); ++i) {
@@ -101,27 +108,18 @@ FormView* FormsManager::SpawnNextForm(bool withSound) {
   return &form;
 }
 
-FormView* FormsManager::ChooseForm(const Cell& cell) const {
-  FormView* choice = nullptr;
-  int best = INT_MAX;
+TrayPlacement::Placement FormsManager::PlaceFor(const Cell& cell) const {
+  std::vector<TrayPlacement::FormOffer> offers;
+  offers.reserve(activeForms.size());
   for (const Ref<FormView>& ref : activeForms) {
-    FormView* form = ref.Get();
-    if (!form || !form->CanPlace(cell)) continue;
-    const int free = form->CountFree();
-    if (free < best) {
-      best = free;
-      choice = form;
-    }
+    const FormView* form = ref.Get();
+    offers.push_back(form ? TrayPlacement::FormOffer{form->CanPlace(cell), form->CountFree()}
+                          : TrayPlacement::FormOffer{});
   }
-  return choice;
-}
-
-bool FormsManager::HasFreeBufferSlot() const { return FirstFreeBufferSlot() != nullptr; }
-
-SlotView* FormsManager::FirstFreeBufferSlot() const {
-  for (const Ref<SlotView>& ref : bufferSlots)
-    if (SlotView* slot = ref.Get(); slot && slot->IsFree()) return slot;
-  return nullptr;
+  std::vector<std::int8_t> occupied;
+  occupied.reserve(bufferSlots.size());
+  for (const Ref<SlotView>& slot : bufferSlots) occupied.push_back(slot && slot->IsFree() ? 0 : 1);
+  return TrayPlacement::Place(offers, occupied);
 }
 
 void FormsManager::OnCellRemoved(Cell& cell) {
@@ -129,21 +127,25 @@ void FormsManager::OnCellRemoved(Cell& cell) {
     DropSlotLose(cell);
     return;
   }
-  if (FormView* form = ChooseForm(cell)) {
-    form->TryPlace(cell);
-    return;
-  }
-  if (!HasFreeBufferSlot()) {
+  TrayPlacement::Placement place = PlaceFor(cell);
+  if (place.where == TrayPlacement::Where::Nowhere) {
+    // A refill only fills form slots, so it can free buffer room, never form room.
     TryRefillFromBuffer();
-    if (!HasFreeBufferSlot()) {
+    place = PlaceFor(cell);
+    if (place.where == TrayPlacement::Where::Nowhere) {
       DropSlotLose(cell);
       ShakeBuffer();
       if (GameManager* game = GameManager::Instance) game->Lose(kImmediateLoseDelay);
       return;
     }
   }
+  const auto at = static_cast<size_t>(place.index);
+  if (place.where == TrayPlacement::Where::Form) {
+    activeForms[at]->TryPlace(cell);
+    return;
+  }
   Ref<FormsManager> self(this);
-  FirstFreeBufferSlot()->Place(cell, [self] {
+  bufferSlots[at]->Place(cell, [self] {
     if (self) self->OnBufferPlacementDone();
   });
   UpdateLastFreeSlotBlink();
@@ -263,94 +265,6 @@ std::map<gf::ColorId, int> FormsManager::CountColors(const std::vector<Cell*>& c
   for (const Cell* cell : cells)
     if (cell) ++counts[cell->ColorId()];
   return counts;
-}
-
-// Loss and danger warnings.
-
-void FormsManager::OnBufferPlacementDone() {
-  loseCheckTween.Kill();
-  Ref<FormsManager> self(this);
-  loseCheckTween = TheTweens().DelayedCall(
-      kLoseCheckDelay,
-      [self] {
-        if (self) self->CheckLose();
-      },
-      true);
-}
-
-bool FormsManager::IsBufferFullAndClosed() const {
-  return std::all_of(bufferSlots.begin(), bufferSlots.end(), [](const Ref<SlotView>& s) {
-    return s && !s->IsFree() && s->IsClosed();
-  });
-}
-
-void FormsManager::CheckLose() {
-  if (!IsBufferFullAndClosed()) return;
-  TryRefillFromBuffer();
-  if (IsBufferFullAndClosed())
-    if (GameManager* game = GameManager::Instance) game->Lose(kDelayedLoseDelay);
-}
-
-void FormsManager::DropSlotLose(Cell& cell) {
-  // Without buffer slots the sand still needs somewhere to go: the buffer's
-  // own node, or failing that the tray's.
-  SceneNode* target = nullptr;
-  if (!bufferSlots.empty() && bufferSlots.back()) target = &bufferSlots.back()->Node();
-  else if (bufferRoot) target = bufferRoot.Get();
-  else target = &Node();
-
-  if (SandParticlePathFollower* sand = cell.sandParticle.Get()) {
-    sand->scatterOnArrival = true;
-    Ref<Cell> dropped(&cell);
-    sand->Play(
-        *target,
-        [dropped] {
-          if (Cell* c = dropped.Get()) c->SetEnabled(false);
-        },
-        nullptr);
-  }
-  cell.cellFade.FadeTo(SlotView::kFlightFade, SlotView::kFlightFadeTime);
-  TheTweens().Kill(&cell.Node());
-}
-
-void FormsManager::ShakeBuffer() {
-  if (SceneNode* root = bufferRoot.Get())
-    TheTweens()
-        .ShakePosition(*root, kShakeTime, {kShakeStrength, 0, 0}, kShakeVibrato, 0, false, true)
-        .SetEase(Ease::OutQuad);
-}
-
-void FormsManager::UpdateLastFreeSlotBlink() {
-  int freeCount = 0;
-  SlotView* lastFree = nullptr;
-  for (const Ref<SlotView>& ref : bufferSlots) {
-    SlotView* slot = ref.Get();
-    if (!slot) continue;
-    slot->StopBlink();
-    if (slot->IsFree()) {
-      ++freeCount;
-      lastFree = slot;
-    }
-  }
-  if (freeCount == 1) lastFree->StartBlink();
-  if (freeCount == 0) StartBufferBlink();
-}
-
-void FormsManager::StartBufferBlink() {
-  if (blinkTween.IsActive()) return;
-  SpriteView* frame = bufferRenderer.Get();
-  if (!frame) return;
-  blinkTween = TheTweens()
-                   .ColorTo(*frame, dangerColor, SlotView::kBlinkHalfPulse)
-                   .SetEase(Ease::InOutSine)
-                   .SetLoops(-1, LoopType::Yoyo)
-                   .SetUpdate(true);
-}
-
-void FormsManager::StopBufferBlink() {
-  blinkTween.Kill();
-  blinkTween = TweenHandle();
-  if (SpriteView* frame = bufferRenderer.Get()) frame->SetColor(Rgba::White());
 }
 
 }  // namespace gf

@@ -19,6 +19,7 @@
 #include "tray/SlotTemplate.h"
 #include "tray/SlotView.h"
 #include "tray/SlotsForm.h"
+#include "tray/TrayPlacement.h"
 
 namespace gf {
 
@@ -60,6 +61,9 @@ class FormsManager final : public Component {
   int width = 3;
   int height = 3;  // not read by the tray
   std::vector<SlotsForm> forms;
+  // Added to the level's forms and buffer positions: where the screen's
+  // layout puts the tray, which keeps to the bottom of any screen.
+  Vec3 trayOffset;
 
   // Run-time state.
   std::vector<Ref<FormView>> activeForms;  // shown and not yet full
@@ -75,6 +79,8 @@ class FormsManager final : public Component {
   float bufferFramePadding = 0.3f;
 
   void Init(const LevelData& levelData);
+  // The screen changed: the tray moves with it, whatever it holds.
+  void SetTrayOffset(Vec3 offset);
   FormView* SpawnNextForm(bool withSound);
   void OnCellRemoved(Cell& cell);
   void CheckForm(FormView& form);
@@ -101,10 +107,9 @@ class FormsManager final : public Component {
   // Local x of form i of a row of n, centred on the forms root.
   float FormX(int i, int n) const;
   bool IsGame() const;
-  bool HasFreeBufferSlot() const;
   bool IsBufferFullAndClosed() const;
-  SlotView* FirstFreeBufferSlot() const;
-  FormView* ChooseForm(const Cell& cell) const;
+  // Where the tray's placement rule puts the cell now.
+  TrayPlacement::Placement PlaceFor(const Cell& cell) const;
   void OnBufferPlacementDone();
   void Complete(FormView& form);
   void ReplaceCompletedForm(const Ref<FormView>& form, Vec3 remembered);

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/SpriteView.h"
 #include "tray/FormsManager.h"
 

@@ -10,6 +10,9 @@ namespace gf {
 
 SceneNode& InstantiateHand(SceneNode& parent, const HandData& data) {
   SceneNode& hand = parent.CreateChild("Hand");
+  // Assembled asleep: the hand starts its loop when it wakes, and must find
+  // its designer values set by then.
+  hand.SetActive(false);
   // First, so that the spark's anchor sees where the hand is this frame.
   hand.AddComponent<NodeFollower>();
 
@@ -35,6 +38,7 @@ SceneNode& InstantiateHand(SceneNode& parent, const HandData& data) {
   finger.animationType = FingerAnimationType::Tap;
   finger.swipeDuration = data.swipeDuration;
   finger.tapDuration = data.tapDuration;
+  hand.SetActive(true);
   return hand;
 }
 

@@ -12,11 +12,14 @@ class NodeFollower final : public Component {
  public:
   Ref<SceneNode> target;
 
+  NodeFollower() { ReceivePreRender(); }
+
   // Moves over the target now (z = 0); nothing once the target is gone.
   void Follow();
 
  protected:
-  void LateUpdate() override { Follow(); }
+  // After the tweens: the intro's zoom moves the board in them.
+  void PreRender() override { Follow(); }
 };
 
 }  // namespace gf

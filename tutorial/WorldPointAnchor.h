@@ -16,12 +16,14 @@ class WorldPointAnchor final : public Component {
   Ref<UiElement> element;
   Ref<SceneNode> target;
 
+  WorldPointAnchor() { ReceivePreRender(); }
+
   // Moves the element's centre over the target's screen point now.
   void Follow();
 
  protected:
   void OnEnable() override { Follow(); }
-  void LateUpdate() override { Follow(); }
+  void PreRender() override { Follow(); }
 };
 
 }  // namespace gf

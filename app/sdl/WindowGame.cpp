@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Controls.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "platform/UiButton.h"
-#include "platform/UiSlider.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -22,32 +21,16 @@ std::string FontPath(const CommandLine& cl) {
 
 // The save file lives in the user's data folder for the game.
 std::string DefaultStorePath(std::string& error) {
-  char* folder = SDL_GetPrefPath("grainfall", "grainfall");
-  if (!folder) {
-    error = std::string("no folder for the save file: ") + SDL_GetError();
-    return {};
-  }
-  std::string path = std::string(folder) + "store.txt";
-  SDL_free(folder);
-  return path;
+  const std::string folder = SdlApp::UserDataFolder("grainfall", error);
+  return folder.empty() ? std::string() : folder + "store.txt";
 }
 
-// Escape does what the pause button (or, while paused, the resume button)
-// does, when it can be pressed.
-void PressPauseOrResume(Engine& engine) {
-  for (const char* name : {"pause", "resume"})
-    if (UiButton* button = engine.ui.FindPressableButton(name); button && button->GetAction()) {
-      button->GetAction()();
-      return;
-    }
-}
-
-// A notch of the wheel moves the zoom slider a tenth of its range, as a
-// finger on the slider would, so the slider's rules apply.
-void WheelZoom(Game& game, float notches) {
-  UiSlider* slider = game.ZoomSlider();
-  if (!slider || !slider->IsActiveAndEnabled() || !slider->Interactable()) return;
-  slider->SetValue(slider->Value() + notches * (slider->MaxValue() - slider->MinValue()) * 0.1f);
+// Sprites a little finer than the screen shows them, for zooming in, and
+// for the largest the window may grow: as tall as the display.
+float AtlasPixelsPerUnit(const SdlApp& app) {
+  const Vec2 window = app.DrawableSize(), display = app.DisplaySize();
+  const float ppu = std::max(Layout::For(window).PixelsPerUnit(), Layout::For(display).PixelsPerUnit());
+  return std::clamp(ppu * 1.5f, 64.0f, 192.0f);
 }
 
 }  // namespace
@@ -71,28 +54,31 @@ int RunWindowGame(const CommandLine& cl) {
   options.levelsPath = cl.levels;
   options.colorsPath = cl.colors;
   options.seed = cl.seed;
+  const Vec2 drawable = app.DrawableSize();
+  options.screen = {static_cast<int>(drawable.x), static_cast<int>(drawable.y)};
+  options.safeArea = cl.safeArea;
   std::string storePath = cl.store.empty() ? DefaultStorePath(error) : cl.store;
   if (storePath.empty()) {
     std::cerr << "grainfall: " << error << "; progress will not be kept\n";
+  } else if (const auto problem = FileKeyValueStore::CheckPath(storePath)) {
+    std::cerr << "grainfall: cannot use the save file " << *problem << '\n';
+    return 2;
   } else {
-    auto store = std::make_unique<FileKeyValueStore>(storePath);
-    if (store->MovedAside())
-      std::cerr << "grainfall: the save file was damaged; kept it as " << *store->MovedAside()
-                << " and started from defaults\n";
-    options.store = std::move(store);
+    options.store = std::make_unique<FileKeyValueStore>(storePath);
   }
   std::unique_ptr<Game> game = Game::Create(std::move(options), error);
   if (!game) {
     std::cerr << "grainfall: " << error << '\n';
     return 2;
   }
-  if (!app.LoadArt(BuildSpriteAtlas(app.SuggestedPixelsPerUnit(), SdlRenderer::kGlyphRows), error)) {
+  if (!app.LoadArt(BuildSpriteAtlas(AtlasPixelsPerUnit(app), SdlRenderer::kGlyphRows), error)) {
     std::cerr << "grainfall: " << error << '\n';
     return 2;
   }
   Engine& engine = game->GetEngine();
 
   SdlAppHooks hooks;
+  hooks.resize = [&](Vec2 screen) { game->SetScreen(screen, cl.safeArea); };
   hooks.frame = [&](float dt, std::vector<Touch> touches) { game->Frame(dt, std::move(touches)); };
   hooks.wheel = [&](float notches) { WheelZoom(*game, notches); };
   hooks.pause = [&] { PressPauseOrResume(engine); };
@@ -114,7 +100,8 @@ int RunWindowGame(const CommandLine& cl) {
 std::unique_ptr<RenderBackend> OpenOffscreenRenderer(Vec2i screen, const std::string& fontPath,
                                                      std::string& error) {
   // Sprites a little finer than the screen shows them, as in the window.
-  const float pixelsPerUnit = std::clamp(100.0f * screen.y / 1920 * 1.3f, 32.0f, 192.0f);
+  const Layout layout = Layout::For({static_cast<float>(screen.x), static_cast<float>(screen.y)});
+  const float pixelsPerUnit = std::clamp(layout.PixelsPerUnit() * 1.3f, 32.0f, 192.0f);
   auto renderer = SdlOffscreen::Open(screen, BuildSpriteAtlas(pixelsPerUnit, SdlRenderer::kGlyphRows),
                                      fontPath.empty() ? std::string(GRAINFALL_DEFAULT_FONT) : fontPath,
                                      error);

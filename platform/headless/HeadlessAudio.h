@@ -19,6 +19,7 @@ class HeadlessAudio final : public AudioBackend {
   bool Open(int sampleRate, int channels, std::string& error) override;
   void Start() override { started_ = true; }
   void Pump(Audio& audio) override;
+  bool Audible() const override { return false; }
 
   bool Opened() const { return sampleRate_ > 0; }
   bool Started() const { return started_; }

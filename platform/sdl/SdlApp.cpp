@@ -21,6 +21,14 @@ int64_t FingerKey(const SDL_TouchFingerEvent& e) {
                               static_cast<uint64_t>(e.fingerId)) & 0x7fffffffffffffff;
 }
 
+// With no display SDL falls back on drivers that show nothing; a game in one
+// would run unseen. They serve only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  if (!driver || SDL_getenv("SDL_VIDEODRIVER")) return false;
+  const std::string name = driver;
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 }  // namespace
 
 SdlApp::SdlApp() = default;
@@ -44,6 +52,10 @@ bool SdlApp::Open(const SdlAppSettings& settings, std::string& error) {
     return false;
   }
   ownsSdl_ = true;
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    error = "cannot open a window: no display found";
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -64,18 +76,17 @@ bool SdlApp::Open(const SdlAppSettings& settings, std::string& error) {
   return true;
 }
 
-float SdlApp::SuggestedPixelsPerUnit() const {
+Vec2 SdlApp::DrawableSize() const {
   int w = 0, h = 0;
   if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
-  const SDL_DisplayMode* mode = nullptr;
-  SDL_DisplayMode desktop;
-  if (window_ && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0)
-    mode = &desktop;
-  // The largest the screen could show the game: the window may grow to the
-  // display's height. The reference shows 100 pixels per unit at 1920 high.
-  const float tallest = static_cast<float>(std::max(h, mode ? mode->h : h));
-  const float perUnit = 100 * tallest / settings_.screen.y * 1.5f;
-  return std::clamp(perUnit, 64.0f, 192.0f);
+  return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+Vec2 SdlApp::DisplaySize() const {
+  SDL_DisplayMode mode;
+  if (window_ && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0)
+    return {static_cast<float>(mode.w), static_cast<float>(mode.h)};
+  return DrawableSize();
 }
 
 bool SdlApp::LoadArt(SpriteAtlas atlas, std::string& error) {
@@ -93,23 +104,10 @@ void SdlApp::AttachDevices(Engine& engine) {
   engine.haptics.SetBackend(std::move(haptics));
 }
 
-SDL_Rect SdlApp::Viewport() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  const float scale = std::min(w / settings_.screen.x, h / settings_.screen.y);
-  const int vw = static_cast<int>(std::lround(settings_.screen.x * scale));
-  const int vh = static_cast<int>(std::lround(settings_.screen.y * scale));
-  return {(w - vw) / 2, (h - vh) / 2, vw, vh};
-}
-
-Vec2 SdlApp::ToScreen(Vec2 drawable) const {
-  const SDL_Rect v = Viewport();
-  const float scale = v.w > 0 ? settings_.screen.x / static_cast<float>(v.w) : 1;
-  return {(drawable.x - v.x) * scale, settings_.screen.y - (drawable.y - v.y) * scale};
-}
+Vec2 SdlApp::ToScreen(Vec2 drawable) const { return {drawable.x, screen_.y - drawable.y}; }
 
 bool SdlApp::OnScreen(Vec2 p) const {
-  return p.x >= 0 && p.y >= 0 && p.x <= settings_.screen.x && p.y <= settings_.screen.y;
+  return p.x >= 0 && p.y >= 0 && p.x <= screen_.x && p.y <= screen_.y;
 }
 
 // Mouse events are in window points; the drawable may have more pixels.
@@ -183,6 +181,17 @@ void SdlApp::HandleEvent(const SDL_Event& e, const SdlAppHooks& hooks) {
   }
 }
 
+std::string SdlApp::UserDataFolder(const std::string& program, std::string& error) {
+  char* folder = SDL_GetPrefPath(program.c_str(), program.c_str());
+  if (!folder) {
+    error = std::string("no folder for the save file: ") + SDL_GetError();
+    return {};
+  }
+  std::string path(folder);
+  SDL_free(folder);
+  return path;
+}
+
 void SdlApp::Run(Engine& engine, const SdlAppHooks& hooks) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 previous = SDL_GetPerformanceCounter();
@@ -194,11 +203,18 @@ void SdlApp::Run(Engine& engine, const SdlAppHooks& hooks) {
     const float elapsed = static_cast<float>((now - previous) / frequency);
     previous = now;
     const float dt = std::clamp(elapsed, 0.0f, settings_.maxFrameTime);
+    // Read every frame: a window manager (or none, in full screen) may
+    // settle the window's size without telling.
+    if (const Vec2 size = DrawableSize(); !(size == screen_)) {
+      screen_ = size;
+      if (hooks.resize) hooks.resize(size);
+    }
     if (hooks.frame) hooks.frame(dt, touches_.NextFrame());
     if (haptics_) haptics_->Update();
 
     list_.Build(engine.scene, engine.camera);
-    renderer_->Draw(list_, settings_.screen, Viewport());
+    renderer_->Draw(list_, screen_,
+                    SDL_Rect{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
     SDL_RenderPresent(sdl_);
     if (!shown) {
       shown = true;

@@ -1,7 +1,8 @@
-// The desktop window: an SDL2 window and renderer showing the game's screen
-// letterboxed at its own aspect, the frame loop paced by vsync with the frame
-// time capped, touches and the mouse turned into the game's touches, and the
-// sound and vibration devices fitted to the engine.
+// The desktop window: an SDL2 window and renderer whose drawable pixels are
+// the game's screen, whatever size the window (or the full screen) has, the
+// frame loop paced by vsync with the frame time capped, touches and the
+// mouse turned into the game's touches, and the sound and vibration devices
+// fitted to the engine.
 #pragma once
 
 #include <functional>
@@ -27,7 +28,6 @@ struct SdlAppSettings {
   std::string title = "Grainfall";
   Vec2i window{540, 960};   // points
   bool fullscreen = false;
-  Vec2 screen{1080, 1920};  // the game's screen, in its own pixels
   std::string fontPath;
   // No frame advances the game by more than this, however long it took, so
   // that a stall never carries a moving group through an obstacle.
@@ -35,6 +35,9 @@ struct SdlAppSettings {
 };
 
 struct SdlAppHooks {
+  // The screen's size in pixels: before the first frame, and again before
+  // any frame after the window's drawable size changed.
+  std::function<void(Vec2 screen)> resize;
   // Runs one frame of the game.
   std::function<void(float realDelta, std::vector<Touch> touches)> frame;
   // The mouse wheel, in notches (up positive): a desktop zoom.
@@ -54,10 +57,11 @@ class SdlApp {
 
   // Opens the window and its renderer; false with `error` when none can be.
   bool Open(const SdlAppSettings& settings, std::string& error);
-  // Atlas pixels per world unit that suit the window's pixels: sprites are
-  // drawn a little finer than the screen shows them, for zooming in.
-  float SuggestedPixelsPerUnit() const;
-  // A sprite drawn under everything, filling the game's screen.
+  // The window's drawable pixels now: the game's screen.
+  Vec2 DrawableSize() const;
+  // The display's size in pixels: the largest the window may grow.
+  Vec2 DisplaySize() const;
+  // A sprite drawn under everything, filling the window.
   void SetBackdrop(std::string sprite) { backdrop_ = std::move(sprite); }
   // Loads the sprites and the font; false with `error`.
   bool LoadArt(SpriteAtlas atlas, std::string& error);
@@ -65,12 +69,16 @@ class SdlApp {
   // the game plays silently; the reason goes once to standard error.
   void AttachDevices(Engine& engine);
 
+  // The folder where this user's data for the named program is kept (with
+  // its trailing separator), created if need be; empty with `error` when the
+  // system gives none.
+  static std::string UserDataFolder(const std::string& program, std::string& error);
+
   // Runs frames until the window is closed.
   void Run(Engine& engine, const SdlAppHooks& hooks);
 
-  // Where the game's screen lies in the window's drawable pixels.
-  SDL_Rect Viewport() const;
-  // A window point (in drawable pixels) as a point of the game's screen.
+  // A window point (in drawable pixels, from the top) as a point of the
+  // game's screen (from the bottom).
   Vec2 ToScreen(Vec2 drawable) const;
   void ToggleFullscreen();
 
@@ -81,6 +89,7 @@ class SdlApp {
   bool OnScreen(Vec2 screenPoint) const;
 
   SdlAppSettings settings_;
+  Vec2 screen_;  // the drawable size the game last laid out for
   std::string backdrop_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;

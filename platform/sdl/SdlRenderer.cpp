@@ -2,225 +2,66 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "platform/RenderList.h"
 
 namespace gf {
-namespace {
-
-SDL_Color ToColor(Rgba c) {
-  auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
-
-float FloatProperty(const DrawItem& item, const std::string& name, float fallback) {
-  for (const auto& [key, value] : item.floats)
-    if (key == name) return value;
-  return fallback;
-}
-
-// The overlay's tint: the base's, greyed and lightened as the blend says.
-Rgba BlendTint(Rgba tint, const SpriteBlend& blend, float amount) {
-  const float grey = 0.3f * tint.r + 0.59f * tint.g + 0.11f * tint.b;
-  Rgba c = Lerp(tint, Rgba{grey, grey, grey, tint.a}, blend.desaturate);
-  c = Lerp(c, Rgba{1, 1, 1, tint.a}, blend.lighten);
-  c.a = tint.a * amount;
-  return c;
-}
-
-}  // namespace
 
 SdlRenderer::~SdlRenderer() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
 bool SdlRenderer::Init(SpriteAtlas atlas, const std::string& fontPath, std::string& error) {
-  if (!glyphs_.Load(fontPath, error)) return false;
-  atlas_ = std::move(atlas);
+  if (!batch_.Init(atlas, fontPath, error)) return false;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_height > 0 &&
-      (atlas_.width > info.max_texture_width || atlas_.height > info.max_texture_height)) {
-    error = "the sprite texture (" + std::to_string(atlas_.width) + " x " +
-            std::to_string(atlas_.height) + ") is larger than the renderer allows";
+      (atlas.width > info.max_texture_width || atlas.height > info.max_texture_height)) {
+    error = "the sprite texture (" + std::to_string(atlas.width) + " x " +
+            std::to_string(atlas.height) + ") is larger than the renderer allows";
     return false;
   }
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                               atlas_.width, atlas_.height);
+                               atlas.width, atlas.height);
   if (!texture_) {
     error = std::string("cannot create the sprite texture: ") + SDL_GetError();
     return false;
   }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-  SDL_UpdateTexture(texture_, nullptr, atlas_.rgba.data(), atlas_.width * 4);
-  invW_ = 1.0f / static_cast<float>(atlas_.width);
-  invH_ = 1.0f / static_cast<float>(atlas_.height);
-  const int glyphRows = atlas_.height - atlas_.freeTop;
-  glyphs_.SetRegion(0, atlas_.freeTop, atlas_.width, glyphRows);
-  // The pixels are on the texture now; only the layout is needed after.
-  atlas_.rgba.clear();
-  atlas_.rgba.shrink_to_fit();
-  if (const AtlasSprite* white = atlas_.Find("white")) {
-    // Its middle only, so that filtering never reaches its edge.
-    white_ = {white->x + white->w / 2, white->y + white->h / 2, 1, 1, 0, 0};
-  }
+  SDL_UpdateTexture(texture_, nullptr, atlas.rgba.data(), atlas.width * 4);
+  // SDL's software rasteriser loses precision on triangles that stretch a
+  // few texels over a whole screen.
+  batch_.SetBackdropStrips(16);
   return true;
 }
 
-// An unknown sprite is drawn as a plain tinted quad, and named once on
-// standard error so that missing art is found.
-const AtlasSprite& SdlRenderer::SpriteFor(std::string_view name) {
-  if (lastSprite_ && name == lastName_) return *lastSprite_;
-  const AtlasSprite* sprite = name.empty() ? &white_ : atlas_.Find(name);
-  if (!sprite) {
-    if (missing_.emplace(name).second)
-      std::cerr << "grainfall: no sprite named '" << name << "'; drawn plain\n";
-    sprite = &white_;
-  }
-  lastName_.assign(name);
-  lastSprite_ = sprite;
-  return *sprite;
-}
-
-void SdlRenderer::AddVertex(SDL_FPoint p, SDL_Color c, float u, float v) {
-  vertices_.push_back({p, c, {u * invW_, v * invH_}});
-}
-
-void SdlRenderer::AddQuad(const Mapping& map, const std::array<Vec2, 4>& corners,
-                          const AtlasSprite& s, Rgba color) {
-  if (s.slicePixels > 0) return AddSliced(map, corners, s, color);
-  const int base = static_cast<int>(vertices_.size());
-  const SDL_Color c = ToColor(color);
-  const float x0 = static_cast<float>(s.x), x1 = static_cast<float>(s.x + s.w);
-  const float y0 = static_cast<float>(s.y), y1 = static_cast<float>(s.y + s.h);
-  AddVertex(map(corners[0]), c, x0, y1);
-  AddVertex(map(corners[1]), c, x1, y1);
-  AddVertex(map(corners[2]), c, x1, y0);
-  AddVertex(map(corners[3]), c, x0, y0);
-  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-// Nine pieces: the corners keep their drawn shape at `sliceFraction` of the
-// quad's shorter side, the edges and the middle stretch.
-void SdlRenderer::AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners,
-                            const AtlasSprite& s, Rgba color) {
-  const Vec2 origin = corners[0];
-  const Vec2 across = corners[1] - corners[0], up = corners[3] - corners[0];
-  const float w = across.Length(), h = up.Length();
-  if (w <= 0 || h <= 0) return;
-  const float border = std::min(s.sliceFraction * std::min(w, h), 0.5f * std::min(w, h));
-  const float fx[4] = {0, border / w, 1 - border / w, 1};
-  const float fy[4] = {0, border / h, 1 - border / h, 1};
-  const float p = static_cast<float>(std::min(s.slicePixels, std::min(s.w, s.h) / 2));
-  const float tx[4] = {static_cast<float>(s.x), s.x + p, s.x + s.w - p, static_cast<float>(s.x + s.w)};
-  // Texture rows run from the top; the quad's y from its bottom.
-  const float ty[4] = {static_cast<float>(s.y + s.h), s.y + s.h - p, s.y + p, static_cast<float>(s.y)};
-  const SDL_Color c = ToColor(color);
-  const int base = static_cast<int>(vertices_.size());
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i)
-      AddVertex(map(origin + across * fx[i] + up * fy[j]), c, tx[i], ty[j]);
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      const int a = base + j * 4 + i;
-      indices_.insert(indices_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
-    }
-}
-
-void SdlRenderer::AddSprite(const Mapping& map, const DrawItem& item) {
-  AddQuad(map, item.corners, SpriteFor(item.sprite), item.color);
-  if (item.floats.empty()) return;
-  const SpriteBlend* blend = atlas_.FindBlend(item.sprite);
-  if (!blend) return;
-  const float value = FloatProperty(item, blend->property, 0);
-  const float amount = std::clamp(value / blend->fullAt, 0.0f, 1.0f);
-  if (amount <= 0) return;
-  const std::string overlay = blend->overlay;  // SpriteFor may reuse its name buffer
-  AddQuad(map, item.corners, SpriteFor(overlay), BlendTint(item.color, *blend, amount));
-}
-
-// Lines centred in the rectangle as a block; each aligned on its own.
-void SdlRenderer::AddText(const Mapping& map, const DrawItem& item) {
-  const int size = static_cast<int>(std::lround(item.fontSize * map.scale));
-  if (size <= 0 || item.text.empty()) return;
-  const float width = item.rect.size.x * map.scale;
-  const GlyphCache::Block block = glyphs_.Layout(item.text, size, width);
-  const SDL_FPoint topLeft = map({item.rect.Min().x, item.rect.Max().y});
-  const float height = item.rect.size.y * map.scale;
-  float baseline = topLeft.y + (height - block.Height()) * 0.5f + block.ascent;
-  const SDL_Color c = ToColor(item.color);
-  for (const GlyphCache::Line& line : block.lines) {
-    float left = topLeft.x;
-    if (item.align == TextAlign::Center) left += (width - line.width) * 0.5f;
-    else if (item.align == TextAlign::Right) left += width - line.width;
-    for (const GlyphCache::PlacedGlyph& g : line.glyphs) {
-      const GlyphCache::Glyph& glyph = *g.glyph;
-      if (glyph.w == 0) continue;
-      // Whole pixels keep small text crisp.
-      const float x0 = std::round(left + g.x + glyph.xoff), y0 = std::round(baseline + glyph.yoff);
-      const float x1 = x0 + glyph.w, y1 = y0 + glyph.h;
-      const int base = static_cast<int>(vertices_.size());
-      const float u0 = static_cast<float>(glyph.x), v0 = static_cast<float>(glyph.y);
-      AddVertex({x0, y0}, c, u0, v0);
-      AddVertex({x1, y0}, c, u0 + glyph.w, v0);
-      AddVertex({x1, y1}, c, u0 + glyph.w, v0 + glyph.h);
-      AddVertex({x0, y1}, c, u0, v0 + glyph.h);
-      indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    baseline += block.lineHeight;
-  }
-}
-
 void SdlRenderer::Upload() {
-  for (const GlyphCache::Upload& u : glyphs_.TakeUploads()) {
+  for (const GlyphCache::Upload& u : batch_.TakeUploads()) {
     const SDL_Rect rect{u.x, u.y, u.w, u.h};
     SDL_UpdateTexture(texture_, &rect, u.rgba.data(), u.w * 4);
   }
 }
 
 void SdlRenderer::Flush() {
-  if (indices_.empty()) return;
+  const std::vector<int>& indices = batch_.Indices();
+  if (indices.empty()) return;
   Upload();  // glyphs met while building the batch
+  vertices_.clear();
+  vertices_.reserve(batch_.Vertices().size());
+  for (const QuadVertex& v : batch_.Vertices())
+    vertices_.push_back({{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
   SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+                     indices.data(), static_cast<int>(indices.size()));
   ++drawCalls_;
 }
 
 void SdlRenderer::Draw(const RenderList& list, Vec2 screenSize, SDL_Rect viewport) {
   drawCalls_ = 0;
-  vertices_.clear();
-  indices_.clear();
-  glyphs_.BeginFrame();
-
-  const SDL_Color bar = ToColor(barColor_);
-  SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  SDL_SetRenderDrawColor(renderer_, byte(barColor_.r), byte(barColor_.g), byte(barColor_.b), 255);
   SDL_RenderClear(renderer_);
-  if (!texture_ || screenSize.x <= 0 || screenSize.y <= 0) return;
-
-  const Mapping map{static_cast<float>(viewport.w) / screenSize.x,
-                    {static_cast<float>(viewport.x), static_cast<float>(viewport.y)}, screenSize.y};
-  if (!backdrop_.empty()) {
-    // In strips: SDL's software rasteriser loses precision on triangles
-    // that stretch a few texels over a whole screen.
-    const AtlasSprite& sprite = SpriteFor(backdrop_);
-    constexpr int kStrips = 16;
-    for (int i = 0; i < kStrips; ++i) {
-      const float y0 = screenSize.y * i / kStrips, y1 = screenSize.y * (i + 1) / kStrips;
-      AtlasSprite strip = sprite;
-      const float t0 = static_cast<float>(i) / kStrips, t1 = static_cast<float>(i + 1) / kStrips;
-      strip.y = sprite.y + static_cast<int>(std::lround(sprite.h * (1 - t1)));
-      strip.h = std::max(1, static_cast<int>(std::lround(sprite.h * (1 - t0))) -
-                                static_cast<int>(std::lround(sprite.h * (1 - t1))));
-      AddQuad(map, {Vec2{0, y0}, Vec2{screenSize.x, y0}, Vec2{screenSize.x, y1}, Vec2{0, y1}}, strip,
-              Rgba::White());
-    }
-  }
-
-  for (const DrawItem& item : list.Items()) {
-    if (item.kind == DrawKind::Text) AddText(map, item);
-    else AddSprite(map, item);
-  }
+  if (!texture_) return;
+  batch_.Build(list, screenSize, {viewport.x, viewport.y, viewport.w, viewport.h});
   // Whatever lies off the game's screen stays out of the bars.
   SDL_RenderSetClipRect(renderer_, &viewport);
   Flush();

@@ -1,29 +1,25 @@
-// Draws the render list with SDL_Renderer: every quad and glyph of a frame
-// from one texture (the sprite atlas, glyphs in its spare rows), batched
-// into as few SDL_RenderGeometry calls as the texture allows: one.
+// Draws the render list with SDL_Renderer: the shared quad batch's
+// triangles, every quad and glyph of a frame from one texture (the sprite
+// atlas, glyphs in its spare rows), in one SDL_RenderGeometry call.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <SDL.h>
 
 #include "platform/Math.h"
+#include "platform/QuadBatch.h"
 #include "platform/SpriteAtlas.h"
-#include "platform/sdl/GlyphCache.h"
 
 namespace gf {
 
 class RenderList;
-struct DrawItem;
 
 class SdlRenderer {
  public:
   // Rows of the texture kept for glyphs.
-  static constexpr int kGlyphRows = 1024;
+  static constexpr int kGlyphRows = QuadBatch::kGlyphRows;
 
   explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
   ~SdlRenderer();
@@ -35,7 +31,7 @@ class SdlRenderer {
   bool Init(SpriteAtlas atlas, const std::string& fontPath, std::string& error);
 
   // Drawn under everything, filling the game's screen; none by default.
-  void SetBackdrop(std::string sprite) { backdrop_ = std::move(sprite); }
+  void SetBackdrop(std::string sprite) { batch_.SetBackdrop(std::move(sprite)); }
   // Colour of the bars around a letterboxed screen.
   void SetBarColor(Rgba color) { barColor_ = color; }
 
@@ -45,48 +41,21 @@ class SdlRenderer {
 
   // Of the last frame: SDL_RenderGeometry calls, and quads submitted.
   int DrawCalls() const { return drawCalls_; }
-  size_t Quads() const { return indices_.size() / 6; }
+  size_t Quads() const { return batch_.Quads(); }
 
   // What the current target shows inside `rect`, RGBA rows from the top.
   bool ReadPixels(SDL_Rect rect, std::vector<uint8_t>& rgba, std::string& error);
 
  private:
-  struct Mapping {
-    float scale;
-    Vec2 origin;  // target pixels of the screen's top left
-    float screenHeight;
-    SDL_FPoint operator()(Vec2 p) const {
-      return {origin.x + p.x * scale, origin.y + (screenHeight - p.y) * scale};
-    }
-  };
-
-  const AtlasSprite& SpriteFor(std::string_view name);
-  void AddQuad(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
-               Rgba color);
-  void AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
-                 Rgba color);
-  void AddVertex(SDL_FPoint p, SDL_Color c, float u, float v);
-  void AddText(const Mapping& map, const DrawItem& item);
-  void AddSprite(const Mapping& map, const DrawItem& item);
   void Upload();
   void Flush();
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
-  SpriteAtlas atlas_;
-  GlyphCache glyphs_;
-  AtlasSprite white_;
-  std::string backdrop_;
+  QuadBatch batch_;
   Rgba barColor_{0.07f, 0.07f, 0.1f, 1};
-  std::unordered_set<std::string> missing_;
-  // The last sprite looked up: runs of one sprite (grains) skip the map.
-  std::string lastName_;
-  const AtlasSprite* lastSprite_ = nullptr;
-
   std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
   int drawCalls_ = 0;
-  float invW_ = 1, invH_ = 1;
 };
 
 }  // namespace gf

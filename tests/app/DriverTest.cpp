@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,31 @@ TEST_F(DriverTest, BadLinesAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(d["frame"], 1);
 }
 
+TEST_F(DriverTest, WaitsTooLongToRunAreRefusedNotSkipped) {
+  int frames = 0;
+  for (const char* seconds : {"1e10", "1e39", "3.6e7"}) {
+    const json d = Run(std::string("frames 2\nwait ") + seconds + "\ndump\n", false);
+    frames += 2;
+    EXPECT_EQ(status, 1) << seconds;
+    EXPECT_NE(errors.find("error: line 2:"), std::string::npos) << errors;
+    EXPECT_EQ(d["frame"], frames) << "nothing ran in its place";
+  }
+}
+
+TEST_F(DriverTest, RunawayLinesAreCutShortInErrorsAndStopTheScript) {
+  const std::string word(5000, 'z');
+  Run("frames 1\n" + word + "\ndump\n", false);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(errors.find("error: line 2: longer than 4096 characters"), std::string::npos) << errors;
+  EXPECT_LT(errors.size(), 200u);
+
+  const json d = Run("press " + std::string(300, 'q') + "\nframes 1\ndump\n", false);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(errors.find("no button '" + std::string(40, 'q') + "...'"), std::string::npos) << errors;
+  EXPECT_LT(errors.size(), 200u);
+  EXPECT_EQ(d["frame"], 2) << "a bad line of ordinary length does not stop the run";
+}
+
 TEST_F(DriverTest, FingersThatStayDownAreStationary) {
   Run("wait 3\n");
   const json before = Run("dump\n");
@@ -157,6 +183,16 @@ TEST_F(DriverBinaryTest, BadOptionsAndFilesExitWithTwo) {
   EXPECT_EQ(RunShell(Binary() + " --headless --levels " + (dir / "bad.json").string() + " </dev/null", &out), 2);
   EXPECT_NE(out.find("bad.json"), std::string::npos) << out;
   EXPECT_NE(out.find("width"), std::string::npos) << out;
+  // A frame time that is 0 once stored, and folders where files belong.
+  const std::string folder = dir.string();
+  std::ofstream(dir / "kept") << "player's";
+  for (const std::string& options : {std::string("--dt 1e-300"), "--script " + folder, "--store " + folder}) {
+    EXPECT_EQ(RunShell(Binary() + " --headless --levels " + kLevels + " " + options +
+                           " </dev/null", &out), 2) << options;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  EXPECT_TRUE(std::filesystem::exists(dir / "kept")) << "the folder was not moved aside";
 }
 
 TEST_F(DriverBinaryTest, StoreFileKeepsTheLevelAcrossRuns) {
@@ -172,6 +208,18 @@ TEST_F(DriverBinaryTest, ScriptErrorsExitWithOne) {
   std::string out;
   EXPECT_EQ(RunShell("printf 'frames 1\\nnonsense\\n' | " + Binary() + " --headless --levels " + kLevels, &out), 1);
   EXPECT_NE(out.find("error: line 2"), std::string::npos) << out;
+}
+
+// Where no display answers, SDL would draw into nothing for ever.
+TEST_F(DriverBinaryTest, TheWindowGameWithoutADisplaySaysSoAndExitsWithTwo) {
+  std::string out;
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" + dir.string();
+  const int status = RunShell(noDisplay + " timeout 20 " + Binary() + " --levels " + kLevels + " --store " +
+                                  (dir / "save.txt").string() + " </dev/null",
+                              &out);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("cannot open a window"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 #include "platform/Engine.h"
 #include "platform/SpriteView.h"
 #include "platform/sdl/SdlOffscreen.h"
@@ -103,6 +107,91 @@ TEST(RenderTest, FadeAmountTurnsATileToSand) {
     }
   EXPECT_GT(sandSum, plainSum * 1.3);
   EXPECT_GT(sandMax - sandMin, 40);
+}
+
+// The white of a tile's arrow around a screen point, as pixel offsets (y up)
+// within `half` pixels.
+std::set<std::pair<int, int>> ArrowMask(const std::vector<uint8_t>& rgba, Vec2 centre, int half) {
+  std::set<std::pair<int, int>> mask;
+  for (int dy = -half; dy <= half; ++dy)
+    for (int dx = -half; dx <= half; ++dx) {
+      const Rgb8 p = PixelAt(rgba, centre + Vec2{static_cast<float>(dx), static_cast<float>(dy)});
+      if (p.r > 235 && p.g > 235 && p.b > 235) mask.emplace(dx, dy);
+    }
+  return mask;
+}
+
+// An up arrow's mask turned to point along `direction` (0 up, 1 down, 2 left, 3 right).
+std::set<std::pair<int, int>> Turned(const std::set<std::pair<int, int>>& up, int direction) {
+  std::set<std::pair<int, int>> out;
+  for (auto [x, y] : up) {
+    if (direction == 1) out.emplace(-x, -y);
+    else if (direction == 2) out.emplace(-y, x);
+    else if (direction == 3) out.emplace(y, -x);
+    else out.emplace(x, y);
+  }
+  return out;
+}
+
+// Shared over all, at the best shift of a pixel either way (centres fall between pixels).
+double Overlap(const std::set<std::pair<int, int>>& a, const std::set<std::pair<int, int>>& b) {
+  double best = 0;
+  for (int sy = -1; sy <= 1; ++sy)
+    for (int sx = -1; sx <= 1; ++sx) {
+      size_t shared = 0;
+      for (auto [x, y] : a) shared += b.count({x + sx, y + sy});
+      best = std::max(best, static_cast<double>(shared) / static_cast<double>(a.size() + b.size() - shared));
+    }
+  return best;
+}
+
+// Arrows are one sprite turned per direction; the software renderer once
+// drew Left and Right as Up and Down.
+TEST(RenderTest, EachArrowPointsItsWay) {
+  std::string error;
+  GameOptions options;
+  options.screen = kScreen;
+  options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/driver/arrows.json";
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  std::unique_ptr<SdlOffscreen> renderer = OpenRenderer(error);
+  if (!renderer) GTEST_SKIP() << "no SDL renderer here: " << error;
+  Driver driver(*game, {1.0f / 60, renderer.get()});
+  std::ostringstream out;
+  ASSERT_TRUE(driver.Execute("frames 10", out, error)) << error;
+  const nlohmann::json dump = driver.Dump();
+  Engine& engine = game->GetEngine();
+  renderer->Render(engine.scene, engine.camera);
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(renderer->ReadPixels(rgba, error)) << error;
+
+  const int half = static_cast<int>(engine.camera.PixelsPerUnit() * dump["map"]["scale"].get<float>() * 0.4f);
+  std::map<int, std::set<std::pair<int, int>>> masks;
+  for (const nlohmann::json& cell : dump["cells"])
+    masks[cell["direction"].get<int>()] =
+        ArrowMask(rgba, {cell["screen"][0].get<float>(), cell["screen"][1].get<float>()}, half);
+  ASSERT_EQ(masks.size(), 4u);
+  const auto& up = masks[0];
+  ASSERT_GT(up.size(), 50u) << "no arrow drawn";
+  // The head is the wide end: the up arrow is wider in its top third than in its bottom one.
+  auto widthNear = [&](bool top) {
+    std::set<int> xs;
+    for (auto [x, y] : up)
+      if (top ? y > half / 3 : y < -half / 3) xs.insert(x);
+    return xs.size();
+  };
+  EXPECT_GT(widthNear(true), widthNear(false) + 4);
+  // Every arrow matches the up arrow turned its way better than turned any other way.
+  const char* names[] = {"up", "down", "left", "right"};
+  for (int direction = 1; direction < 4; ++direction) {
+    int best = 0;
+    double bestOverlap = 0;
+    for (int turn = 0; turn < 4; ++turn) {
+      const double overlap = Overlap(Turned(up, turn), masks[direction]);
+      if (overlap > bestOverlap) std::tie(best, bestOverlap) = std::pair{turn, overlap};
+    }
+    EXPECT_STREQ(names[best], names[direction]) << "the " << names[direction] << " arrow";
+  }
 }
 
 }  // namespace

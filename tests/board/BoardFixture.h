@@ -52,7 +52,7 @@ class BoardFixture : public ::testing::Test {
 
   Cell& AddCellAt(Vec3 position, ColorId color, MoveDirection direction, int groupId = -1,
                   std::string name = "") {
-    CellSetup setup;
+    CellData setup;
     setup.name = name.empty() ? "Cell " + std::to_string(grid->ChildCount()) : name;
     setup.position = position;
     setup.colorId = color;

@@ -65,7 +65,7 @@ TEST_F(LevelControllerTest, CacheCellsSkipsDeeperNodesAndNodesWithoutCells) {
   MakeBoard(2, 2);
   Cell& cell = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
   grid->CreateChild("Decoration");
-  InstantiateCell(cell.Node(), CellSetup{}, library);  // a cell inside a cell is not on the board
+  InstantiateCell(cell.Node(), CellData{}, library);  // a cell inside a cell is not on the board
   board->CacheCells();
   EXPECT_EQ(board->ActiveCells(), (std::vector<Cell*>{&cell}));
 }

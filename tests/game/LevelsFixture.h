@@ -12,7 +12,7 @@
 #include "board/CellLibrary.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "game/LevelView.h"
 #include "game/UIManager.h"
 #include "platform/Engine.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,55 @@ TEST(HeadlessAudioTest, DevicePullsOneFrameOfSamplesEachFrame) {
   EXPECT_FALSE(sfx.IsPlaying()) << "a clip ends when its samples have been heard";
   loop.RunFrame();
   EXPECT_EQ(device->LastPeak(), 0);
+}
+
+// A deferred clip that no one can hear is never made, yet it lasts as long
+// as its samples would; the test's own engine (no device) counts as unheard,
+// and a device that is heard makes the clip when it is played.
+TEST(HeadlessAudioTest, UnheardDeferredClipKeepsTimeWithoutBeingMade) {
+  Engine engine;
+  HeadlessLoop loop(engine, 1 / 60.f);
+  loop.AttachDevices();
+  int made = 0;
+  const auto clip = MakeDeferredAudioClip("lose", AudioClip::kSampleRate / 2, [&made] {
+    ++made;
+    return std::vector<float>(AudioClip::kSampleRate / 2, 0.5f);
+  });
+  AudioSource& sfx = engine.scene.CreateNode("sfx").AddComponent<AudioSource>();
+  sfx.SetClip(clip);
+  sfx.Play();
+  loop.RunSeconds(0.4f);
+  EXPECT_TRUE(sfx.IsPlaying());
+  loop.RunSeconds(0.15f);
+  EXPECT_FALSE(sfx.IsPlaying());
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(clip->Samples().size(), AudioClip::kSampleRate / 2u);
+  EXPECT_EQ(clip->Samples()[0], 0.5f);
+  EXPECT_EQ(made, 1) << "made once, when first asked";
+}
+
+struct HeardDevice final : AudioBackend {
+  bool Open(int, int, std::string&) override { return true; }
+  void Start() override {}
+  void Pump(Audio&) override {}
+};
+
+TEST(HeadlessAudioTest, HeardDeviceMakesADeferredClipWhenItIsPlayed) {
+  Engine engine;
+  std::string error;
+  ASSERT_TRUE(engine.audio.AttachBackend(std::make_unique<HeardDevice>(), error));
+  bool made = false;
+  const auto clip = MakeDeferredAudioClip("tap", 2, [&made] {
+    made = true;
+    return std::vector<float>{0.25f, 0.5f};
+  });
+  AudioSource& sfx = engine.scene.CreateNode("sfx").AddComponent<AudioSource>();
+  engine.audio.SetChannels(1);
+  sfx.PlayOneShot(clip);
+  EXPECT_TRUE(made);
+  std::vector<float> out(3);
+  engine.audio.Mix(out.data(), 3);
+  EXPECT_EQ(out, (std::vector<float>{0.25f, 0.5f, 0}));
 }
 
 TEST(HeadlessAudioTest, RefusesAFormatItCannotPlay) {

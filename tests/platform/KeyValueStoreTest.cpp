@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,7 +60,8 @@ TEST_F(KeyValueStoreTest, WritesSurviveAReloadAndLeaveNoTemporaryFile) {
   EXPECT_EQ(again.GetInt("LEVEL_INDEX"), 5);
   EXPECT_EQ(again.GetInt("sound_enabled", 1), 0);
   EXPECT_EQ(again.All().size(), 2u);
-  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+      << "only the store itself is left";
 }
 
 TEST_F(KeyValueStoreTest, ReplacementIsWholeOrNothing) {
@@ -113,6 +116,105 @@ TEST_F(KeyValueStoreTest, WriteFailureIsReportedNotFatal) {
   ASSERT_TRUE(store.WriteError());
   EXPECT_NE(store.WriteError()->find("no such folder"), std::string::npos) << *store.WriteError();
   EXPECT_EQ(store.GetInt("LEVEL_INDEX"), 3) << "the value still holds for this run";
+}
+
+// A file that is there but cannot be read belongs to the player: it is never
+// moved, replaced or written into, and the game plays on in memory.
+TEST_F(KeyValueStoreTest, UnreadableFileIsLeftAloneAndSaidOnce) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& path);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no read permission",
+       [](const fs::path& p) {
+         WriteAll(p, "grainfall-store 1\nLEVEL_INDEX 7\n");
+         fs::permissions(p, fs::perms::none);
+       },
+       "Permission denied"},
+      {"a loop of links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+       "Too many levels of symbolic links"},
+      {"a folder",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         WriteAll(p / "inside", "x");
+       },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(path);
+    if (c.reason == std::string("Permission denied") && std::ifstream(path).good()) continue;  // root reads all
+    const auto before = fs::symlink_status(path).type();
+    ::testing::internal::CaptureStderr();
+    {
+      FileKeyValueStore store(path.string());
+      EXPECT_FALSE(store.HasKey("LEVEL_INDEX"));
+      ASSERT_TRUE(store.ReadError());
+      EXPECT_NE(store.ReadError()->find(c.reason), std::string::npos) << *store.ReadError();
+      store.SetInt("LEVEL_INDEX", 3);
+      store.SetInt("sound_enabled", 0);
+      EXPECT_EQ(store.GetInt("LEVEL_INDEX"), 3) << "the run goes on in memory";
+      EXPECT_FALSE(store.MovedAside());
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(path.string()), std::string::npos) << said;
+    EXPECT_EQ(fs::symlink_status(path).type(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "nothing moved aside, no temporary file";
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+}
+
+TEST_F(KeyValueStoreTest, PathsThatAreNotRegularFilesAreRefusedUpFront) {
+  EXPECT_FALSE(FileKeyValueStore::CheckPath(path.string())) << "a missing file is fine";
+  WriteAll(path, "");
+  EXPECT_FALSE(FileKeyValueStore::CheckPath(path.string()));
+  EXPECT_EQ(FileKeyValueStore::CheckPath(dir.string()), dir.string() + ": not a regular file");
+  fs::create_symlink(dir, dir / "link");
+  EXPECT_TRUE(FileKeyValueStore::CheckPath((dir / "link").string())) << "a link to a folder";
+}
+
+TEST_F(KeyValueStoreTest, ALinkedStoreIsWrittenThroughItsLink) {
+  const fs::path real = dir / "real" / "store.txt";
+  fs::create_directories(real.parent_path());
+  fs::create_symlink(fs::path("real") / "store.txt", path);  // dangling until the first save
+  {
+    FileKeyValueStore store(path.string());
+    store.SetInt("LEVEL_INDEX", 4);
+    EXPECT_FALSE(store.WriteError());
+  }
+  FileKeyValueStore store(path.string());
+  store.SetInt("LEVEL_INDEX", 5);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(ReadAll(real), "grainfall-store 1\nLEVEL_INDEX 5\n");
+}
+
+TEST_F(KeyValueStoreTest, ASaveLeavesAnotherCopysTemporaryFileAlone) {
+  // Another copy of the game on this store, between writing and renaming.
+  const fs::path theirs = path.string() + ".tmp";
+  WriteAll(theirs, "grainfall-store 1\nLEVEL_INDEX 8\n");
+  FileKeyValueStore store(path.string());
+  store.SetInt("LEVEL_INDEX", 2);
+  EXPECT_EQ(ReadAll(theirs), "grainfall-store 1\nLEVEL_INDEX 8\n");
+  EXPECT_EQ(ReadAll(path), "grainfall-store 1\nLEVEL_INDEX 2\n");
+}
+
+TEST_F(KeyValueStoreTest, AFailedReplaceGivesTheRealReasonAfterTheProgramsName) {
+  FileKeyValueStore store(path.string());
+  fs::create_directory(path);  // appears after the load: the rename cannot replace it
+  WriteAll(path / "inside", "x");
+  ::testing::internal::CaptureStderr();
+  store.SetInt("LEVEL_INDEX", 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(store.WriteError());
+  EXPECT_EQ(*store.WriteError(), "cannot replace " + path.string() + ": Is a directory");
+  EXPECT_EQ(said, std::string(program_invocation_short_name) + ": save file: " + *store.WriteError() + "\n");
 }
 
 TEST(MemoryKeyValueStoreTest, HoldsValuesWithDefaults) {

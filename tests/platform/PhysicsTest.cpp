@@ -76,6 +76,10 @@ TEST_F(PhysicsTest, HitsComeNearestFirstWithContactPoints) {
   EXPECT_FLOAT_EQ(hits[1].point.y, 1.5f);
   EXPECT_FLOAT_EQ(hits[2].distance, 3);
   EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 0.99f), (Colliders{&self})) << "the distance bounds the sweep";
+  engine.physics.BoxCastAll({0, 0}, {1, 1}, {0, 1}, 10, hits, &self);
+  ASSERT_EQ(hits.size(), 2u) << "the caster's own collider is ignored";
+  EXPECT_EQ(hits[0].collider, &near);
+  EXPECT_FLOAT_EQ(hits[0].point.x, 0.15f);
   EXPECT_EQ(Cast({0, 0}, {1, 1}, {0, 1}, 1), (Colliders{&self, &near})) << "a face reached exactly counts";
 
   // A diagonal sweep, and a corner only grazed is no hit.

@@ -6,8 +6,8 @@
 
 #include "app/Driver.h"
 #include "app/Game.h"
-#include "game/BoardWriter.h"
-#include "game/LevelLoader.h"
+#include "level/BoardWriter.h"
+#include "level/LevelLoader.h"
 #include "tests/tools/ToolsFixture.h"
 #include "tools/AuthorTool.h"
 #include "tools/LevelSource.h"

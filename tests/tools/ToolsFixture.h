@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "game/LevelList.h"
-#include "game/LevelLoader.h"
+#include "level/LevelList.h"
+#include "level/LevelLoader.h"
 
 namespace gf::testing {
 

@@ -13,7 +13,7 @@
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "game/GameManager.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 #include "tray/FormsManager.h"
 #include "tray/TrayTemplate.h"
@@ -73,7 +73,7 @@ class TrayFixture : public ::testing::Test {
 
   // A cell as it leaves the board: stripped, then handed to the tray.
   Cell& MakeCell(int colorId, Vec3 at = {0, 0, 0}) {
-    CellSetup setup;
+    CellData setup;
     setup.colorId = static_cast<ColorId>(colorId);
     setup.position = at;
     Cell& cell = InstantiateCell(*cellsRoot, setup, library);

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/UiParticleBurst.h"
 #include "tutorial/FingerAnimation.h"
+#include "tutorial/HandTemplate.h"
 
 namespace gf {
 namespace {
@@ -98,6 +99,17 @@ TEST_F(FingerAnimationTest, HidingStopsTheLoopAndShowingStartsAFreshOne) {
   engine.scene.DestroyNow(*hand);
   EXPECT_EQ(engine.tweens.ActiveCount(), 0) << "the loop dies with the hand";
   Seconds(0.1f);
+}
+
+TEST_F(FingerAnimationTest, AHandMadeInPlayLoopsWithItsTemplatesValues) {
+  HandData slow;
+  slow.tapDuration = 0.5f;
+  hand = &InstantiateHand(engine.scene.CreateNode("Tutorial"), slow);
+  engine.RunFrame(kFrame);
+  Seconds(0.25f);
+  EXPECT_GT(Scale(), 0.85f) << "still pressing halfway through a half-second press";
+  Seconds(0.25f);
+  EXPECT_NEAR(Scale(), 0.8f, 1e-4f);
 }
 
 }  // namespace

@@ -53,6 +53,21 @@ TEST_F(TutorialManagerTest, FirstLevelPointsAtTheTutorialCellAndTakesOnlyIt) {
   EXPECT_TRUE(CellAt(0).IsMoving());
 }
 
+// The intro's zoom moves the board in the tweens, after every update: the
+// hand must still be over its cell when the frame is drawn.
+TEST_F(TutorialManagerTest, TheHandKeepsToItsCellWhileATweenMovesTheBoard) {
+  Load(0);
+  ASSERT_TRUE(HandShown());
+  SceneNode& grid = *LevelController::instance->GridRoot();
+  engine.tweens.ScaleTo(grid, 1.5f, 0.5f);
+  engine.tweens.MovePosition(grid, grid.WorldPosition() + Vec3{1, -2, 0}, 0.5f);
+  for (int frame = 0; frame < 20; ++frame) {
+    Frames(1);
+    const Vec3 cell = CellAt(1).Node().WorldPosition();
+    ASSERT_EQ(tutorial->currentHand->WorldPosition(), (Vec3{cell.x, cell.y, 0})) << "frame " << frame;
+  }
+}
+
 TEST_F(TutorialManagerTest, SixthLevelExplainsTheBufferAfterTheTap) {
   Load(5);
   EXPECT_EQ(tutorial->currentStep, TutorialStepType::LastSlots);

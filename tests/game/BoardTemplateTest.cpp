@@ -1,11 +1,11 @@
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 
 #include <gtest/gtest.h>
 
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Engine.h"
 #include "tests/board/BoardFixture.h"
 #include "tray/FormsManager.h"

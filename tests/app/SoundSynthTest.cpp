@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "settings/SoundSynth.h"
+#include "app/SoundSynth.h"
 
 namespace gf {
 namespace {
@@ -42,6 +42,7 @@ TEST(SoundSynthTest, EffectsAreShortCleanAndNamedForWhatTheyMark) {
     ASSERT_TRUE(clip);
     names.insert(clip->Name());
     const auto& s = clip->Samples();
+    EXPECT_EQ(s.size(), static_cast<size_t>(clip->FrameCount())) << clip->Name() << " is as long as it said";
     EXPECT_GT(clip->Duration(), 0.05f) << clip->Name();
     EXPECT_LT(clip->Duration(), 2.0f) << clip->Name();
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return std::isfinite(v); })) << clip->Name();

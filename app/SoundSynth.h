@@ -1,26 +1,14 @@
-// The game's sounds, synthesised at start-up: the looping gameplay music and
-// every short effect of play. Deterministic: the same clips on every run,
+// The game's sounds, the looping gameplay music and every short effect of
+// play, each synthesised the first time it is heard. Deterministic: the same clips on every run,
 // drawn from a generator of their own so the game's random draws stay put.
 #pragma once
 
 #include <vector>
 
 #include "platform/AudioClip.h"
+#include "settings/SoundBank.h"
 
 namespace gf {
-
-// Every clip the audio manager plays, by its use. A clip's name is what the
-// driver reports when it sounds, so the variants of one use share a name.
-struct SoundBank {
-  AudioClipRef gameplayMusic;
-  std::vector<AudioClipRef> tapSounds;
-  AudioClipRef moveSound;
-  AudioClipRef sandSound;
-  AudioClipRef winSound;
-  AudioClipRef loseSound;
-  std::vector<AudioClipRef> slotTopSounds;
-  std::vector<AudioClipRef> priseSounds;
-};
 
 class SoundSynth final {
  public:
@@ -32,7 +20,8 @@ class SoundSynth final {
   static constexpr int kSamplesPerBeat = kSampleRate * 60 / kMusicBpm;
   static constexpr int kMusicSamples = kMusicBars * kBeatsPerBar * kSamplesPerBeat;
 
-  // The whole bank; the music takes the most time (tens of milliseconds).
+  // The whole bank, at no cost until a clip is heard (the music takes tens
+  // of milliseconds to make).
   static SoundBank Bank();
   // One bank for the whole process, made at its first use: clips are
   // immutable, so every game (and every test's game) can share them.

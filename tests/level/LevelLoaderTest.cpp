@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "game/BoardWriter.h"
-#include "game/LevelLoader.h"
+#include "level/BoardWriter.h"
+#include "level/LevelLoader.h"
 
 namespace gf {
 namespace {
@@ -127,14 +127,20 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
       // boards
       {Kind::Board, R"({"width": 3, "colour": 1})",
        "f.json: colour: unknown key; expected one of width, height, position, scale, cells, tray"},
-      {Kind::Board, R"({"width": -1})", "f.json: width: expected an integer >= 0, got -1"},
-      {Kind::Board, R"({"width": 2.5})", "f.json: width: expected an integer >= 0, got 2.5"},
+      {Kind::Board, R"({"width": -1})", "f.json: width: expected an integer from 0 to 10000, got -1"},
+      {Kind::Board, R"({"width": 2.5})", "f.json: width: expected an integer from 0 to 10000, got 2.5"},
       {Kind::Board, R"({"width": "3"})",
-       "f.json: width: expected an integer >= 0, got the string \"3\""},
+       "f.json: width: expected an integer from 0 to 10000, got the string \"3\""},
       {Kind::Board, R"({"height": 4294967296})",
-       "f.json: height: expected an integer >= 0, got 4294967296"},
+       "f.json: height: expected an integer from 0 to 10000, got 4294967296"},
       {Kind::Board, R"({"width": 2000, "height": 2000})",
        "f.json: height: expected width × height of at most 1000000 cells, got 2000 × 2000"},
+      {Kind::Board, R"({"width": 10001, "height": 1})",
+       "f.json: width: expected an integer from 0 to 10000, got 10001"},
+      {Kind::Board, Cells("{" + cell + R"(, "index": [2147483647, 0]})"),
+       "f.json: cells[0].index[0]: expected an integer from -2000000 to 2000000, got 2147483647"},
+      {Kind::Board, Cells("{" + cell + R"(, "index": [0, -2000001]})"),
+       "f.json: cells[0].index[1]: expected an integer from -2000000 to 2000000, got -2000001"},
       {Kind::Board, R"({"scale": 0})", "f.json: scale: expected a number > 0, got 0"},
       {Kind::Board, R"({"scale": 1e-60})", "f.json: scale: expected a number > 0, got 1e-60"},
       {Kind::Board, R"({"scale": 1e39})", "f.json: scale: expected a number > 0, got 1e+39"},
@@ -179,6 +185,8 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
        "\"six\""},
       {Kind::List, R"({"levels": [{"board": {}, "bufferSlotsCount": 1001}]})",
        "f.json: levels[0].bufferSlotsCount: expected an integer from 0 to 1000, got 1001"},
+      {Kind::List, R"({"levels": [{"board": {"width": 0, "height": 2147483647}}]})",
+       "f.json: levels[0].board.height: expected an integer from 0 to 10000, got 2147483647"},
       {Kind::List, R"({"levels": [{"board": 5}]})",
        "f.json: levels[0].board: expected a board file path or a board object, got 5"},
       {Kind::List, R"({"levels": [{}]})", "f.json: levels[0].board: missing; this key is required"},
@@ -361,7 +369,7 @@ void ExpectSameBoard(const BoardData& a, const BoardData& b) {
 TEST(LevelLoaderTest, SavedBoardLoadsBackTheSame) {
   LevelLoader loader;
   BoardData board = loader.ParseBoard(
-      R"({"width": 4, "height": 2, "position": [0.1, -2.5, 0.25], "scale": 0.75,
+      R"({"width": 4, "height": 2, "position": [0.1, -2.5, -0.0], "scale": 0.75,
           "cells": [{"name": "Quote \" and ü", "position": [-1.5, -0.5], "colorId": 12, "direction": 3,
                      "groupId": -7, "speed": 3.3, "isTutorialCell": true},
                     {"position": [9, 9], "colorId": 1, "direction": 0}],

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 
 namespace gf {
 

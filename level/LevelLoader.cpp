@@ -1,4 +1,4 @@
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -305,10 +305,13 @@ class BoardReader {
   BoardData Read(const json& value, const std::string& path) const {
     r.ExpectObject(value, path, {"width", "height", "position", "scale", "cells", "tray"});
     BoardData board;
+    // Each side is bounded as well as the product: a board 0 wide still
+    // allocates one row per unit of height.
+    const std::string side = "an integer from 0 to " + std::to_string(LevelLoader::kMaxGridSide);
     if (const json* v = Reader::Find(value, "width"))
-      board.width = r.Int(*v, Key(path, "width"), 0, INT32_MAX, "an integer >= 0");
+      board.width = r.Int(*v, Key(path, "width"), 0, LevelLoader::kMaxGridSide, side);
     if (const json* v = Reader::Find(value, "height"))
-      board.height = r.Int(*v, Key(path, "height"), 0, INT32_MAX, "an integer >= 0");
+      board.height = r.Int(*v, Key(path, "height"), 0, LevelLoader::kMaxGridSide, side);
     const long long cells = static_cast<long long>(board.width) * board.height;
     if (cells > LevelLoader::kMaxGridCells)
       r.Fail(Key(path, "height"), "expected width × height of at most " +
@@ -352,13 +355,21 @@ class BoardReader {
     if (const json* v = Reader::Find(value, "index")) {
       const std::string indexPath = Key(path, "index");
       if (!v->is_array() || v->size() != 2) r.Expected(indexPath, "an array of 2 integers", *v);
-      cell.index = {r.AnyInt((*v)[0], Item(indexPath, 0)), r.AnyInt((*v)[1], Item(indexPath, 1))};
+      cell.index = {Index((*v)[0], Item(indexPath, 0)), Index((*v)[1], Item(indexPath, 1))};
     } else {
       cell.index = LevelLoader::CacheIndex(cell.position, board.width, board.height);
     }
     if (!LevelLoader::InGrid(cell.index, board.width, board.height))
       warnings.push_back(LevelLoader::OutOfGridWarning(cell.name, cell.index));
     return cell;
+  }
+
+  // A cached index may lie outside the grid (it is kept, with a warning), but
+  // not so far that stepping to a neighbour could overflow.
+  int Index(const json& value, const std::string& path) const {
+    return r.Int(value, path, -LevelLoader::kMaxCellIndex, LevelLoader::kMaxCellIndex,
+                 "an integer from " + std::to_string(-LevelLoader::kMaxCellIndex) + " to " +
+                     std::to_string(LevelLoader::kMaxCellIndex));
   }
 
   TrayData ReadTray(const json& value, const std::string& path) const {

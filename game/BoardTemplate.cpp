@@ -1,32 +1,15 @@
-#include "board/BoardTemplate.h"
+#include "game/BoardTemplate.h"
 
 #include <vector>
 
 #include "board/Cell.h"
 #include "board/LevelController.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Scene.h"
 #include "platform/SceneNode.h"
 #include "tray/FormsManager.h"
 
 namespace gf {
-namespace {
-
-CellSetup SetupOf(const CellData& data) {
-  CellSetup setup;
-  setup.name = data.name;
-  setup.position = data.position;
-  setup.index = data.index;
-  setup.colorId = data.colorId;
-  setup.direction = data.direction;
-  setup.groupId = data.groupId;
-  setup.speed = data.speed;
-  setup.isTutorialCell = data.isTutorialCell;
-  return setup;
-}
-
-}  // namespace
-
 LevelController& InstantiateBoard(SceneNode& parent, const LevelData& level,
                                   const CellLibrary& library,
                                   const BoardTemplateSettings& settings) {
@@ -51,7 +34,7 @@ LevelController& InstantiateBoard(SceneNode& parent, const LevelData& level,
   std::vector<Cell*> cells;
   cells.reserve(data.cells.size());
   for (const CellData& cell : data.cells)
-    cells.push_back(&InstantiateCell(gridRoot, SetupOf(cell), library, settings.cell));
+    cells.push_back(&InstantiateCell(gridRoot, cell, library, settings.cell));
   board.RestoreCache(std::move(cells));
 
   boardNode.SetParent(&parent, false);

@@ -1,21 +1,24 @@
-#include "game/BoardWriter.h"
+#include "level/BoardWriter.h"
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
-#include "game/LevelLoader.h"
+#include "level/LevelLoader.h"
 
 namespace gf {
 
 namespace {
 
 // The shortest text that reads back as the same float, so 0.1f saves as 0.1.
+// Negative zero keeps its point: "-0" would read back as the integer 0.
 std::string Number(float value) {
+  if (value == 0 && std::signbit(value)) return "-0.0";
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);

@@ -1,4 +1,4 @@
-#include "platform/sdl/GlyphCache.h"
+#include "platform/GlyphCache.h"
 
 #include <algorithm>
 #include <cmath>

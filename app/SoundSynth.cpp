@@ -1,4 +1,4 @@
-#include "settings/SoundSynth.h"
+#include "app/SoundSynth.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,14 @@ namespace {
 constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2 * kPi;
+// The effects' lengths.
+constexpr float kTapSeconds = 0.14f;
+constexpr float kWhooshSeconds = 0.42f;
+constexpr float kSandSeconds = 0.5f;
+constexpr float kWinSeconds = 1.7f;
+constexpr float kLoseSeconds = 1.4f;
+constexpr float kSlotTopSeconds = 0.2f;
+constexpr float kPriseSeconds = 0.9f;
 
 // ---- Building blocks ------------------------------------------------------
 
@@ -165,10 +173,10 @@ void Normalise(std::vector<float>& samples, float peak) {
   for (float& s : samples) s *= gain;
 }
 
-AudioClipRef Finish(const char* name, std::vector<float> samples, float peak) {
+std::vector<float> Finish(std::vector<float> samples, float peak) {
   FadeEdges(samples, 0.002f, 0.02f);
   Normalise(samples, peak);
-  return MakeAudioClip(name, std::move(samples));
+  return samples;
 }
 
 // A struck, bell-like tone: a sine with a quickly fading overtone, the
@@ -388,9 +396,9 @@ void AddPercussion(std::vector<float>& mix) {
 // ---- The effects ----------------------------------------------------------
 
 // A bright, short pluck that drops a little in pitch as it starts.
-AudioClipRef Tap(float hz, uint32_t seed) {
+std::vector<float> Tap(float hz, uint32_t seed) {
   Noise noise(seed);
-  std::vector<float> s(static_cast<size_t>(Samples(0.14f)), 0.0f);
+  std::vector<float> s(static_cast<size_t>(Samples(kTapSeconds)), 0.0f);
   float phase = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
@@ -399,13 +407,13 @@ AudioClipRef Tap(float hz, uint32_t seed) {
     const float click = 0.25f * noise.Signed() * std::exp(-t / 0.0015f);
     s[i] = (1 - std::exp(-t / 0.002f)) * std::exp(-t / 0.045f) * body + click;
   }
-  return Finish("tap", std::move(s), 0.7f);
+  return Finish(std::move(s), 0.7f);
 }
 
 // A breath of air rising and falling, and a faint glide under it.
-AudioClipRef Whoosh() {
+std::vector<float> Whoosh() {
   Noise noise(0x0dd5eedu);
-  const float length = 0.42f;
+  const float length = kWhooshSeconds;
   std::vector<float> s(static_cast<size_t>(Samples(length)), 0.0f);
   Filter band(0.6f);
   float glide = 0;
@@ -416,13 +424,13 @@ AudioClipRef Whoosh() {
     glide += (220 + 140 * t / length) / kRate;
     s[i] = shape * shape * (band.Band() + 0.12f * FastSin(glide));
   }
-  return Finish("move", std::move(s), 0.45f);
+  return Finish(std::move(s), 0.45f);
 }
 
 // Grains of sand: hundreds of tiny bursts of filtered noise, thinning out.
-AudioClipRef Sand() {
+std::vector<float> Sand() {
   Noise noise(0x5a4d5a4du);
-  const float length = 0.5f;
+  const float length = kSandSeconds;
   std::vector<float> s(static_cast<size_t>(Samples(length)), 0.0f);
   for (int g = 0; g < 260; ++g) {
     const float when = length * 0.9f * std::pow(noise.Unit(), 1.7f);
@@ -439,7 +447,7 @@ AudioClipRef Sand() {
     bright.Step(v, 2800);
     v = bright.High() + 0.4f * bright.Band();
   }
-  return Finish("sand", std::move(s), 0.4f);
+  return Finish(std::move(s), 0.4f);
 }
 
 std::vector<float> Silence(float seconds) { return std::vector<float>(static_cast<size_t>(Samples(seconds)), 0.0f); }
@@ -454,17 +462,17 @@ void AddBell(std::vector<float>& s, float at, float midi, float level, float dec
 }
 
 // A rising arpeggio that opens into a bright chord.
-AudioClipRef Win() {
-  std::vector<float> s = Silence(1.7f);
+std::vector<float> Win() {
+  std::vector<float> s = Silence(kWinSeconds);
   constexpr std::array<int, 4> kRun{72, 76, 79, 84};
   for (size_t i = 0; i < kRun.size(); ++i) AddBell(s, 0.09f * static_cast<float>(i), static_cast<float>(kRun[i]), 0.5f, 0.35f);
   for (int note : {76, 79, 84, 88}) AddBell(s, 0.45f, static_cast<float>(note), 0.3f, 0.8f);
-  return Finish("win", std::move(s), 0.7f);
+  return Finish(std::move(s), 0.7f);
 }
 
 // Three soft steps down, the last one wavering: a sigh, not a buzzer.
-AudioClipRef Lose() {
-  std::vector<float> s = Silence(1.4f);
+std::vector<float> Lose() {
+  std::vector<float> s = Silence(kLoseSeconds);
   struct Step {
     float at, length;
     int midi;
@@ -484,34 +492,32 @@ AudioClipRef Lose() {
       s[i] += env * (FastSin(phase) + 0.4f * FastSin(2 * phase) + 0.15f * FastSin(3 * phase));
     }
   }
-  return Finish("lose", std::move(s), 0.6f);
+  return Finish(std::move(s), 0.6f);
 }
 
 // A cap clacking shut: a low knock with a woody click on top.
-AudioClipRef SlotTop(float hz, float clickHz) {
-  std::vector<float> s = Silence(0.2f);
+std::vector<float> SlotTop(float hz, float clickHz) {
+  std::vector<float> s = Silence(kSlotTopSeconds);
   float phase = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
     phase += hz * (1 + 1.2f * std::exp(-t / 0.01f)) / kRate;
     s[i] = std::exp(-t / 0.05f) * FastSin(phase) + 0.35f * std::exp(-t / 0.008f) * FastSin(clickHz * t);
   }
-  return Finish("slotTop", std::move(s), 0.65f);
+  return Finish(std::move(s), 0.65f);
 }
 
 // A quick glittering run of three chimes.
-AudioClipRef Prise(std::array<int, 3> notes) {
-  std::vector<float> s = Silence(0.9f);
+std::vector<float> Prise(std::array<int, 3> notes) {
+  std::vector<float> s = Silence(kPriseSeconds);
   for (size_t i = 0; i < notes.size(); ++i)
     AddBell(s, 0.07f * static_cast<float>(i), static_cast<float>(notes[i]), 0.45f, 0.3f, 2.76f);
-  return Finish("prise", std::move(s), 0.5f);
+  return Finish(std::move(s), 0.5f);
 }
 
-}  // namespace
-
-AudioClipRef SoundSynth::GameplayMusic() {
-  std::vector<float> mix(static_cast<size_t>(kMusicSamples), 0.0f);
-  std::vector<float> low(static_cast<size_t>(kMusicSamples / kLowRateDivisor), 0.0f);
+std::vector<float> Music() {
+  std::vector<float> mix(static_cast<size_t>(SoundSynth::kMusicSamples), 0.0f);
+  std::vector<float> low(static_cast<size_t>(SoundSynth::kMusicSamples / kLowRateDivisor), 0.0f);
   AddPad(low);
   AddBass(low);
   AddMelody(low);
@@ -521,23 +527,42 @@ AudioClipRef SoundSynth::GameplayMusic() {
   Normalise(mix, 1.0f);
   const float top = SoftClip(1.2f);
   for (float& v : mix) v = 0.55f * SoftClip(1.2f * v) / top;
-  return MakeAudioClip("gameplay", std::move(mix));
+  return mix;
 }
+
+// Each clip is made the first time it is heard; its length is known before.
+AudioClipRef Deferred(const char* name, float seconds, AudioClip::Synth synth) {
+  return MakeDeferredAudioClip(name, Samples(seconds), std::move(synth));
+}
+
+}  // namespace
+
+AudioClipRef SoundSynth::GameplayMusic() { return MakeDeferredAudioClip("gameplay", kMusicSamples, Music); }
 
 std::vector<AudioClipRef> SoundSynth::TapSounds() {
   // Notes of the music's pentatonic scale, so taps sit in its key.
-  return {Tap(MidiToHz(72), 11), Tap(MidiToHz(74), 12), Tap(MidiToHz(76), 13), Tap(MidiToHz(79), 14)};
+  std::vector<AudioClipRef> taps;
+  const std::array<std::pair<int, uint32_t>, 4> notes{{{72, 11}, {74, 12}, {76, 13}, {79, 14}}};
+  for (auto [note, seed] : notes)
+    taps.push_back(Deferred("tap", kTapSeconds, [hz = MidiToHz(static_cast<float>(note)), seed = seed] { return Tap(hz, seed); }));
+  return taps;
 }
 
-AudioClipRef SoundSynth::MoveSound() { return Whoosh(); }
-AudioClipRef SoundSynth::SandSound() { return Sand(); }
-AudioClipRef SoundSynth::WinSound() { return Win(); }
-AudioClipRef SoundSynth::LoseSound() { return Lose(); }
+AudioClipRef SoundSynth::MoveSound() { return Deferred("move", kWhooshSeconds, Whoosh); }
+AudioClipRef SoundSynth::SandSound() { return Deferred("sand", kSandSeconds, Sand); }
+AudioClipRef SoundSynth::WinSound() { return Deferred("win", kWinSeconds, Win); }
+AudioClipRef SoundSynth::LoseSound() { return Deferred("lose", kLoseSeconds, Lose); }
 
-std::vector<AudioClipRef> SoundSynth::SlotTopSounds() { return {SlotTop(150, 1100), SlotTop(185, 1350)}; }
+std::vector<AudioClipRef> SoundSynth::SlotTopSounds() {
+  return {Deferred("slotTop", kSlotTopSeconds, [] { return SlotTop(150, 1100); }),
+          Deferred("slotTop", kSlotTopSeconds, [] { return SlotTop(185, 1350); })};
+}
 
 std::vector<AudioClipRef> SoundSynth::PriseSounds() {
-  return {Prise({88, 91, 96}), Prise({86, 91, 95}), Prise({84, 88, 93})};
+  std::vector<AudioClipRef> prises;
+  for (std::array<int, 3> notes : {std::array{88, 91, 96}, std::array{86, 91, 95}, std::array{84, 88, 93}})
+    prises.push_back(Deferred("prise", kPriseSeconds, [notes] { return Prise(notes); }));
+  return prises;
 }
 
 const SoundBank& SoundSynth::SharedBank() {

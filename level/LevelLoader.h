@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/CellLibrary.h"
-#include "game/LevelList.h"
+#include "level/LevelList.h"
 #include "platform/Math.h"
 
 namespace gf {
@@ -27,6 +27,10 @@ class LevelLoader final {
   // No board may hold more cells than this, so that a typo in a size
   // cannot make the game allocate without bound.
   static constexpr long long kMaxGridCells = 1'000'000;
+  static constexpr int kMaxGridSide = 10'000;
+  // Cached cell indexes: beyond any index a cell position can round to, and
+  // far from the int limits.
+  static constexpr int kMaxCellIndex = 2'000'000;
   // The buffer is one row of slots under the board; far more than fits.
   static constexpr int kMaxBufferSlots = 1000;
 

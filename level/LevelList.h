@@ -12,15 +12,16 @@
 
 namespace gf {
 
-// One cell of a board file, as the designer placed it under the grid root.
+// One cell of a board file, as the designer placed it under the grid root:
+// what the cell template builds a cell from.
 struct CellData {
-  std::string name;  // "Cell N" when the file leaves it out
+  std::string name = "Cell";  // "Cell N" when the file leaves it out
   Vec3 position;     // local, one unit per cell
   Vec2i index;       // cached grid index: from the file, or computed on reading
   gf::ColorId colorId = gf::ColorId::Blue;
   gf::MoveDirection direction = gf::MoveDirection::Up;
   int groupId = -1;
-  float speed = 4;
+  float speed = 4;  // cells per second
   bool isTutorialCell = false;
 };
 

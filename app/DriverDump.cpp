@@ -1,0 +1,203 @@
+// The driver's dump: the game's state as one JSON object, field by field as
+// the dump's readers know it. The script interpreter is in app/Driver.cpp.
+#include "app/Driver.h"
+
+#include <cmath>
+
+#include "app/Game.h"
+#include "board/Cell.h"
+#include "game/GameManager.h"
+#include "game/UIManager.h"
+#include "hint/HintManager.h"
+#include "input/LevelTouchController.h"
+#include "platform/Engine.h"
+#include "platform/UiButton.h"
+#include "platform/UiSlider.h"
+#include "tray/FormView.h"
+#include "tray/FormsManager.h"
+#include "tray/SlotView.h"
+#include "tutorial/TutorialManager.h"
+
+namespace gf {
+namespace {
+
+using nlohmann::json;
+
+// Four decimals keep dumps readable and stable across compilers.
+double Round(double v) {
+  const double r = std::round(v * 10000.0) / 10000.0;
+  return r == 0 ? 0.0 : r;
+}
+json Round(Vec2 v) { return json::array({Round(v.x), Round(v.y)}); }
+json Round(Vec3 v) { return json::array({Round(v.x), Round(v.y)}); }
+
+bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
+
+// A removed cell's node rests in a slot once its first grain has arrived.
+bool IsPlaced(const Cell& cell) {
+  const SceneNode* parent = cell.Node().Parent();
+  return parent && parent->GetComponent<SlotView>() != nullptr;
+}
+
+const char* CellState(const Cell& cell) {
+  if (IsPlaced(cell)) return "placed";
+  if (cell.isSlowMoving) return "drifting";
+  if (cell.IsMoving()) return "moving";
+  return "idle";
+}
+
+}  // namespace
+
+json Driver::DumpCells() {
+  json cells = json::array();
+  const Camera& camera = game_.GetEngine().camera;
+  for (Component* c : game_.GetEngine().scene.CreationOrder()) {
+    auto* cell = dynamic_cast<Cell*>(c);
+    if (!cell) continue;
+    const SceneNode& node = cell->Node();
+    cells.push_back({{"name", node.Name()},
+                     {"index", json::array({cell->Index.x, cell->Index.y})},
+                     {"local", Round(node.LocalPosition())},
+                     {"world", Round(node.WorldPosition())},
+                     {"screen", Round(camera.WorldToScreenPoint(node.WorldPosition()))},
+                     {"colorId", static_cast<int>(cell->ColorId())},
+                     {"direction", static_cast<int>(cell->MoveDirection())},
+                     {"groupId", cell->GroupId},
+                     {"state", CellState(*cell)},
+                     {"arrow", cell->ArrowActive()}});
+  }
+  return cells;
+}
+
+namespace {
+
+json DumpRect(Rect r) {
+  return json::array({Round(r.center.x), Round(r.center.y), Round(r.size.x), Round(r.size.y)});
+}
+
+json DumpLayout(const Layout& layout) {
+  const SafeArea& s = layout.safeArea;
+  return {{"screen", Round(layout.screen)},
+          {"safeArea", json::array({Round(s.top), Round(s.right), Round(s.bottom), Round(s.left)})},
+          {"topBar", DumpRect(layout.topBar)},
+          {"board", DumpRect(layout.board)},
+          {"tray", DumpRect(layout.tray)}};
+}
+
+json DumpSlot(const SlotView& slot, bool withColor, const Camera& camera) {
+  json s = {{"occupied", !slot.IsFree()}, {"closed", slot.IsClosed()}};
+  if (withColor) s["colorId"] = static_cast<int>(slot.colorId);
+  else s["blinking"] = slot.IsBlinking();
+  s["screen"] = Round(camera.WorldToScreenPoint(slot.Node().WorldPosition()));
+  return s;
+}
+
+void DumpTray(json& d, const Camera& camera) {
+  json forms = json::array();
+  json buffer = json::array();
+  FormsManager* tray = FormsManager::Instance;
+  if (tray) {
+    for (const Ref<FormView>& ref : tray->activeForms) {
+      const FormView* form = ref.Get();
+      if (!form) continue;
+      json slots = json::array();
+      for (const auto& slot : form->slots)
+        if (slot) slots.push_back(DumpSlot(*slot, true, camera));
+      const Vec3 p = form->Node().LocalPosition();
+      forms.push_back({{"x", Round(p.x)}, {"y", Round(p.y)}, {"slots", slots}});
+    }
+    for (const Ref<SlotView>& slot : tray->bufferSlots)
+      if (slot) buffer.push_back(DumpSlot(*slot, false, camera));
+  }
+  d["forms"] = forms;
+  d["queue"] = tray ? tray->formsQueue.size() : 0;
+  d["buffer"] = buffer;
+  d["bufferBlinking"] = tray && tray->IsBufferBlinking();
+}
+
+}  // namespace
+
+json Driver::DumpShown() {
+  GameManager& gm = game_.Manager();
+  json shown = json::object();
+  shown["hardLevel"] = gm.hardLevel && gm.hardLevel->ActiveInHierarchy();
+  shown["restartButton"] = gm.restartButton && gm.restartButton->ActiveInHierarchy();
+  UiSlider* slider = game_.ZoomSlider();
+  shown["zoomSlider"] = IsShown(slider);
+
+  auto active = [](const Ref<SceneNode>& node) { return node && node->ActiveInHierarchy(); };
+  const UIManager* windows = UIManager::Instance;
+  shown["win"] = windows && active(windows->winWindow);
+  shown["lose"] = windows && active(windows->loseWindow);
+  shown["pause"] = windows && active(windows->pauseWindow);
+  const TutorialManager* tutorial = TutorialManager::Instance;
+  shown["sliderTutorial"] = tutorial && active(tutorial->sliderTutorialWindow);
+  shown["zoomTutorial"] = tutorial && active(tutorial->zoomTutorialWindow);
+  shown["dragTutorial"] = tutorial && active(tutorial->dragTutorialWindow);
+  shown["slotsTutorial"] = tutorial && active(tutorial->slotsTutorialWindow);
+  shown["restartTutorial"] = tutorial && active(tutorial->restartTutorialWindow);
+  shown["hand"] = tutorial && active(tutorial->currentHand);
+  shown["picker"] = windows && active(windows->pickerWindow);
+  shown["ending"] = windows && active(windows->endingWindow);
+  const HintManager* hint = HintManager::Instance;
+  shown["hintButton"] = hint && active(hint->hintButton);
+  shown["noWin"] = hint && active(hint->noWinWindow);
+  return shown;
+}
+
+json Driver::DumpHint() {
+  const HintManager* hint = HintManager::Instance;
+  if (!hint) return nullptr;
+  const HintManager::Answer& answer = hint->Current();
+  switch (answer.kind) {
+    case HintManager::AnswerKind::Cell: return {{"cell", json::array({answer.cell.x, answer.cell.y})}};
+    case HintManager::AnswerKind::NoWin: return {{"noWin", true}};
+    case HintManager::AnswerKind::None: break;
+  }
+  return nullptr;
+}
+
+json Driver::DumpTutorial() {
+  const TutorialManager* tutorial = TutorialManager::Instance;
+  if (!tutorial) return {{"active", false}, {"step", "None"}, {"canTap", true}};
+  return {{"active", tutorial->tutorialActive},
+          {"step", ToString(tutorial->currentStep)},
+          {"canTap", tutorial->canTap}};
+}
+
+json Driver::Dump() {
+  Engine& engine = game_.GetEngine();
+  GameManager& gm = game_.Manager();
+  json d;
+  d["frame"] = engine.clock.frameCount;
+  d["time"] = Round(engine.clock.time);
+  d["realtime"] = Round(engine.clock.realtime);
+  d["timeScale"] = Round(engine.clock.timeScale);
+  d["levelIndex"] = gm.LevelIndex();
+  d["isGame"] = gm.IsGame();
+  d["isPause"] = gm.IsPause();
+  d["levelText"] = gm.LevelLabel();
+  d["shown"] = DumpShown();
+  json buttons = json::object();
+  for (const UiButtonInfo& b : engine.ui.PressableButtons())
+    buttons[b.name] = DumpRect(b.rect);
+  d["buttons"] = buttons;
+  if (LevelTouchController* touch = game_.TouchController(); touch && touch->mapRoot) {
+    const Vec3 p = touch->mapRoot->WorldPosition();
+    d["map"] = {{"x", Round(p.x)}, {"y", Round(p.y)}, {"scale", Round(touch->mapRoot->LocalScale().x)}};
+  }
+  if (UiSlider* slider = game_.ZoomSlider())
+    d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
+  d["tutorial"] = DumpTutorial();
+  d["cells"] = DumpCells();
+  DumpTray(d, engine.camera);
+  d["events"] = std::exchange(events_, json::array());
+  json store = json::object();
+  for (const auto& [key, value] : engine.Store().All()) store[key] = value;
+  d["store"] = store;
+  d["layout"] = DumpLayout(game_.ScreenLayout());
+  d["hint"] = DumpHint();
+  return d;
+}
+
+}  // namespace gf

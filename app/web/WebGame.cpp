@@ -1,0 +1,126 @@
+// The game in a phone's browser: the same scene as the window's, on the web
+// backend, with the level pack and the font packed into the build, progress
+// in the page's storage, and window.grainfall for tests from outside.
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <emscripten/emscripten.h>
+
+#include "app/Controls.h"
+#include "app/Driver.h"
+#include "app/Game.h"
+#include "app/SpriteArt.h"
+#include "platform/web/WebApp.h"
+#include "platform/web/WebStore.h"
+
+namespace {
+
+struct WebGame {
+  gf::WebApp app;
+  std::unique_ptr<gf::Game> game;
+  // Made on the first dump, so that a player's session records nothing for it.
+  std::unique_ptr<gf::Driver> driver;
+  std::string reply;
+};
+
+WebGame* the = nullptr;
+
+gf::Driver& DriverOf(WebGame& web) {
+  if (!web.driver) web.driver = std::make_unique<gf::Driver>(*web.game, gf::DriverSettings{});
+  return *web.driver;
+}
+
+// Tells the page that the first frame is up, or that the game could not start.
+EM_JS(void, gf_page_started, (), {
+  if (Module.onGameStarted) Module.onGameStarted();
+});
+EM_JS(void, gf_page_failed, (const char* message), {
+  if (Module.onGameFailed) Module.onGameFailed(UTF8ToString(message));
+});
+
+void Fail(const std::string& error) {
+  std::cerr << "grainfall: " << error << '\n';
+  gf_page_failed(error.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+// The driver's dump, as one line of JSON.
+EMSCRIPTEN_KEEPALIVE const char* gf_dump() {
+  if (!the || !the->game) return "null";
+  the->reply = DriverOf(*the).Dump().dump();
+  return the->reply.c_str();
+}
+
+// One line of a driver script run at once (frames run outside the page's
+// animation frames); the error, or "" when it was carried out.
+EMSCRIPTEN_KEEPALIVE const char* gf_command(const char* line) {
+  if (!the || !the->game) return "the game has not started";
+  std::ostringstream out;
+  std::string error;
+  the->reply = DriverOf(*the).Execute(line, out, error) ? "" : (error.empty() ? "failed" : error);
+  return the->reply.c_str();
+}
+
+// Script time of frames in ms since the last reset: {"last", "slowest", "mean",
+// "frames"}, and the last frame's quads and draw calls.
+EMSCRIPTEN_KEEPALIVE const char* gf_frame_times(int reset) {
+  if (!the) return "null";
+  std::ostringstream out;
+  out << "{\"last\":" << the->app.LastFrameMs() << ",\"slowest\":" << the->app.SlowestFrameMs()
+      << ",\"mean\":" << the->app.MeanFrameMs() << ",\"frames\":" << the->app.TimedFrames() << ",\"quads\":" << the->app.Renderer().Quads()
+      << ",\"drawCalls\":" << the->app.Renderer().DrawCalls() << "}";
+  the->reply = out.str();
+  if (reset) the->app.ResetFrameTimes();
+  return the->reply.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  static WebGame web;
+  the = &web;
+  gf::WebAppSettings settings;
+  settings.fontPath = std::string(GRAINFALL_ASSETS_DIR) + "/font.ttf";
+  std::string error;
+  if (!web.app.Open(settings, error)) {
+    Fail(error);
+    return 0;
+  }
+
+  gf::GameOptions options;
+  auto store = std::make_unique<gf::WebStore>("grainfall.store");
+  if (store->MovedAside())
+    std::cerr << "grainfall: the saved progress was damaged; kept it as " << *store->MovedAside()
+              << " and started from defaults\n";
+  options.store = std::move(store);
+  options.screen = web.app.CanvasPixels();
+  web.game = gf::Game::Create(std::move(options), error);
+  if (!web.game) {
+    Fail(error);
+    return 0;
+  }
+  web.app.SetBackdrop("background");
+  if (!web.app.LoadArt(gf::BuildSpriteAtlas(web.app.SuggestedPixelsPerUnit(), gf::WebRenderer::kGlyphRows),
+                       error)) {
+    Fail(error);
+    return 0;
+  }
+
+  gf::Engine& engine = web.game->GetEngine();
+  gf::WebAppHooks hooks;
+  hooks.frame = [](float dt, std::vector<gf::Touch> touches) { the->game->Frame(dt, std::move(touches)); };
+  hooks.wheel = [](float notches) { gf::WheelZoom(*the->game, notches); };
+  hooks.pause = [&engine] { gf::PressPauseOrResume(engine); };
+  hooks.firstFrame = [&engine] {
+    the->app.AttachDevices(engine);
+    gf_page_started();
+  };
+  const gf::Vec2i screen = web.app.CanvasPixels();
+  web.app.Run(engine, {static_cast<float>(screen.x), static_cast<float>(screen.y)}, std::move(hooks));
+  return 0;
+}

@@ -1,0 +1,117 @@
+// The cell's skin: which of its border, corner and centre pieces show, the
+// arrow's turn, its sort order, the tint from the colour library, the
+// colour-blind symbol and the stop effect. The rest of the cell is in board/Cell.cpp.
+#include "board/Cell.h"
+
+#include "board/LevelController.h"
+#include "fx/SandParticlePathFollower.h"
+#include "platform/Engine.h"
+#include "settings/SettingsManager.h"
+
+namespace gf {
+namespace {
+
+float FrameTime() { return Engine::Get().clock.deltaTime; }
+
+void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
+  if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
+}
+
+void SetColor(const Ref<SpriteView>& sprite, Rgba color) {
+  if (SpriteView* s = sprite.Get()) s->SetColor(color);
+}
+
+}  // namespace
+
+bool Cell::HasCell(Vec2i idx) const {
+  const LevelController* board = LevelController::instance;
+  const Cell* cell = board ? board->GetCell(idx) : nullptr;
+  return cell && IsSameGroup(*cell);
+}
+
+void Cell::InitBorders() {
+  for (const Border& border : borders)
+    SetNodeActive(border.renderer, HasCell(Index + DirectionToOffset(border.Direction)));
+  InitInnerCorners();
+  InitCenterFill();
+}
+
+void Cell::InitInnerCorners() {
+  for (const InnerCorner& corner : innerCorners) {
+    const auto type = static_cast<size_t>(corner.Type);
+    const bool shown = type < CornerDirs.size() &&
+                       HasInnerCorner(CornerDirs[type].first, CornerDirs[type].second);
+    SetNodeActive(corner.Renderer, shown);
+  }
+}
+
+bool Cell::HasInnerCorner(Vec2i dirA, Vec2i dirB) const {
+  return HasCell(Index + dirA) && HasCell(Index + dirB) && !HasCell(Index + dirA + dirB);
+}
+
+void Cell::InitCenterFill() {
+  const bool fill = HasCell(Index) && HasCell(Index + Vec2i{1, 0}) &&
+                    HasCell(Index + Vec2i{0, 1}) && HasCell(Index + Vec2i{1, 1});
+  SetNodeActive(centerFill, fill);
+}
+
+void Cell::UpdateArrowRotation() {
+  SceneNode* arrow = arrowSprite.Get();
+  if (!arrow) return;
+  float angle = 0;
+  switch (direction) {
+    case gf::MoveDirection::Up: angle = 0; break;
+    case gf::MoveDirection::Down: angle = 180; break;
+    case gf::MoveDirection::Left: angle = 90; break;
+    case gf::MoveDirection::Right: angle = -90; break;
+  }
+  arrow->SetLocalRotation(angle);
+}
+
+void Cell::SetArrowActive(bool active) {
+  showArrow = active;
+  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
+}
+
+void Cell::SetSortOrder(int sortOrder) {
+  for (size_t i = 0; i < renderers.size(); ++i)
+    if (SpriteView* s = renderers[i].Get()) s->SetSortingOrder(sortOrder + static_cast<int>(i));
+}
+
+void Cell::PlayStopVfx() {
+  const Vec2 d = DirectionToVector(direction);
+  CastHit hit;
+  if (!FirstOtherHit(d, speed * kStopProbeFactor * FrameTime(), hit)) return;
+  if (const Cell* other = hit.collider->Node().GetComponent<Cell>(); other && IsMovingWith(*other))
+    return;
+  if (ParticleEmitter* vfx = tapVfx.Get()) {
+    vfx->Node().SetWorldPosition({hit.point.x, hit.point.y, 0});
+    vfx->Play();
+  }
+}
+
+void Cell::RefreshSkin() {
+  if (!cellLibrary) return;
+  const Rgba c = cellLibrary->Get(colorId).color;
+  if (SpriteView* body = spriteRenderer.Get()) {
+    body->SetColor(c);
+    body->SetSprite(cellLibrary->Get(gf::ColorId::Cell).sprite);
+  }
+  for (const Border& border : borders) SetColor(border.renderer, c);
+  for (const InnerCorner& corner : innerCorners) SetColor(corner.Renderer, c);
+  SetColor(centerFill, c);
+  SetColor(arrowBorderSprite, c);
+  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
+  UpdateArrowRotation();
+  Cache();
+  RefreshSymbol();
+}
+
+void Cell::RefreshSymbol() {
+  const bool on = SettingsManager::SymbolsEnabled();
+  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(on && !isSlowMoving);
+  if (!IsPlayColor(static_cast<int>(colorId))) return;
+  if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
+}
+
+}  // namespace gf

@@ -1,0 +1,106 @@
+#!/bin/sh
+# Checks that includes point down the layers written in docs/DESIGN-NOTES.md:
+# platform/ includes no game folder; no game folder includes SDL or a
+# backend; an include that points up is one of the listed ones, and every
+# listed one still exists; every folder of code has its place in the order. Prints each breach with its file and line.
+#
+#   scripts/check-layers.sh [ROOT]
+set -eu
+root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
+exec python3 - "$root" <<'PY'
+import os, re, sys
+
+root = sys.argv[1]
+notes = os.path.join(root, "docs", "DESIGN-NOTES.md")
+
+# The machine-read part of the notes: the block fenced as ```layers.
+order, shared, up = [], set(), {}
+block = False
+for n, line in enumerate(open(notes, encoding="utf-8"), 1):
+    if line.startswith("```"):
+        block = line.strip() == "```layers"
+        continue
+    if not block:
+        continue
+    text = line.split("#", 1)[0].strip()
+    if not text:
+        continue
+    key, _, value = text.partition(":")
+    if key == "order":
+        order = value.split()
+    elif key == "shared":
+        shared.update(value.split())
+    elif key == "up":
+        src, arrow, dst = value.split()
+        if arrow != "->":
+            sys.exit(f"{notes}:{n}: expected 'up: FILE -> HEADER'")
+        up[(src, dst)] = n
+    else:
+        sys.exit(f"{notes}:{n}: unknown key '{key}'")
+if not order:
+    sys.exit(f"{notes}: no ```layers block with an 'order:' line")
+
+rank = {folder: i for i, folder in enumerate(order)}
+game = set(order) - {"platform", "app", "tools"}
+backends = ("platform/headless/", "platform/sdl/", "platform/web/")
+include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+def folder(path):
+    return path.split("/", 1)[0]
+
+errors = []
+used = set()
+# A folder of code outside the order would escape the check.
+others = {"tests", "bench", "docs", "scripts", "assets"}
+for name in sorted(os.listdir(root)):
+    if name in rank or name in others or name.startswith((".", "build")):
+        continue
+    for dirpath, _, files in os.walk(os.path.join(root, name)):
+        if any(f.endswith((".h", ".cpp", ".cc")) for f in files):
+            errors.append(f"{name}/: a folder of code that is not in the layers of docs/DESIGN-NOTES.md")
+            break
+for top in order:
+    base = os.path.join(root, top)
+    for dirpath, _, files in os.walk(base):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp", ".cc")):
+                continue
+            path = os.path.relpath(os.path.join(dirpath, name), root)
+            src = folder(path)
+            for n, line in enumerate(open(os.path.join(root, path), encoding="utf-8"), 1):
+                m = include.match(line)
+                if not m:
+                    continue
+                system, header = m.group(1) == "<", m.group(2)
+                where = f"{path}:{n}: {header}"
+                if system:
+                    if src in game and header.startswith("SDL"):
+                        errors.append(f"{where}: a game folder includes SDL")
+                    continue
+                dst = folder(header)
+                if dst not in rank:
+                    continue
+                if path.startswith("platform/"):
+                    if dst != "platform":
+                        errors.append(f"{where}: the platform includes the game")
+                    continue
+                if src in game and header.startswith(backends):
+                    errors.append(f"{where}: a game folder includes a backend")
+                    continue
+                if path in shared and dst != "platform" and header not in shared:
+                    errors.append(f"{where}: a shared record includes more than the platform and shared records")
+                if header in shared or rank[dst] <= rank[src]:
+                    continue
+                if (path, header) in up:
+                    used.add((path, header))
+                    continue
+                errors.append(f"{where}: points up ({src} -> {dst}) and is not listed in docs/DESIGN-NOTES.md")
+for (src, dst), n in sorted(up.items()):
+    if (src, dst) not in used:
+        errors.append(f"{notes}:{n}: listed '{src} -> {dst}' no longer goes up; take it off the list")
+for e in errors:
+    print("check-layers: " + e)
+if errors:
+    sys.exit(1)
+print(f"check-layers: ok, {len(used)} listed includes go up")
+PY

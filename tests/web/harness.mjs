@@ -1,0 +1,89 @@
+// The web build in the system's Chromium at a phone's viewport: a local
+// server for build/web (127.0.0.1 only, stoppable, so that offline play can
+// be tried), the browser, and the page's test hook.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const webDir = path.join(root, "build/web");
+
+const types = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json",
+};
+
+export async function startServer(dir = webDir) {
+  const server = createServer(async (request, response) => {
+    let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir)) return response.writeHead(403).end();
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    url,
+    stop: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+  };
+}
+
+export function browserPath() {
+  const found = [process.env.CHROMIUM, "/usr/bin/chromium"].find((p) => p && existsSync(p));
+  if (!found) throw new Error("no chromium: install Debian's chromium (scripts/deps.sh browser)");
+  return found;
+}
+
+// A phone: 390 x 844 CSS pixels at a device pixel ratio of 3, touch on.
+export async function openPhone() {
+  const browser = await chromium.launch({
+    executablePath: browserPath(),
+    headless: true,
+    // WebGL on the CPU where there is no GPU.
+    args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist"],
+  });
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const logs = [];
+  page.on("console", (m) => logs.push(`${m.type()}: ${m.text()}`));
+  page.on("pageerror", (e) => logs.push(`pageerror: ${e.message}`));
+  const cdp = await context.newCDPSession(page);
+  return { browser, context, page, cdp, logs };
+}
+
+// Waits for the game's first frame; its time from navigation, in ms.
+export async function waitForGame(page) {
+  await page.waitForFunction(() => window.grainfall && (grainfall.started || grainfall.error),
+    null, { timeout: 30000 });
+  const error = await page.evaluate(() => grainfall.error);
+  if (error) throw new Error("the game did not start: " + error);
+  return page.evaluate(() => grainfall.firstFrameMs);
+}
+
+export const dump = (page) => page.evaluate(() => grainfall.dump());
+
+// A game pixel (from the canvas's bottom left) as a CSS point of the page.
+export function toCss(screen, viewport) {
+  return { x: screen[0] / viewport.devicePixelRatio,
+           y: viewport.cssHeight - screen[1] / viewport.devicePixelRatio };
+}
+
+// A finger's tap through the browser's own touch input.
+export async function tapAt(cdp, page, point) {
+  const touch = [{ x: point.x, y: point.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: touch });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
