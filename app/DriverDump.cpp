@@ -64,7 +64,8 @@ json Driver::DumpCells() {
                      {"direction", static_cast<int>(cell->MoveDirection())},
                      {"groupId", cell->GroupId},
                      {"state", CellState(*cell)},
-                     {"arrow", cell->ArrowActive()}});
+                     {"arrow", cell->ArrowActive()},
+                     {"symbol", cell->symbolSprite && cell->symbolSprite->Node().ActiveInHierarchy()}});
   }
   return cells;
 }
@@ -86,7 +87,10 @@ json DumpLayout(const Layout& layout) {
 
 json DumpSlot(const SlotView& slot, bool withColor, const Camera& camera) {
   json s = {{"occupied", !slot.IsFree()}, {"closed", slot.IsClosed()}};
-  if (withColor) s["colorId"] = static_cast<int>(slot.colorId);
+  if (withColor) {
+    s["colorId"] = static_cast<int>(slot.colorId);
+    s["symbol"] = slot.symbolRenderer && slot.symbolRenderer->Node().ActiveInHierarchy();
+  }
   else s["blinking"] = slot.IsBlinking();
   s["screen"] = Round(camera.WorldToScreenPoint(slot.Node().WorldPosition()));
   return s;

@@ -34,8 +34,8 @@ struct CellTemplateSettings {
   Rgba arrowColor = Rgba::White();
   // The colour-blind symbol: in the tile's top left corner, clear of the
   // arrow at the group's centre.
-  float symbolSize = 0.34f;
-  Vec3 symbolOffset{-0.23f, 0.23f, 0};
+  float symbolSize = 0.4f;
+  Vec3 symbolOffset{-0.22f, 0.22f, 0};
 
   // Sorting orders: the shadow under the board's pieces, the arrow on top.
   int shadowSortingOrder = 0;

@@ -1,11 +1,14 @@
 #include "hint/HintManager.h"
 
+#include <optional>
+#include <utility>
+
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
+#include "hint/LiveState.h"
 #include "level/LevelList.h"
 #include "level/LevelLoader.h"
-#include "hint/LiveState.h"
 #include "platform/UiButton.h"
 #include "tray/FormsManager.h"
 #include "tutorial/TutorialManager.h"
@@ -52,8 +55,11 @@ bool HintManager::CanHint() const {
 }
 
 void HintManager::Update() {
+  // A new board: what was shown goes. What was learnt stays, keyed by the
+  // state it holds for, so a restart finds its line at once.
   if (board_.Get() != LevelController::instance) {
-    Forget();
+    answer_ = {};
+    askedKey_.clear();
     SetShown(noWinWindow, false);
     board_ = LevelController::instance;
   }
@@ -63,27 +69,41 @@ void HintManager::Update() {
   if (answer_.kind == AnswerKind::NoWin && !(noWinWindow && noWinWindow->ActiveSelf())) answer_ = {};
 
   SetShown(hintButton, Offered());
+  const bool ready = CanHint();
   if (SceneNode* node = hintButton.Get(); node && node->ActiveSelf())
     if (auto* button = node->GetComponent<UiButton>()) {
-      const bool ready = CanHint();
       button->SetInteractable(ready);
       button->SetColor(ready ? Rgba::White() : Rgba{1, 1, 1, 0.45f});
     }
+  if (!ready) {
+    askedKey_.clear();
+    return;
+  }
+  ModelState state;
+  std::string key;
+  if (!ReadNow(state, key)) return;
+  if (!askedKey_.empty() && askedKey_ != key) askedKey_.clear();
+  Think(state, key, askedKey_.empty() ? statesPerFrame : statesWhileAsked);
+  if (!askedKey_.empty() && ShowAnswer(key)) askedKey_.clear();
 }
 
 void HintManager::Forget() {
   answer_ = {};
   planKeys_.clear();
   planTaps_.clear();
+  search_.reset();
+  searchKey_.clear();
+  noWinKey_.clear();
+  givenUpKey_.clear();
+  askedKey_.clear();
 }
 
 const SolverModel* HintManager::ModelFor(const LevelData& level) {
   if (modelLevel_ == &level) return model_.get();
+  Forget();
   modelLevel_ = &level;
   model_.reset();
   modelRefused_ = false;
-  planKeys_.clear();
-  planTaps_.clear();
   try {
     model_ = std::make_unique<SolverModel>(level);
   } catch (const LevelFileError&) {
@@ -92,8 +112,18 @@ const SolverModel* HintManager::ModelFor(const LevelData& level) {
   return model_.get();
 }
 
-int HintManager::FollowPlan(const ModelState& state) const {
-  const std::string key = PlanKey(state);
+bool HintManager::ReadNow(ModelState& state, std::string& key) {
+  const GameManager* game = GameManager::Instance;
+  const SolverModel* model = game && game->CurrentData() ? ModelFor(*game->CurrentData()) : nullptr;
+  if (!model || !LevelController::instance || !FormsManager::Instance) return false;
+  std::optional<ModelState> read = LiveState::Read(*model, *LevelController::instance, *FormsManager::Instance);
+  if (!read) return false;
+  state = std::move(*read);
+  key = PlanKey(state);
+  return true;
+}
+
+int HintManager::FollowPlan(const std::string& key) const {
   for (size_t i = 0; i < planKeys_.size(); ++i)
     if (planKeys_[i] == key) return planTaps_[i];
   return -1;
@@ -109,30 +139,46 @@ void HintManager::RememberPlan(const ModelState& start, const std::vector<int>& 
   }
 }
 
-void HintManager::OnHintPressed() {
-  if (!CanHint()) return;
-  const GameManager& game = *GameManager::Instance;
-  const SolverModel* model = ModelFor(*game.CurrentData());
-  if (!model) return;
-  const std::optional<ModelState> state = LiveState::Read(*model, *LevelController::instance, *FormsManager::Instance);
-  if (!state) return;
-
-  int tap = FollowPlan(*state);
-  if (tap < 0) {
-    const Solution solution = Solver(*model, limits).SolveFrom(*state);
-    if (!solution.found) {
-      if (solution.exhausted) ShowNoWin();
-      return;
-    }
-    RememberPlan(*state, solution.taps);
-    tap = solution.taps.front();
+void HintManager::Think(const ModelState& state, const std::string& key, int states) {
+  if (FollowPlan(key) >= 0 || key == noWinKey_ || key == givenUpKey_) return;
+  if (!search_ || searchKey_ != key) {
+    search_ = std::make_unique<SolverSearch>(*model_, limits, state);
+    searchStart_ = state;
+    searchKey_ = key;
   }
-  const Vec2i index = model->IndexOf(tap);
+  if (!search_->Run(states)) return;
+  const Solution& result = search_->Result();
+  if (result.found) RememberPlan(searchStart_, result.taps);
+  else if (result.exhausted) noWinKey_ = searchKey_;
+  else givenUpKey_ = searchKey_;
+  search_.reset();
+}
+
+bool HintManager::ShowAnswer(const std::string& key) {
+  if (key == noWinKey_) {
+    ShowNoWin();
+    return true;
+  }
+  if (key == givenUpKey_) return true;  // nothing to point at
+  const int tap = FollowPlan(key);
+  if (tap < 0) return false;
+  const Vec2i index = model_->IndexOf(tap);
   Cell* cell = LevelController::instance->GetCell(index);
   TutorialManager* tutorial = TutorialManager::Instance;
-  if (!cell || !tutorial) return;
+  if (!cell || !tutorial) return true;
   tutorial->ShowHintHand(*cell);
   answer_ = {AnswerKind::Cell, index};
+  return true;
+}
+
+void HintManager::OnHintPressed() {
+  if (!CanHint()) return;
+  ModelState state;
+  std::string key;
+  if (!ReadNow(state, key)) return;
+  Think(state, key, statesOnPress);
+  // Not known yet: the search goes on a slice a frame and answers then.
+  if (!ShowAnswer(key)) askedKey_ = key;
 }
 
 void HintManager::ShowNoWin() {

@@ -1,6 +1,7 @@
 #include "solver/Solver.h"
 
 #include <algorithm>
+#include <limits>
 #include <queue>
 #include <unordered_map>
 
@@ -35,34 +36,45 @@ int Buffered(const ModelState& state) {
 
 }  // namespace
 
-Solution Solver::Solve(int firstTap, const std::set<Edge>& forbidden) const {
-  return SolveFrom(model_.Start(), firstTap, forbidden);
-}
-
-Solution Solver::SolveFrom(const ModelState& start, int firstTap, const std::set<Edge>& forbidden) const {
-  Solution solution;
+struct SolverSearch::Open {
   std::vector<Node> nodes;
   std::priority_queue<OpenEntry> open;
   std::unordered_map<std::string, int> bestG;
+};
 
+SolverSearch::SolverSearch(const SolverModel& model, SolverLimits limits, const ModelState& start, int firstTap,
+                           std::set<Solver::Edge> forbidden)
+    : model_(model), limits_(limits), firstTap_(firstTap), forbidden_(std::move(forbidden)),
+      open_(std::make_unique<Open>()) {
   const int h0 = model_.TapsStillNeeded(start);
   if (h0 < 0) {
-    solution.proof = "no solution: the board's cells cannot fill the forms";
-    solution.exhausted = true;
-    return solution;
+    solution_.proof = "no solution: the board's cells cannot fill the forms";
+    solution_.exhausted = true;
+    done_ = true;
+    return;
   }
-  nodes.push_back({start, -1, -1, 0});
-  bestG[model_.CanonicalKey(start)] = 0;
-  open.push({limits_.estimateWeight * h0 + limits_.bufferWeight * Buffered(start), 0, 0});
+  open_->nodes.push_back({start, -1, -1, 0});
+  open_->bestG[model_.CanonicalKey(start)] = 0;
+  open_->open.push({limits_.estimateWeight * h0 + limits_.bufferWeight * Buffered(start), 0, 0});
+}
 
-  bool cutByTaps = false;
-  bool cutByStates = false;
-  int refusedForTiming = 0;
-  while (!open.empty()) {
+SolverSearch::~SolverSearch() = default;
+
+bool SolverSearch::Run(int states) {
+  std::vector<Node>& nodes = open_->nodes;
+  std::priority_queue<OpenEntry>& open = open_->open;
+  std::unordered_map<std::string, int>& bestG = open_->bestG;
+  Solution& solution = solution_;
+  for (int taken = 0; !done_ && taken < states; ++taken) {
+    if (open.empty()) {
+      Finish();
+      break;
+    }
     const OpenEntry entry = open.top();
     open.pop();
     if (solution.states >= limits_.maxStates) {
-      cutByStates = true;
+      cutByStates_ = true;
+      Finish();
       break;
     }
     ++solution.states;
@@ -73,24 +85,26 @@ Solution Solver::SolveFrom(const ModelState& start, int firstTap, const std::set
       for (int n = entry.node; nodes[static_cast<size_t>(n)].parent >= 0; n = nodes[static_cast<size_t>(n)].parent)
         solution.taps.push_back(nodes[static_cast<size_t>(n)].tap);
       std::reverse(solution.taps.begin(), solution.taps.end());
-      return solution;
+      done_ = true;
+      open_.reset();
+      break;
     }
     if (entry.g >= limits_.maxTaps) {
-      cutByTaps = true;
+      cutByTaps_ = true;
       continue;
     }
     std::vector<int> candidates;
-    if (entry.node == 0 && firstTap >= 0)
-      candidates.push_back(firstTap);
+    if (entry.node == 0 && firstTap_ >= 0)
+      candidates.push_back(firstTap_);
     else
       candidates = model_.Groups(state);
-    const std::string key = forbidden.empty() ? std::string() : state.Key();
+    const std::string key = forbidden_.empty() ? std::string() : state.Key();
     for (int cell : candidates) {
-      if (!forbidden.empty() && forbidden.count({key, Lowest(model_.Group(state, cell))})) continue;
+      if (!forbidden_.empty() && forbidden_.count({key, Lowest(model_.Group(state, cell))})) continue;
       TapOutcome tap = model_.Tap(state, cell);
       if (!tap.moved) continue;
       if (tap.after.outcome == ModelState::Outcome::Lost) {
-        if (tap.after.why.rfind("timing:", 0) == 0) ++refusedForTiming;
+        if (tap.after.why.rfind("timing:", 0) == 0) ++refusedForTiming_;
         continue;
       }
       const int h = model_.TapsStillNeeded(tap.after);
@@ -107,20 +121,35 @@ Solution Solver::SolveFrom(const ModelState& start, int firstTap, const std::set
       open.push({f, g, static_cast<int>(nodes.size() - 1)});
     }
   }
+  return done_;
+}
+
+void SolverSearch::Finish() {
+  done_ = true;
+  open_.reset();
   std::string proof;
-  if (cutByTaps || cutByStates)
+  if (cutByTaps_ || cutByStates_)
     proof = "no solution within " + std::to_string(limits_.maxTaps) + " taps / " +
-            std::to_string(limits_.maxStates) + " states (" + std::to_string(solution.states) +
+            std::to_string(limits_.maxStates) + " states (" + std::to_string(solution_.states) +
             " states searched)";
   else {
-    solution.exhausted = true;
-    proof = "no solution: every reachable state searched (" + std::to_string(solution.states) + " states)";
+    solution_.exhausted = true;
+    proof = "no solution: every reachable state searched (" + std::to_string(solution_.states) + " states)";
   }
-  if (refusedForTiming > 0)
-    proof += "; " + std::to_string(refusedForTiming) +
+  if (refusedForTiming_ > 0)
+    proof += "; " + std::to_string(refusedForTiming_) +
              " taps left out because their outcome hangs on the sand's flight time";
-  solution.proof = proof;
-  return solution;
+  solution_.proof = proof;
+}
+
+Solution Solver::Solve(int firstTap, const std::set<Edge>& forbidden) const {
+  return SolveFrom(model_.Start(), firstTap, forbidden);
+}
+
+Solution Solver::SolveFrom(const ModelState& start, int firstTap, const std::set<Edge>& forbidden) const {
+  SolverSearch search(model_, limits_, start, firstTap, forbidden);
+  search.Run(std::numeric_limits<int>::max());
+  return search.Result();
 }
 
 }  // namespace gf

@@ -3,6 +3,7 @@
 // states already seen pruned, bounded in taps and in states.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -49,6 +50,38 @@ class Solver final {
  private:
   const SolverModel& model_;
   SolverLimits limits_;
+};
+
+// One search of the solver that can run a slice at a time: the game's hint
+// spreads it over frames and finishes it when the player asks.
+class SolverSearch final {
+ public:
+  SolverSearch(const SolverModel& model, SolverLimits limits, const ModelState& start, int firstTap = -1,
+               std::set<Solver::Edge> forbidden = {});
+  ~SolverSearch();
+  SolverSearch(const SolverSearch&) = delete;
+  SolverSearch& operator=(const SolverSearch&) = delete;
+
+  // Takes at most `states` more states from the open list; true once the
+  // search has ended, with a win or without.
+  bool Run(int states);
+  bool Done() const { return done_; }
+  const Solution& Result() const { return solution_; }
+
+ private:
+  struct Open;
+  void Finish();
+
+  const SolverModel& model_;
+  SolverLimits limits_;
+  int firstTap_;
+  std::set<Solver::Edge> forbidden_;
+  std::unique_ptr<Open> open_;  // let go once the search ends
+  Solution solution_;
+  bool done_ = false;
+  bool cutByTaps_ = false;
+  bool cutByStates_ = false;
+  int refusedForTiming_ = 0;
 };
 
 }  // namespace gf

@@ -241,10 +241,12 @@ class Run {
     return hint && hint->CanHint() && GetEngine().ui.FindPressableButton("hint");
   }
 
-  // Presses the hint and says how long the press took.
+  // Presses the hint and waits for its answer; says how long that took.
   bool PressHint(double& ms) {
     const auto start = std::chrono::steady_clock::now();
     if (!Line("press hint")) return false;
+    auto answered = [] { return HintManager::Instance->Current().kind != HintManager::AnswerKind::None; };
+    if (!WaitUntil(answered, 10, "answer the hint")) return false;
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
   }
