@@ -44,7 +44,7 @@ class HintManager final : public Component {
   // press runs at most statesOnPress more states at once, and an answer
   // still not found then comes in larger slices over the next frames.
   int statesPerFrame = 100;
-  int statesOnPress = 5000;
+  int statesOnPress = 7000;
   int statesWhileAsked = 500;
 
   // What the hint shows now.

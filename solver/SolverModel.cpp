@@ -213,7 +213,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   out.after = state;
   ModelState& s = out.after;
   const std::vector<int> group = Group(state, start);
-  std::vector<char> member(cells_.size(), 0);
+  thread_local std::vector<char> member;  // scratch kept between taps
+  member.assign(cells_.size(), 0);
   for (int m : group) member[static_cast<size_t>(m)] = 1;
 
   // Cells stand on whole grid steps (they stop flush and snap), and a box a
@@ -224,7 +225,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   const int laneWidth = width_ + 2;
   auto lane = [laneWidth](Vec2i p) { return static_cast<size_t>((p.y + 1) * laneWidth + p.x + 1); };
   auto inLanes = [this](Vec2i p) { return p.x >= -1 && p.y >= -1 && p.x <= width_ && p.y <= height_; };
-  std::vector<int> occupant(static_cast<size_t>(laneWidth * (height_ + 2)), -1);
+  thread_local std::vector<int> occupant;
+  occupant.assign(static_cast<size_t>(laneWidth * (height_ + 2)), -1);
   for (size_t i = 0; i < cells_.size(); ++i)
     if (state.onBoard[i] && !member[i] && inLanes(state.position[i]))
       occupant[lane(state.position[i])] = static_cast<int>(i);
@@ -381,20 +383,29 @@ int SolverModel::TapsStillNeeded(const ModelState& s) const {
     for (int c = 1; c < kModelColors; ++c) playDemand += f.free[static_cast<size_t>(c)];
   if (playDemand < openSlots) return -1;
 
-  std::array<std::vector<int>, kModelColors> sizes;
-  std::vector<int> groupSizes;
-  const std::vector<int> reps = Groups(s, &groupSizes);
-  for (size_t g = 0; g < reps.size(); ++g)
-    sizes[static_cast<size_t>(cells_[static_cast<size_t>(reps[g])].color)].push_back(groupSizes[g]);
+  // The groups by colour, largest first. Scratch kept between calls: this
+  // runs for every state the search makes.
+  thread_local std::vector<char> visited;
+  thread_local std::vector<int> members;
+  thread_local std::vector<std::pair<int, int>> groups;  // (colour, -size)
+  visited.assign(cells_.size(), 0);
+  members.clear();
+  groups.clear();
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (!s.onBoard[i] || visited[i]) continue;
+    const size_t before = members.size();
+    Collect(s, static_cast<int>(i), visited, members);
+    groups.push_back({cells_[i].color, -static_cast<int>(members.size() - before)});
+  }
+  std::sort(groups.begin(), groups.end());
   int taps = 0;
+  size_t g = 0;
   for (int c = 1; c < kModelColors; ++c) {
     int need = demand[static_cast<size_t>(c)];
-    if (need <= 0) continue;
-    std::vector<int>& v = sizes[static_cast<size_t>(c)];
-    std::sort(v.rbegin(), v.rend());
-    for (int size : v) {
-      if (need <= 0) break;
-      need -= size;
+    for (; g < groups.size() && groups[g].first < c; ++g) {}
+    for (; g < groups.size() && groups[g].first == c; ++g) {
+      if (need <= 0) continue;
+      need -= -groups[g].second;
       ++taps;
     }
     if (need > 0) return -1;
