@@ -49,7 +49,9 @@ void UIManager::OnPickLevel(int levelIndex) {
   LeaveLevelFor(levelIndex);
 }
 
-void UIManager::ShowLose() {
+void UIManager::ShowLose(LoseReason reason) {
+  SetShown(outOfRoomNote, reason == LoseReason::OutOfRoom);
+  SetShown(noMovesNote, reason == LoseReason::NoMoves);
   SetShown(loseWindow, true);
   SetShown(winWindow, false);
 }

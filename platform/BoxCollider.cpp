@@ -13,12 +13,23 @@ Bounds BoxCollider::WorldBounds() const {
   return {center.XY(), {std::abs(size_.x * scale.x), std::abs(size_.y * scale.y)}};
 }
 
-void BoxCollider::Awake() { Engine::Get().physics.Add(*this); }
+void BoxCollider::Awake() {
+  Engine::Get().physics.Add(*this);
+  SceneNode& node = Node();
+  node.soleCollider_ = ++node.ownColliders_ == 1 ? this : nullptr;
+  node.CountColliders(1);
+}
 
 void BoxCollider::OnEnable() { Engine::Get().physics.SetQueryable(*this, true); }
 
 void BoxCollider::OnDisable() { Engine::Get().physics.SetQueryable(*this, false); }
 
-void BoxCollider::OnDestroy() { Engine::Get().physics.Remove(*this); }
+void BoxCollider::OnDestroy() {
+  Engine::Get().physics.Remove(*this);
+  SceneNode& node = Node();
+  --node.ownColliders_;
+  node.soleCollider_ = nullptr;  // with one left, found again by a scan
+  node.CountColliders(-1);
+}
 
 }  // namespace gf

@@ -55,16 +55,21 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
   const Vec3 worldScale = WorldScale();
   const float worldRotation = WorldRotation();
 
+  const int colliders = static_cast<int>(collidersBelow_);
+  if (colliders) CountColliders(-colliders);
   std::unique_ptr<SceneNode> self;
   DetachFromParent(self);
   parent_ = parent;
   parent->children_.push_back(std::move(self));
+  if (colliders) CountColliders(colliders);
+  LinearChanged();
 
   if (keepWorld) {
     const Vec3 ps = parent->WorldScale();
     localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
                    SafeDivide(worldScale.z, ps.z)};
     localRotation_ = worldRotation - parent->WorldRotation();
+    LinearChanged();
     SetWorldPosition(worldPosition);
   }
   TransformChanged();
@@ -131,12 +136,21 @@ void SceneNode::SetWorldPosition(Vec3 p) {
   TransformChanged();
 }
 
-Vec3 SceneNode::WorldScale() const {
-  return parent_ ? Scale(parent_->WorldScale(), localScale_) : localScale_;
+void SceneNode::CacheLinear() const {
+  worldScale_ = parent_ ? Scale(parent_->WorldScale(), localScale_) : localScale_;
+  worldRotation_ = parent_ ? parent_->WorldRotation() + localRotation_ : localRotation_;
+  linearDirty_ = false;
 }
 
-float SceneNode::WorldRotation() const {
-  return parent_ ? parent_->WorldRotation() + localRotation_ : localRotation_;
+void SceneNode::LinearChanged() {
+  if (linearDirty_) return;
+  linearDirty_ = true;
+  for (const auto& child : children_) child->LinearChanged();
+}
+
+void SceneNode::CountColliders(int delta) {
+  for (SceneNode* n = this; n; n = n->parent_)
+    n->collidersBelow_ = static_cast<uint32_t>(static_cast<int>(n->collidersBelow_) + delta);
 }
 
 void SceneNode::SetActive(bool active) {

@@ -58,20 +58,30 @@ class SceneNode final : public Object {
   Vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
+    LinearChanged();
     TransformChanged();
   }
   // Degrees about the axis out of the screen.
   float LocalRotation() const { return localRotation_; }
   void SetLocalRotation(float degrees) {
     localRotation_ = degrees;
+    LinearChanged();
     TransformChanged();
   }
 
-  // World transform through the parent chain.
+  // World transform through the parent chain. Scale and rotation are kept
+  // until a scale, rotation or parent above changes (positions change far
+  // more often, and leave them be).
   Vec3 WorldPosition() const;
   void SetWorldPosition(Vec3 p);
-  Vec3 WorldScale() const;
-  float WorldRotation() const;
+  Vec3 WorldScale() const {
+    if (linearDirty_) CacheLinear();
+    return worldScale_;
+  }
+  float WorldRotation() const {
+    if (linearDirty_) CacheLinear();
+    return worldRotation_;
+  }
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
@@ -130,6 +140,15 @@ class SceneNode final : public Object {
     if (movedSlot_ == kNotMoved) NoteMoved();
   }
   void NoteMoved();
+  // Marks the cached world scale and rotation of this subtree stale. A stale
+  // node's descendants are stale too, so the walk stops at one.
+  void LinearChanged();
+  void CacheLinear() const;
+  // Box colliders on this node and below, so that the physics refresh of a
+  // moved node skips the parts of its subtree that have none.
+  void CountColliders(int delta);
+  friend class BoxCollider;
+  friend class Physics;
 
   Scene* scene_;
   std::string name_;
@@ -142,6 +161,12 @@ class SceneNode final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
+  mutable bool linearDirty_ = true;
+  mutable float worldRotation_ = 0;
+  mutable Vec3 worldScale_;
+  uint32_t ownColliders_ = 0;
+  const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
+  uint32_t collidersBelow_ = 0;  // this node's own included
   static constexpr uint32_t kNotMoved = UINT32_MAX;
   uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
 };

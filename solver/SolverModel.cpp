@@ -35,7 +35,7 @@ std::string ModelState::Key() const {
   std::string key;
   key.reserve(position.size() * 2 + shown.size() * 16 + buffer.size() + 4);
   for (size_t i = 0; i < position.size(); ++i) {
-    // +2: a cell may rest a step past the edge, at -1, and 0 means gone.
+    // A cell resting past the edge stands at -1 or the grid's size.
     key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 2) : 0);
     key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 2) : 0);
   }
@@ -219,17 +219,13 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
 
   // Cells stand on whole grid steps (they stop flush and snap), and a box a
   // little under one cell wide meets only what stands in its own lane. A
-  // group stopped by one member can leave another resting a step past the
-  // edge, short of where the board lets it go, so the lanes reach one step
-  // beyond the grid on every side.
-  const int laneWidth = width_ + 2;
-  auto lane = [laneWidth](Vec2i p) { return static_cast<size_t>((p.y + 1) * laneWidth + p.x + 1); };
-  auto inLanes = [this](Vec2i p) { return p.x >= -1 && p.y >= -1 && p.x <= width_ && p.y <= height_; };
-  thread_local std::vector<int> occupant;
-  occupant.assign(static_cast<size_t>(laneWidth * (height_ + 2)), -1);
+  // cell may come to rest one step past the edge, its centre not yet far
+  // enough out to leave, and it still stands in its lane there.
+  thread_local std::vector<int> occupant;  // scratch kept between taps
+  occupant.assign(static_cast<size_t>(LaneArea()), -1);
   for (size_t i = 0; i < cells_.size(); ++i)
-    if (state.onBoard[i] && !member[i] && inLanes(state.position[i]))
-      occupant[lane(state.position[i])] = static_cast<int>(i);
+    if (state.onBoard[i] && !member[i])
+      occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
 
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   int travel = kNoObstacle;
@@ -237,8 +233,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
     Vec2i p = state.position[static_cast<size_t>(m)];
     for (int free = 0;; ++free) {
       p = p + step;
-      if (!inLanes(p)) break;
-      if (occupant[lane(p)] >= 0) {
+      if (!InLanes(p)) break;
+      if (occupant[static_cast<size_t>(LanePlace(p))] >= 0) {
         travel = std::min(travel, free);
         break;
       }

@@ -12,6 +12,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
+#include "game/Layout.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebStore.h"
 
@@ -39,6 +40,11 @@ EM_JS(void, gf_page_started, (), {
 EM_JS(void, gf_page_failed, (const char* message), {
   if (Module.onGameFailed) Module.onGameFailed(UTF8ToString(message));
 });
+
+gf::SafeArea SafeAreaNow(const gf::WebApp& app) {
+  const auto [top, right, bottom, left] = app.SafeInsets();
+  return {top, right, bottom, left};
+}
 
 void Fail(const std::string& error) {
   std::cerr << "grainfall: " << error << '\n';
@@ -99,6 +105,7 @@ int main() {
               << " and started from defaults\n";
   options.store = std::move(store);
   options.screen = web.app.CanvasPixels();
+  options.safeArea = SafeAreaNow(web.app);
   web.game = gf::Game::Create(std::move(options), error);
   if (!web.game) {
     Fail(error);
@@ -116,6 +123,7 @@ int main() {
   hooks.frame = [](float dt, std::vector<gf::Touch> touches) { the->game->Frame(dt, std::move(touches)); };
   hooks.wheel = [](float notches) { gf::WheelZoom(*the->game, notches); };
   hooks.pause = [&engine] { gf::PressPauseOrResume(engine); };
+  hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };
   hooks.firstFrame = [&engine] {
     the->app.AttachDevices(engine);
     gf_page_started();

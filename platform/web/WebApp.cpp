@@ -20,6 +20,13 @@ constexpr int64_t kMouseKey = -1;
 // not heard this long after a touch, so one press never arrives twice.
 constexpr double kMouseQuietMs = 1000;
 
+// The page's env(safe-area-inset-*) in CSS pixels, through its custom properties.
+EM_JS(double, gf_safe_inset, (int side), {
+  const name = ['top', 'right', 'bottom', 'left'][side];
+  const value = getComputedStyle(document.documentElement).getPropertyValue('--safe-' + name);
+  return parseFloat(value) || 0;
+});
+
 WebApp* AppOf(void* data) { return static_cast<WebApp*>(data); }
 
 EM_BOOL TouchCallback(int type, const EmscriptenTouchEvent* e, void* data) {
@@ -106,6 +113,13 @@ bool WebApp::Open(const WebAppSettings& settings, std::string& error) {
   emscripten_webgl_make_context_current(context_);
   InstallCallbacks();
   return true;
+}
+
+std::array<float, 4> WebApp::SafeInsets() const {
+  std::array<float, 4> insets{};
+  for (int side = 0; side < 4; ++side)
+    insets[static_cast<size_t>(side)] = static_cast<float>(gf_safe_inset(side) * pixelRatio_);
+  return insets;
 }
 
 float WebApp::SuggestedPixelsPerUnit() const {
@@ -242,6 +256,11 @@ void WebApp::Frame() {
   const float elapsed = static_cast<float>((now - previous_) / 1000);
   previous_ = now;
   const float dt = std::clamp(elapsed, 0.0f, settings_.maxFrameTime);
+  const Vec2 canvas{static_cast<float>(canvas_.x), static_cast<float>(canvas_.y)};
+  if (canvas != screen_ && hooks_.resize) {
+    screen_ = canvas;
+    hooks_.resize(screen_);
+  }
   if (hooks_.frame) hooks_.frame(dt, touches_.NextFrame());
   list_.Build(engine_->scene, engine_->camera);
   renderer_.Draw(list_, screen_, canvas_, FitScreen(screen_, canvas_));

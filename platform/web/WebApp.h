@@ -4,6 +4,7 @@
 // respected), and the sound and vibration devices fitted to the engine.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ struct WebAppHooks {
   std::function<void(float notches)> wheel;
   // Escape: pause or resume.
   std::function<void()> pause;
+  // The canvas changed size (the phone turned, the browser's bars came or
+  // went): the game's screen is now this many pixels.
+  std::function<void(Vec2 screen)> resize;
   // After the first frame has been drawn.
   std::function<void()> firstFrame;
 };
@@ -53,6 +57,9 @@ class WebApp {
   bool Open(const WebAppSettings& settings, std::string& error);
   // The canvas in device pixels now: the size to give the game's screen.
   Vec2i CanvasPixels() const { return canvas_; }
+  // The page's safe-area insets (notch, rounded corners, home bar) in
+  // canvas pixels: top, right, bottom, left.
+  std::array<float, 4> SafeInsets() const;
   // Atlas pixels per world unit that suit the canvas.
   float SuggestedPixelsPerUnit() const;
   void SetBackdrop(std::string sprite) { renderer_.SetBackdrop(std::move(sprite)); }

@@ -186,10 +186,19 @@ TEST_F(PhysicsTest, DestroyedCollidersAreGone) {
 TEST_F(PhysicsTest, GridAgreesWithAFullScanAsThingsMove) {
   Random random(7);
   SceneNode& map = engine.scene.CreateNode("map");
+  // Some boxes sit in groups below the map, beside nodes with no collider,
+  // and change groups as they go: a moved group must carry its boxes along.
+  std::vector<SceneNode*> groups{&map};
+  for (int g = 0; g < 4; ++g) {
+    SceneNode& group = map.CreateChild("group");
+    group.CreateChild("empty").CreateChild("empty");
+    groups.push_back(&group);
+  }
   std::vector<BoxCollider*> all;
   for (int i = 0; i < 300; ++i) {
     const float size = random.Range(0.2f, 2.5f);
-    all.push_back(&Box({random.Range(-20.f, 20.f), random.Range(-20.f, 20.f)}, &map, {size, size}));
+    all.push_back(&Box({random.Range(-20.f, 20.f), random.Range(-20.f, 20.f)},
+                       groups[static_cast<size_t>(i) % groups.size()], {size, size}));
   }
   // Along +y only; other directions are the same code.
   auto expected = [&](Vec2 c, Vec2 size, float distance) {
@@ -218,11 +227,28 @@ TEST_F(PhysicsTest, GridAgreesWithAFullScanAsThingsMove) {
       if (m % 7 == 0) col->SetEnabled(!col->Enabled());
     }
     if (round % 6 == 0) map.SetLocalScale(Vec3::One() * random.Range(0.3f, 3.f));
+    SceneNode& group = *groups[1 + static_cast<size_t>(round) % (groups.size() - 1)];
+    group.SetLocalPosition({random.Range(-3.f, 3.f), random.Range(-3.f, 3.f), 0});
+    if (round % 3 == 0) group.SetLocalScale(Vec3::One() * random.Range(0.5f, 1.5f));
+    all[static_cast<size_t>(round) * 7]->Node().SetParent(groups[static_cast<size_t>(round) % groups.size()], round % 2 == 0);
     for (int q = 0; q < 20; ++q) {
       const Vec2 c{random.Range(-30.f, 30.f), random.Range(-30.f, 30.f)};
       const Vec2 size{random.Range(0.5f, 3.f), random.Range(0.5f, 3.f)};
       const float distance = random.Range(0.f, 15.f);
       ASSERT_EQ(Cast(c, size, {0, 1}, distance), expected(c, size, distance));
+      CastHit first;
+      const bool any = engine.physics.BoxCastFirst(c, size, {0, 1}, distance, first);
+      ASSERT_EQ(any, !hits.empty());
+      if (any) {
+        EXPECT_EQ(first.collider, hits[0].collider);
+        EXPECT_EQ(first.distance, hits[0].distance);
+        EXPECT_EQ(first.point, hits[0].point);
+      }
+    }
+    for (const BoxCollider* col : all) {
+      const Bounds seen = engine.physics.CurrentBounds(*col), now = col->WorldBounds();
+      ASSERT_EQ(seen.center, now.center);
+      ASSERT_EQ(seen.size, now.size);
     }
   }
 }

@@ -148,6 +148,20 @@ TEST_F(SceneTest, WorldTransformsAndReparenting) {
   child.SetParent(&parent, false);
   EXPECT_NEAR(child.LocalPosition().x, 15, 1e-5);
   EXPECT_EQ(child.Parent(), &parent);
+
+  // World scale and rotation follow every change above, however deep.
+  SceneNode& grandchild = child.CreateChild("grandchild");
+  grandchild.SetLocalRotation(10);
+  EXPECT_EQ(grandchild.WorldScale(), Vec3(4, 4, 1));
+  EXPECT_EQ(grandchild.WorldRotation(), 190) << "90 + 90 kept from before + 10";
+  parent.SetLocalScale({3, 3, 1});
+  parent.SetLocalRotation(0);
+  EXPECT_EQ(grandchild.WorldScale(), Vec3(6, 6, 1));
+  EXPECT_EQ(grandchild.WorldRotation(), 100);
+  child.SetParent(&other, false);
+  EXPECT_EQ(grandchild.WorldScale(), Vec3(2, 2, 1));
+  child.SetLocalScale({1, 1, 1});
+  EXPECT_EQ(grandchild.WorldScale(), Vec3(1, 1, 1));
 }
 
 TEST_F(SceneTest, KeptNodesSurviveSceneChange) {

@@ -49,6 +49,7 @@ test("the web build in a phone's browser", async (t) => {
     console.log(`first frame ${ms.toFixed(0)} ms after navigation`);
     const d = await dump(page);
     assert.deepEqual(d.viewport, { cssWidth: 390, cssHeight: 844, devicePixelRatio: 3 });
+    assert.deepEqual(d.layout.screen, [1170, 2532]);
     assert.equal(d.levelIndex, 0);
     assert.ok(d.cells.length > 0);
   });
