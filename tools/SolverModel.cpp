@@ -1,3 +1,10 @@
+// Sections, each opening with a "// ---- " line:
+//   State and set-up    a state's key, the model read from the level, the start
+//   Groups              a cell's group and the groups that can be tapped
+//   A tap               a group's slide, its stop or its exit, cell by cell
+//   The tray            the tray's rule on the model: placement, refills, full forms
+//   Bounds and mirrors  the lower bound on taps, and mirror-image states
+
 #include "tools/SolverModel.h"
 
 #include <algorithm>
@@ -30,6 +37,8 @@ MoveDirection MirrorY(MoveDirection d) {
 std::string ColorName(int color) { return std::string(ColorIdName(static_cast<ColorId>(color))); }
 
 }  // namespace
+
+// ---- State and set-up -----------------------------------------------
 
 std::string ModelState::Key() const {
   std::string key;
@@ -134,6 +143,8 @@ ModelState SolverModel::Start() const {
   return s;
 }
 
+// ---- Groups ---------------------------------------------------------
+
 std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
   const Cell& first = cells_[static_cast<size_t>(start)];
   std::vector<int> result;
@@ -168,6 +179,8 @@ std::vector<int> SolverModel::Groups(const ModelState& state) const {
   }
   return reps;
 }
+
+// ---- A tap ----------------------------------------------------------
 
 // How far a cell travels before its centre is a full unit past the board's
 // edge, which is when the board lets it go.
@@ -247,6 +260,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   SettleTray(s, filled);
   return out;
 }
+
+// ---- The tray -------------------------------------------------------
 
 TrayPlacement::Placement SolverModel::Place(const ModelState& s, int color) {
   std::vector<TrayPlacement::FormOffer> offers(s.shown.size());
@@ -334,6 +349,8 @@ void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& 
   if (!s.buffer.empty() && std::find(s.buffer.begin(), s.buffer.end(), 0) == s.buffer.end())
     Lose(s, "the buffer stayed full with nothing able to move on");
 }
+
+// ---- Bounds and mirrors ---------------------------------------------
 
 int SolverModel::TapsStillNeeded(const ModelState& s) const {
   if (s.outcome == ModelState::Outcome::Won) return 0;
