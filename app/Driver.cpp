@@ -78,8 +78,13 @@ bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
 
 }  // namespace
 
-Driver::Driver(Game& game, DriverSettings settings) : game_(game), settings_(settings) {
+Driver::Driver(Game& game, DriverSettings settings)
+    : game_(game),
+      settings_(settings),
+      loop_(game.GetEngine(), settings.dt,
+            [&game](float dt, std::vector<Touch> touches) { game.Frame(dt, std::move(touches)); }) {
   Engine& engine = game_.GetEngine();
+  loop_.AttachDevices();
   // What the game recorded while it was assembled (the boards' authoring
   // warnings, the music's start) comes first.
   for (const LogLine& line : engine.log.Lines()) OnLog(line);
@@ -126,7 +131,7 @@ void Driver::Step() {
   std::erase_if(fingers_, [](const auto& entry) {
     return entry.second.phase == TouchPhase::Ended || entry.second.phase == TouchPhase::Canceled;
   });
-  game_.Frame(settings_.dt, std::move(touches));
+  loop_.RunFrame(std::move(touches));
 }
 
 void Driver::RunFrames(int count) {

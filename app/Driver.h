@@ -13,6 +13,7 @@
 #include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/headless/HeadlessLoop.h"
 
 namespace gf {
 
@@ -60,6 +61,8 @@ class Driver {
 
   Game& game_;
   DriverSettings settings_;
+  // Every frame runs through the headless backend, with its devices attached.
+  HeadlessLoop loop_;
   std::map<int, Finger> fingers_;
   nlohmann::json events_ = nlohmann::json::array();
 };

@@ -128,6 +128,7 @@ json Driver::DumpShown() {
   const UIManager* windows = UIManager::Instance;
   shown["win"] = windows && active(windows->winWindow);
   shown["lose"] = windows && active(windows->loseWindow);
+  shown["noMovesLeft"] = shown["lose"] && active(windows->noMovesNote);
   shown["pause"] = windows && active(windows->pauseWindow);
   const TutorialManager* tutorial = TutorialManager::Instance;
   shown["sliderTutorial"] = tutorial && active(tutorial->sliderTutorialWindow);

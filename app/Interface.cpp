@@ -113,9 +113,19 @@ SceneNode& WinWindow(SceneNode& ui) {
   return window;
 }
 
-SceneNode& LoseWindow(SceneNode& ui) {
-  SceneNode& window = Window(ui, "LoseWindow", "Out of room!");
-  Label(window, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), "The tray is full.", 52, kSoftInk);
+// A title and a line over the lose window's card, for one way to lose.
+SceneNode& LoseNote(SceneNode& window, const char* name, const char* title, const char* message) {
+  SceneNode& note = window.CreateChild(name);
+  Label(note, "Title", UiLayout::At(kCentre, {0, kTitleY}, {800, 130}), title, 96);
+  Label(note, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), message, 52, kSoftInk);
+  note.SetActive(false);
+  return note;
+}
+
+SceneNode& LoseWindow(SceneNode& ui, UIManager& windows) {
+  SceneNode& window = Window(ui, "LoseWindow", "");
+  windows.outOfRoomNote = &LoseNote(window, "OutOfRoom", "Out of room!", "The tray is full.");
+  windows.noMovesNote = &LoseNote(window, "NoMoves", "No moves left", "Every tile is blocked.");
   Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), "Give it another go!", 52, kSoftInk);
   WordButton(window, "restart", {0, -300}, {560, 170}, "Try again",
              [] { if (UIManager* w = Windows()) w->OnRestart(); });
@@ -233,7 +243,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world) {
   }
   if (UIManager* windows = interface.windows.Get()) {
     windows->winWindow = &WinWindow(ui);
-    windows->loseWindow = &LoseWindow(ui);
+    windows->loseWindow = &LoseWindow(ui, *windows);
     windows->pauseWindow = &PauseWindow(ui);
   }
 }

@@ -135,25 +135,29 @@ void Cell::StopMoving() {
 bool Cell::FirstOtherHit(Vec2 d, float distance, CastHit& hit) const {
   const BoxCollider* own = сollider.Get();
   if (!own) return false;
-  const Bounds b = own->WorldBounds();
-  static std::vector<CastHit> hits;  // reused: casts run for every moving cell every frame
-  if (Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
-                                       d, distance, hits, own) == 0)
-    return false;
-  hit = hits.front();
+  const Physics& physics = Engine::Get().physics;
+  const Bounds b = physics.CurrentBounds(*own);
+  return physics.BoxCastFirst(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink}, d,
+                              distance, hit, own);
+}
+
+bool Cell::IsBlockedAhead(Cell** obstacle) const {
+  const Vec2 d = DirectionToVector(direction);
+  const float distance = Node().WorldScale().x * (speed * kLookAheadFactor * FrameTime());
+  CastHit hit;
+  if (!FirstOtherHit(d, distance, hit)) return false;
+  Cell* other = hit.collider->Node().GetComponent<Cell>();
+  if (other && IsMovingWith(*other)) return false;  // a member of this move runs its own test
+  if (obstacle) *obstacle = other;
   return true;
 }
 
 bool Cell::CanStartMove() {
-  const Vec2 d = DirectionToVector(direction);
-  const float distance = Node().WorldScale().x * (speed * kLookAheadFactor * FrameTime());
-  CastHit hit;
-  if (!FirstOtherHit(d, distance, hit)) return true;
-  Cell* other = hit.collider->Node().GetComponent<Cell>();
-  if (!other) return false;
-  if (IsMovingWith(*other)) return true;  // a member of this move runs its own test
-  for (Cell* c : CellMoveController::FindConnectedCells(*other))
-    if (c->hitFlash) c->hitFlash->Play();
+  Cell* other = nullptr;
+  if (!IsBlockedAhead(&other)) return true;
+  if (other)
+    for (Cell* c : CellMoveController::FindConnectedCells(*other))
+      if (c->hitFlash) c->hitFlash->Play();
   return false;
 }
 

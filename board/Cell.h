@@ -103,6 +103,9 @@ class Cell final : public Component {
   // The look-ahead: false when the way is blocked. A blocking cell's group
   // flashes red.
   bool CanStartMove();
+  // The same test without the flash; `obstacle` gets the blocking cell, if
+  // a cell blocks.
+  bool IsBlockedAhead(Cell** obstacle = nullptr) const;
   void OnMouseTap();
   // Strips a removed cell and starts its drift.
   void Deactivate();

@@ -37,6 +37,7 @@ void CellMoveController::OnCellClicked(Cell& start) {
     PlayGroupBounce(group);
     return;
   }
+  if (LevelController* board = LevelController::instance) board->OnMoveStarted();
   auto session = std::make_shared<MovementSession>();
   session->Group = std::move(group);
   for (Cell* member : session->Group) member->StartMove(session);

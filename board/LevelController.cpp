@@ -22,6 +22,27 @@ void LevelController::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+LevelController::MoveChance LevelController::FindMoveChance() const {
+  std::unordered_set<const Cell*> blocked;
+  for (const Cell* cell : activeCells) {
+    const SceneNode* parent = cell->Node().Parent();
+    if (cell->IsMoving() || (parent && parent->Name() == CellMoveController::kBounceRootName))
+      return MoveChance::Busy;
+    if (cell->IsBlockedAhead()) blocked.insert(cell);
+  }
+  std::unordered_set<const Cell*> seen;
+  for (Cell* cell : activeCells) {
+    if (blocked.contains(cell) || seen.contains(cell)) continue;
+    bool free = true;
+    for (const Cell* member : CellMoveController::FindConnectedCells(*cell)) {
+      seen.insert(member);
+      free = free && !blocked.contains(member);
+    }
+    if (free) return MoveChance::Free;
+  }
+  return MoveChance::None;
+}
+
 void LevelController::Init(const LevelData& level) {
   if (FormsManager* forms = formsManager.Get()) forms->Init(level);
   for (Cell* cell : activeCells) cell->InitBorders();

@@ -65,6 +65,15 @@ class LevelController final : public Component {
   // Called by a cell as it is destroyed.
   void OnCellDestroyed(Cell& cell);
 
+  // Whether a tap could set some group going now, by every group's
+  // look-ahead; Busy while a cell moves or a group squashes.
+  enum class MoveChance { Busy, Free, None };
+  MoveChance FindMoveChance() const;
+  // Moves begun on this board, counted so that a stall is looked for only
+  // after the board has changed.
+  int MovesStarted() const { return movesStarted_; }
+  void OnMoveStarted() { ++movesStarted_; }
+
  protected:
   void Awake() override;
   void OnDestroy() override;
@@ -77,6 +86,8 @@ class LevelController final : public Component {
 
   void BuildGrid();
   bool InGrid(Vec2i index) const;
+
+  int movesStarted_ = 0;
 };
 
 }  // namespace gf

@@ -66,9 +66,33 @@ void GameManager::LoadLevel(int requestedIndex) {
   if (SceneNode* restart = restartButton.Get()) restart->SetActive(requestedIndex > 5);
 }
 
+// Cheap while the player thinks: once a free group has been seen, nothing
+// is looked at again until a move begins; while anything is on its way the
+// board is not searched.
+void GameManager::CheckStalled() {
+  LevelController* board = currentLevel_.Get();
+  if (!board || !isGame_ || isPause_ || board->MovesStarted() == movesWhenFree_) return;
+  // An empty board is the tray's to judge: its full buffer loses, its forms win.
+  if (board->ActiveCells().empty()) return;
+  if (const TutorialManager* tutorial = TutorialManager::Instance; tutorial && tutorial->tutorialActive) return;
+  if (const FormsManager* tray = board->formsManager.Get(); tray && !tray->IsSettled()) return;
+  switch (board->FindMoveChance()) {
+    case LevelController::MoveChance::Busy:
+      return;
+    case LevelController::MoveChance::Free:
+      movesWhenFree_ = board->MovesStarted();
+      return;
+    case LevelController::MoveChance::None:
+      Lose(FormsManager::kImmediateLoseDelay, LoseReason::NoMoves);
+      return;
+  }
+}
+
 void GameManager::ClearLevel() {
   if (LevelController* board = currentLevel_.Get()) Engine::Get().scene.DestroyNow(board->Node());
   currentLevel_.Reset();
+  loseReason_ = LoseReason::OutOfRoom;
+  movesWhenFree_ = -1;
 }
 
 void GameManager::ShowHardLevelWindow() {
@@ -102,12 +126,13 @@ void GameManager::Win() {
   }, true);
 }
 
-void GameManager::Lose(float delay) {
+void GameManager::Lose(float delay, LoseReason reason) {
   if (!isGame_) return;
   isGame_ = false;
-  Engine::Get().tweens.DelayedCall(delay, [] {
+  loseReason_ = reason;
+  Engine::Get().tweens.DelayedCall(delay, [reason] {
     if (AudioManager* audio = AudioManager::Instance) audio->PlayLose();
-    if (UIManager* ui = UIManager::Instance) ui->ShowLose();
+    if (UIManager* ui = UIManager::Instance) ui->ShowLose(reason);
   }, true);
 }
 

@@ -16,6 +16,9 @@ class LevelController;
 class LevelTouchController;
 class UiLabel;
 
+// Why a level was lost: the tray had no room, or no group could move.
+enum class LoseReason { OutOfRoom, NoMoves };
+
 class GameManager final : public Component {
  public:
   static inline GameManager* Instance = nullptr;
@@ -44,7 +47,9 @@ class GameManager final : public Component {
   // now puts trays.
   void SetTrayOffset(Vec3 offset);
   void Win();
-  void Lose(float delay);
+  void Lose(float delay, LoseReason reason = LoseReason::OutOfRoom);
+  // Of the level's loss; OutOfRoom until one has come.
+  LoseReason LastLoseReason() const { return loseReason_; }
 
   int LevelIndex() const { return levelIndex_; }
   const LevelData* CurrentData() const { return currentData_; }
@@ -58,16 +63,24 @@ class GameManager final : public Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  void LateUpdate() override { CheckStalled(); }
 
  private:
   void ClearLevel();
   void ShowHardLevelWindow();
+  // A level in play where nothing moves and no group's way is clear would
+  // wait for ever: it is lost.
+  void CheckStalled();
 
   Ref<LevelController> currentLevel_;
   const LevelData* currentData_ = nullptr;
   int levelIndex_ = 0;
   bool isGame_ = false;
   bool isPause_ = false;
+  LoseReason loseReason_ = LoseReason::OutOfRoom;
+  // The board's move count when a group was last found free to move: until
+  // another move begins there is no stall to look for.
+  int movesWhenFree_ = -1;
   std::string levelLabel_;
 };
 

@@ -22,7 +22,9 @@ void UIManager::ShowWin() {
   SetShown(loseWindow, false);
 }
 
-void UIManager::ShowLose() {
+void UIManager::ShowLose(LoseReason reason) {
+  SetShown(outOfRoomNote, reason == LoseReason::OutOfRoom);
+  SetShown(noMovesNote, reason == LoseReason::NoMoves);
   SetShown(loseWindow, true);
   SetShown(winWindow, false);
 }

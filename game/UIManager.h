@@ -3,6 +3,7 @@
 // resume. Pausing stops the game clock.
 #pragma once
 
+#include "game/GameManager.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/SceneNode.h"
@@ -17,11 +18,14 @@ class UIManager final : public Component {
   Ref<SceneNode> winWindow;
   Ref<SceneNode> loseWindow;
   Ref<SceneNode> pauseWindow;
+  // Inside the lose window: what it says for each reason, one shown at a time.
+  Ref<SceneNode> outOfRoomNote;
+  Ref<SceneNode> noMovesNote;
 
   UIManager() { DisableUpdates(); }
 
   void ShowWin();
-  void ShowLose();
+  void ShowLose(LoseReason reason = LoseReason::OutOfRoom);
   void HideAll();
   void SetPause(bool isPause);
   void OnNextLevel();

@@ -182,6 +182,7 @@ void FormsManager::CheckForm(FormView& form) {
 }
 
 void FormsManager::Complete(FormView& form) {
+  ++formsInMotion_;
   Vec3 remembered = form.Node().LocalPosition();
   remembered.y = kOffscreenY;
 
@@ -222,9 +223,11 @@ void FormsManager::Complete(FormView& form) {
 void FormsManager::ReplaceCompletedForm(const Ref<FormView>& form, Vec3 remembered) {
   // Destroyed at the end of the frame: this runs inside the tween update.
   if (FormView* f = form.Get()) GetScene().Destroy(f->Node());
-  if (formsQueue.empty() || !IsGame()) return;
-  FormView* next = SpawnNextForm(true);
-  if (!next) return;
+  FormView* next = formsQueue.empty() || !IsGame() ? nullptr : SpawnNextForm(true);
+  if (!next) {
+    --formsInMotion_;
+    return;
+  }
   next->Node().SetLocalPosition(remembered);
   Ref<FormsManager> self(this);
   TheTweens().DelayedCall(
@@ -233,6 +236,7 @@ void FormsManager::ReplaceCompletedForm(const Ref<FormView>& form, Vec3 remember
         if (!self) return;
         self->TryRefillFromBuffer();
         self->RecenterActiveForms();
+        --self->formsInMotion_;
       },
       true);
 }
@@ -258,6 +262,15 @@ void FormsManager::ClearAll() {
     if (slot) GetScene().DestroyNow(slot->Node());
   activeForms.clear();
   bufferSlots.clear();
+}
+
+bool FormsManager::IsSettled() const {
+  if (formsInMotion_ > 0) return false;
+  auto closing = [](const Ref<SlotView>& slot) { return slot && !slot->IsFree() && !slot->IsClosed(); };
+  if (std::any_of(bufferSlots.begin(), bufferSlots.end(), closing)) return false;
+  for (const Ref<FormView>& form : activeForms)
+    if (form && std::any_of(form->slots.begin(), form->slots.end(), closing)) return false;
+  return true;
 }
 
 std::map<gf::ColorId, int> FormsManager::CountColors(const std::vector<Cell*>& cells) {

@@ -98,6 +98,9 @@ class FormsManager final : public Component {
 
   // The buffer frame's danger blink is running.
   bool IsBufferBlinking() const { return blinkTween.IsActive(); }
+  // Nothing of the tray is on its way: every taken slot has closed over its
+  // cell, and no full form is being capped, replaced or refilled.
+  bool IsSettled() const;
 
  protected:
   void Awake() override;
@@ -114,6 +117,8 @@ class FormsManager final : public Component {
   void Complete(FormView& form);
   void ReplaceCompletedForm(const Ref<FormView>& form, Vec3 remembered);
   void ShakeBuffer();
+
+  int formsInMotion_ = 0;  // from a form's completion to its replacement's refill
 };
 
 }  // namespace gf

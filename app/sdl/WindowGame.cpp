@@ -42,10 +42,10 @@ int RunWindowGame(const CommandLine& cl) {
   settings.fullscreen = cl.fullscreen;
   settings.fontPath = FontPath(cl);
 
-  SdlApp app;
+  SdlApp app(settings);
   app.SetBackdrop("background");
   std::string error;
-  if (!app.Open(settings, error)) {
+  if (!app.Open(error)) {
     std::cerr << "grainfall: " << error << '\n';
     return 2;
   }

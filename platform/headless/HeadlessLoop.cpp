@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <memory>
-#include <string>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -10,15 +10,33 @@
 
 namespace gf {
 
-void HeadlessLoop::AttachDevices() {
+HeadlessLoop::HeadlessLoop(Engine& engine, float frameTime, FrameFunction frame)
+    : engine_(engine), frameTime_(frameTime), frame_(std::move(frame)) {
+  if (!frame_)
+    frame_ = [&engine](float dt, std::vector<Touch> touches) { engine.RunFrame(dt, std::move(touches)); };
+}
+
+HeadlessLoop HeadlessLoop::WithDevices(Engine& engine, float frameTime) {
+  HeadlessLoop loop(engine, frameTime);
+  loop.AttachDevices();
+  return loop;
+}
+
+void HeadlessLoop::AttachDevices(Engine& engine) {
   std::string error;
   // The headless device accepts the mixer's own format, so this cannot fail.
-  engine_.audio.AttachBackend(std::make_unique<HeadlessAudio>(frameTime_), error);
-  engine_.haptics.SetBackend(std::make_unique<HeadlessHaptics>());
+  engine.audio.AttachBackend(std::make_unique<HeadlessAudio>(frameTime_), error);
+  engine.haptics.SetBackend(std::make_unique<HeadlessHaptics>());
+}
+
+bool HeadlessLoop::PollTouches(std::vector<Touch>& touches) {
+  touches = std::exchange(touches_, {});
+  return true;
 }
 
 void HeadlessLoop::RunFrame(std::vector<Touch> touches) {
-  engine_.RunFrame(frameTime_, std::move(touches));
+  touches_ = std::move(touches);
+  StepFrame(*this, engine_, frame_);
 }
 
 void HeadlessLoop::RunFrames(int count) {

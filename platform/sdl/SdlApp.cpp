@@ -31,7 +31,7 @@ bool ShowsNothing(const char* driver) {
 
 }  // namespace
 
-SdlApp::SdlApp() = default;
+SdlApp::SdlApp(SdlAppSettings settings) : settings_(std::move(settings)) {}
 
 SdlApp::~SdlApp() {
   renderer_.reset();
@@ -40,8 +40,8 @@ SdlApp::~SdlApp() {
   if (ownsSdl_) SDL_Quit();
 }
 
-bool SdlApp::Open(const SdlAppSettings& settings, std::string& error) {
-  settings_ = settings;
+bool SdlApp::Open(std::string& error) {
+  const SdlAppSettings& settings = settings_;
   // Touches and the mouse each arrive once: SDL must not copy one into the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -130,7 +130,9 @@ void SdlApp::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void SdlApp::HandleEvent(const SDL_Event& e, const SdlAppHooks& hooks) {
+void SdlApp::HandleEvent(const SDL_Event& e) {
+  static const SdlAppHooks kNoHooks;
+  const SdlAppHooks& hooks = hooks_ ? *hooks_ : kNoHooks;
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -192,40 +194,51 @@ std::string SdlApp::UserDataFolder(const std::string& program, std::string& erro
   return path;
 }
 
-void SdlApp::Run(Engine& engine, const SdlAppHooks& hooks) {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 previous = SDL_GetPerformanceCounter();
-  bool shown = false;
-  while (!quit_) {
-    for (SDL_Event e; SDL_PollEvent(&e);) HandleEvent(e, hooks);
-    if (quit_) break;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float elapsed = static_cast<float>((now - previous) / frequency);
-    previous = now;
-    const float dt = std::clamp(elapsed, 0.0f, settings_.maxFrameTime);
-    // Read every frame: a window manager (or none, in full screen) may
-    // settle the window's size without telling.
-    if (const Vec2 size = DrawableSize(); !(size == screen_)) {
-      screen_ = size;
-      if (hooks.resize) hooks.resize(size);
-    }
-    if (hooks.frame) hooks.frame(dt, touches_.NextFrame());
-    if (haptics_) haptics_->Update();
-
-    list_.Build(engine.scene, engine.camera);
-    renderer_->Draw(list_, screen_,
-                    SDL_Rect{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
-    SDL_RenderPresent(sdl_);
-    if (!shown) {
-      shown = true;
-      if (hooks.firstFrame) hooks.firstFrame();
-    }
-    // Without vsync, pace to about 60 frames a second.
-    if (!vsync_) {
-      const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-    }
+bool SdlApp::PollTouches(std::vector<Touch>& touches) {
+  for (SDL_Event e; SDL_PollEvent(&e);) HandleEvent(e);
+  if (quit_) return false;
+  // Read every frame: a window manager (or none, in full screen) may settle
+  // the window's size without telling.
+  if (const Vec2 size = DrawableSize(); !(size == screen_)) {
+    screen_ = size;
+    if (hooks_ && hooks_->resize) hooks_->resize(size);
   }
+  touches = touches_.NextFrame();
+  return true;
+}
+
+float SdlApp::FrameTime() {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  frameStart_ = SDL_GetPerformanceCounter();
+  const float elapsed = static_cast<float>((frameStart_ - previous_) / frequency);
+  previous_ = frameStart_;
+  return std::clamp(elapsed, 0.0f, settings_.maxFrameTime);
+}
+
+void SdlApp::Present(Engine& engine) {
+  if (haptics_) haptics_->Update();
+  list_.Build(engine.scene, engine.camera);
+  renderer_->Draw(list_, screen_, SDL_Rect{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
+  SDL_RenderPresent(sdl_);
+  if (!shown_) {
+    shown_ = true;
+    if (hooks_ && hooks_->firstFrame) hooks_->firstFrame();
+  }
+  // Without vsync, pace to about 60 frames a second.
+  if (!vsync_) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent = (SDL_GetPerformanceCounter() - frameStart_) / frequency;
+    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+  }
+}
+
+void SdlApp::Run(Engine& engine, const SdlAppHooks& hooks) {
+  hooks_ = &hooks;
+  previous_ = SDL_GetPerformanceCounter();
+  const FrameFunction frame = hooks.frame ? hooks.frame : [](float, std::vector<Touch>) {};
+  while (StepFrame(*this, engine, frame)) {
+  }
+  hooks_ = nullptr;
 }
 
 }  // namespace gf

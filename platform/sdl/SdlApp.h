@@ -1,4 +1,4 @@
-// The desktop window: an SDL2 window and renderer whose drawable pixels are
+// The desktop window, the SDL backend: an SDL2 window and renderer whose drawable pixels are
 // the game's screen, whatever size the window (or the full screen) has, the
 // frame loop paced by vsync with the frame time capped, touches and the
 // mouse turned into the game's touches, and the sound and vibration devices
@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/RenderList.h"
@@ -39,7 +40,7 @@ struct SdlAppHooks {
   // any frame after the window's drawable size changed.
   std::function<void(Vec2 screen)> resize;
   // Runs one frame of the game.
-  std::function<void(float realDelta, std::vector<Touch> touches)> frame;
+  FrameFunction frame;
   // The mouse wheel, in notches (up positive): a desktop zoom.
   std::function<void(float notches)> wheel;
   // Escape: pause or resume.
@@ -48,15 +49,21 @@ struct SdlAppHooks {
   std::function<void()> firstFrame;
 };
 
-class SdlApp {
+class SdlApp final : public Backend {
  public:
-  SdlApp();
-  ~SdlApp();
+  explicit SdlApp(SdlAppSettings settings = {});
+  ~SdlApp() override;
   SdlApp(const SdlApp&) = delete;
   SdlApp& operator=(const SdlApp&) = delete;
 
-  // Opens the window and its renderer; false with `error` when none can be.
-  bool Open(const SdlAppSettings& settings, std::string& error);
+  // The backend's hooks. Open: the window and its renderer; false with
+  // `error` when none can be. Poll: the window's events, the wheel, Escape
+  // and a new drawable size going to their hooks. Frame time: measured,
+  // capped. Present: the picture, paced to the display.
+  bool Open(std::string& error) override;
+  bool PollTouches(std::vector<Touch>& touches) override;
+  float FrameTime() override;
+  void Present(Engine& engine) override;
   // The window's drawable pixels now: the game's screen.
   Vec2 DrawableSize() const;
   // The display's size in pixels: the largest the window may grow.
@@ -67,7 +74,7 @@ class SdlApp {
   bool LoadArt(SpriteAtlas atlas, std::string& error);
   // Gives the engine the sound and vibration devices. With no sound device
   // the game plays silently; the reason goes once to standard error.
-  void AttachDevices(Engine& engine);
+  void AttachDevices(Engine& engine) override;
 
   // The folder where this user's data for the named program is kept (with
   // its trailing separator), created if need be; empty with `error` when the
@@ -83,12 +90,16 @@ class SdlApp {
   void ToggleFullscreen();
 
  private:
-  void HandleEvent(const SDL_Event& e, const SdlAppHooks& hooks);
+  void HandleEvent(const SDL_Event& e);
   Vec2 MouseToScreen(int x, int y) const;
   Vec2 FingerToScreen(float x, float y) const;
   bool OnScreen(Vec2 screenPoint) const;
 
   SdlAppSettings settings_;
+  const SdlAppHooks* hooks_ = nullptr;  // while Run runs
+  Uint64 previous_ = 0;                 // when the last frame began
+  Uint64 frameStart_ = 0;
+  bool shown_ = false;
   Vec2 screen_;  // the drawable size the game last laid out for
   std::string backdrop_;
   SDL_Window* window_ = nullptr;

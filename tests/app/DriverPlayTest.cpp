@@ -40,5 +40,35 @@ TEST_F(DriverPlayTest, TapsDuringABlockedGroupsSquashLeaveEveryCellOnTheLattice)
   }
 }
 
+// A group moving Right blocked by a tile moving Up that the group blocks:
+// once the one free tile has gone and its sand has settled, nothing can ever
+// move, and the level is lost as a full tray loses it.
+TEST_F(DriverPlayTest, ALevelWhereNoGroupCanMoveIsLostOnceAllHasSettled) {
+  StartGame("driver/stall.json");
+  ASSERT_EQ(Run("wait 3\ndump\n")["isGame"], true) << "the tile moving Down can still go";
+  json d = Run("tap-cell 2 0\ndump\n");
+  // In play while the tile slides, drifts and pours its sand, until its slot closes.
+  for (int frame = 0; frame < 600 && d["forms"][0]["slots"][4]["closed"] == false; ++frame) {
+    ASSERT_EQ(d["isGame"], true) << "frame " << d["frame"];
+    d = Run("frames 1\ndump\n");
+  }
+  ASSERT_EQ(d["forms"][0]["slots"][4]["closed"], true);
+  EXPECT_EQ(Run("frames 1\ndump\n")["isGame"], false) << "lost as soon as all has settled";
+  EXPECT_EQ(Run("wait 1.45\ndump\n")["shown"]["lose"], false);
+  d = Run("wait 0.1\ndump\n");
+  EXPECT_EQ(d["shown"]["lose"], true);
+  EXPECT_EQ(d["shown"]["noMovesLeft"], true);
+  bool sound = false;
+  for (const json& e : d["events"]) sound |= e["kind"] == "sound" && e["name"] == "lose";
+  EXPECT_TRUE(sound) << d["events"].dump();
+}
+
+TEST_F(DriverPlayTest, AGroupBlockedByOneThatCanMoveIsNotStuck) {
+  StartGame("driver/double-tap.json");  // the L waits on a tile moving Up with its way clear
+  const json d = Run("wait 5\ndump\n");
+  EXPECT_EQ(d["isGame"], true);
+  EXPECT_EQ(d["shown"]["lose"], false);
+}
+
 }  // namespace
 }  // namespace gf

@@ -13,6 +13,7 @@
 #include "fx/CellTemplate.h"
 #include "game/GameManager.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 
 namespace gf::testing {
 
@@ -29,6 +30,7 @@ class BoardFixture : public ::testing::Test {
   static constexpr float kFrame = 1 / 60.f;
 
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, kFrame);
   CellLibrary library = TestLibrary();
   SceneNode* boardNode = nullptr;
   SceneNode* grid = nullptr;
@@ -78,14 +80,18 @@ class BoardFixture : public ::testing::Test {
   void SetInPlay(bool inPlay, bool paused = false) {
     if (!game) {
       game = &engine.scene.CreateNode("Game").AddComponent<GameManager>();
-      engine.RunFrame(0);
+      loop.SetFrameTime(0);
+      loop.RunFrame();
+      loop.SetFrameTime(kFrame);
     }
     game->SetIsGame(inPlay);
     game->SetPause(paused);
   }
 
   void Frames(int count, float dt = kFrame) {
-    for (int i = 0; i < count; ++i) engine.RunFrame(dt);
+    loop.SetFrameTime(dt);
+    loop.RunFrames(count);
+    loop.SetFrameTime(kFrame);
   }
 
   void Tap(Cell& cell) { cell.OnMouseTap(); }

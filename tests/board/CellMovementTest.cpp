@@ -15,7 +15,7 @@ class CellMovementTest : public BoardFixture {
   // Runs frames until the cell's move has ended; returns how many it took.
   int RunUntilStopped(const Cell& cell, int limit = 240) {
     for (int i = 1; i <= limit; ++i) {
-      engine.RunFrame(kFrame);
+      loop.RunFrame();
       if (!cell.IsMoving()) return i;
     }
     return -1;
@@ -121,12 +121,13 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
   Finish();
   Tap(cell);
   const float dt = 0.25f;  // half a unit per frame, exact in floats
+  loop.SetFrameTime(dt);
   for (float expected : {2.0f, 2.5f, 3.0f}) {
-    engine.RunFrame(dt);
+    loop.RunFrame();
     EXPECT_EQ(cell.Node().LocalPosition().x, expected);
     EXPECT_FALSE(cell.isSlowMoving) << "at x = " << expected;
   }
-  engine.RunFrame(dt);
+  loop.RunFrame();
   EXPECT_EQ(cell.Node().LocalPosition().x, 3.5f);
   EXPECT_TRUE(cell.isSlowMoving);
   EXPECT_EQ(board->GetCell({3, 0}), nullptr);
@@ -135,7 +136,7 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
   EXPECT_FALSE(cell.shadowSprite->ActiveSelf());
 
   // From then on it drifts at 3.5 units per second, whatever its speed.
-  engine.RunFrame(dt);
+  loop.RunFrame();
   EXPECT_EQ(cell.Node().LocalPosition().x, 3.5f + 3.5f * dt);
   // And casts and taps no longer find it.
   EXPECT_EQ(engine.physics.OverlapPoint(cell.Node().WorldPosition().XY()), nullptr);
@@ -265,7 +266,7 @@ TEST_F(CellMovementTest, AMemberThatLeavesDropsOutAndTheRestMoveOn) {
   low.speed = 8;
   Finish();
   Tap(low);
-  for (int i = 0; i < 240 && !low.isSlowMoving; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 240 && !low.isSlowMoving; ++i) loop.RunFrame();
   ASSERT_TRUE(low.isSlowMoving);
   EXPECT_EQ(low.session->Group, (std::vector<Cell*>{&high}));
   EXPECT_TRUE(high.IsMoving());

@@ -103,7 +103,7 @@ TEST_F(CellSkinTest, TheFirstFrameTintsEveryPieceFromTheLibrary) {
   cell.spriteRenderer->SetSprite("");
   cell.SetArrowActive(false);
   cell.showArrow = true;
-  engine.RunFrame(kFrame);
+  loop.RunFrame();
 
   const Rgba red = library.Get(ColorId::Red).color;
   EXPECT_EQ(cell.spriteRenderer->Color(), red);

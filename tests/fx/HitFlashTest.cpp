@@ -6,6 +6,7 @@
 
 #include "fx/CellFade.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 
 namespace gf {
 namespace {
@@ -15,12 +16,13 @@ constexpr float kFrame = 1 / 60.f;
 class HitFlashTest : public ::testing::Test {
  protected:
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, kFrame);
   SpriteView& white = engine.scene.CreateNode("White").AddComponent<SpriteView>("tile");
   SpriteView& blue = engine.scene.CreateNode("Blue").AddComponent<SpriteView>("tile");
 
   void SetUp() override { blue.SetColor({0, 0, 1, 1}); }
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < count; ++i) loop.RunFrame();
   }
   HitFlash CellFlash() { return HitFlash({white, blue}, 0.12f, 2); }
 };
@@ -34,7 +36,7 @@ TEST_F(HitFlashTest, SwingsToTheFlashColourAndBackTwice) {
   bool out = false;
   float lowestGreen = 1;
   for (int frame = 0; frame < 29; ++frame) {
-    engine.RunFrame(kFrame);
+    loop.RunFrame();
     const Rgba c = white.Color();
     EXPECT_EQ(c.r, 1);
     lowestGreen = std::min(lowestGreen, c.g);

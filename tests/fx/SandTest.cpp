@@ -7,6 +7,7 @@
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 
 namespace gf {
 namespace {
@@ -27,7 +28,7 @@ class SandTest : public ::testing::Test {
     s.startSpeed = 0;
     s.shapeRadius = 0;
     SandParticlePathFollower& sand = AddSandEmitter(*sandNode, s);
-    engine.RunFrame(kDt);  // start-up frame
+    loop.RunFrame();  // start-up frame
     return sand;
   }
 
@@ -42,12 +43,13 @@ class SandTest : public ::testing::Test {
   int RunUntilDone(SandParticlePathFollower& sand, int limit = 2000) {
     for (int i = 0; i < limit; ++i) {
       if (sand.allArrived) return i;
-      engine.RunFrame(kDt);
+      loop.RunFrame();
     }
     return limit;
   }
 
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, kDt);
   SceneNode* target = nullptr;
   SceneNode* sandNode = nullptr;
   std::vector<int64_t> firstFrames;
@@ -59,14 +61,14 @@ TEST_F(SandTest, GrainAlreadyAtItsAimArrivesInTheFirstSteeringStep) {
   s.offsetRadius = 0;
   SandParticlePathFollower& sand = MakeSand(1, s);
   PlayCounting(sand);
-  engine.RunFrame(kDt);
+  loop.RunFrame();
   const int64_t playFrame = engine.clock.frameCount;
   EXPECT_EQ(firstFrames, std::vector<int64_t>{playFrame});
   EXPECT_EQ(Emitter(sand).ParticleCount(), 0);
   EXPECT_TRUE(allFrames.empty());
 
   // The completion runs in the next frame that finds the emitter empty.
-  engine.RunFrame(kDt);
+  loop.RunFrame();
   EXPECT_EQ(allFrames, std::vector<int64_t>{playFrame + 1});
   EXPECT_FALSE(sandNode->ActiveSelf());
   EXPECT_TRUE(sand.targetOffsets.empty());
@@ -102,7 +104,7 @@ TEST_F(SandTest, FollowsAMovingTarget) {
   s.offsetRadius = 0;
   SandParticlePathFollower& sand = MakeSand(5, s);
   PlayCounting(sand);
-  for (int i = 0; i < 10; ++i) engine.RunFrame(kDt);
+  for (int i = 0; i < 10; ++i) loop.RunFrame();
   target->SetLocalPosition({0, -4, 0});
   RunUntilDone(sand);
   EXPECT_EQ(allFrames.size(), 1u);
@@ -113,7 +115,7 @@ TEST_F(SandTest, SecondPlayReplacesBothActions) {
   SandParticlePathFollower& sand = MakeSand(10);
   int oldRuns = 0;
   sand.Play(*target, [&] { ++oldRuns; }, [&] { ++oldRuns; });
-  for (int i = 0; i < 5; ++i) engine.RunFrame(kDt);
+  for (int i = 0; i < 5; ++i) loop.RunFrame();
   SceneNode& other = engine.scene.CreateNode("Other");
   other.SetLocalPosition({3, 0, 0});
   sand.Play(other, [this] { firstFrames.push_back(1); }, [this] { allFrames.push_back(1); });
@@ -139,7 +141,7 @@ TEST_F(SandTest, PlayAfterCompletionReactivatesAndRunsAFullFlight) {
 TEST_F(SandTest, AnEmitterThatNeverEmitsRunsNoAction) {
   SandParticlePathFollower& sand = MakeSand(0);
   PlayCounting(sand);
-  for (int i = 0; i < 30; ++i) engine.RunFrame(kDt);
+  for (int i = 0; i < 30; ++i) loop.RunFrame();
   EXPECT_FALSE(sand.hasEmitted);
   EXPECT_TRUE(firstFrames.empty());
   EXPECT_TRUE(allFrames.empty());
@@ -152,7 +154,7 @@ TEST_F(SandTest, ScatteredGrainsBurstOutAndLiveThreeSeconds) {
   SandParticlePathFollower& sand = MakeSand(4, s);
   sand.scatterOnArrival = true;
   PlayCounting(sand);
-  engine.RunFrame(kDt);
+  loop.RunFrame();
   const int64_t arrival = engine.clock.frameCount;
   ASSERT_EQ(firstFrames.size(), 1u);
   std::vector<Particle> grains(4);
@@ -163,7 +165,7 @@ TEST_F(SandTest, ScatteredGrainsBurstOutAndLiveThreeSeconds) {
   }
   // Damped from the next frame on: the speed falls by 3 % a frame.
   const float before = grains[0].velocity.Length();
-  engine.RunFrame(kDt);
+  loop.RunFrame();
   Emitter(sand).GetParticles(grains);
   EXPECT_NEAR(grains[0].velocity.Length(), before * 0.97f, 1e-4f);
 
@@ -195,6 +197,10 @@ struct LerpCase {
   float expectedSpeed;  // after one steering step of a still grain
 };
 
+void PrintTo(const LerpCase& c, std::ostream* os) {
+  *os << "lerpSmooth " << c.lerpSmooth << ", speed " << c.expectedSpeed;
+}
+
 class SandLerpTest : public SandTest, public ::testing::WithParamInterface<LerpCase> {};
 
 TEST_P(SandLerpTest, BlendIsClampedToZeroAndOne) {
@@ -216,7 +222,13 @@ TEST_P(SandLerpTest, BlendIsClampedToZeroAndOne) {
 
 INSTANTIATE_TEST_SUITE_P(Lerp, SandLerpTest,
                          ::testing::Values(LerpCase{2.0f, 5.0f}, LerpCase{-1.0f, 0.0f},
-                                           LerpCase{0.2f, 1.0f}));
+                                           LerpCase{0.2f, 1.0f}),
+                         [](const auto& info) {
+                           const float smooth = info.param.lerpSmooth;
+                           return smooth > 1 ? std::string("AboveOneClampsToOne")
+                                  : smooth < 0 ? std::string("BelowZeroClampsToZero")
+                                               : std::string("InsideBlends");
+                         });
 
 TEST_F(SandTest, GrainsSharingASeedShareAimAndMultiplier) {
   SandSettings s;

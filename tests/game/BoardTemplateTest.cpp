@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "level/LevelList.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 #include "tests/board/BoardFixture.h"
 #include "tray/FormsManager.h"
 
@@ -28,6 +29,7 @@ CellData MakeCell(std::string name, Vec3 position, Vec2i index, ColorId color,
 class BoardTemplateTest : public ::testing::Test {
  protected:
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, 1 / 60.f);
   CellLibrary library = TestLibrary();
   LevelData level;
   SceneNode& levelParent = engine.scene.CreateNode("Level");
@@ -117,7 +119,7 @@ TEST_F(BoardTemplateTest, ACellRemovedFromOutsideTheGridStillGoesToTheTray) {
   LevelController& board = InstantiateBoard(levelParent, level, library);
   board.Init(level);
   GameManager& game = engine.scene.CreateNode("Game").AddComponent<GameManager>();
-  engine.RunFrame(1 / 60.f);
+  loop.RunFrame();
   game.SetIsGame(true);
 
   Cell* far = board.ActiveCells()[3];

@@ -16,6 +16,7 @@
 #include "game/LevelView.h"
 #include "game/UIManager.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 #include "platform/UiLabel.h"
 #include "tutorial/HandTemplate.h"
 #include "tutorial/TutorialManager.h"
@@ -98,7 +99,7 @@ class LevelsFixture : public ::testing::Test {
   static bool Shown(const Ref<SceneNode>& node) { return node && node->ActiveSelf(); }
 
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < n; ++i) loop.RunFrame();
   }
   void Seconds(float s) { Frames(static_cast<int>(std::ceil(s / kFrame - 1e-4f))); }
 
@@ -115,6 +116,7 @@ class LevelsFixture : public ::testing::Test {
   }
 
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, kFrame);
   CellLibrary library;
   LevelList levels;
   UIManager* ui = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/Ease.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/UiImage.h"
 #include "platform/UiSlider.h"
@@ -68,7 +69,7 @@ class LevelTouchControllerTest : public ::testing::Test {
     Frame();
   }
 
-  void Frame(std::vector<Touch> touches = {}) { engine.RunFrame(kDt, std::move(touches)); }
+  void Frame(std::vector<Touch> touches = {}) { loop.RunFrame(std::move(touches)); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -77,6 +78,7 @@ class LevelTouchControllerTest : public ::testing::Test {
   void SetMapScale(float s) { map->SetLocalScale({s, s, s}); }
 
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, kDt);
   SceneNode* map = nullptr;
   LevelTouchController* controller = nullptr;
   UiSlider* slider = nullptr;

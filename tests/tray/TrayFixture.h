@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "level/LevelList.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 #include "tray/FormsManager.h"
 #include "tray/TrayTemplate.h"
 
@@ -47,7 +48,7 @@ class TrayFixture : public ::testing::Test {
                  {ColorId::Green, {0.3f, 0.9f, 0.3f}, "tile"}}) {
     SceneNode& gameNode = engine.scene.CreateNode("Game");
     game = &gameNode.AddComponent<GameManager>();
-    engine.RunFrame(kDt);  // its start-up: no level list, so no level
+    loop.RunFrame();  // its start-up: no level list, so no level
     cellsRoot = &engine.scene.CreateNode("Cells");
     cellsRoot->SetLocalPosition({0, 4, 0});
   }
@@ -105,7 +106,7 @@ class TrayFixture : public ::testing::Test {
   // Cells as they leave the board in one frame: stripped, then handed to the
   // tray in order.
   void RemoveAll(const std::vector<Cell*>& cells) {
-    engine.RunFrame(kDt);  // the cells' start-up frame
+    loop.RunFrame();  // the cells' start-up frame
     for (Cell* cell : cells) {
       cell->Deactivate();
       FormsManager::Instance->OnCellRemoved(*cell);
@@ -118,14 +119,14 @@ class TrayFixture : public ::testing::Test {
   }
 
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
+    for (int i = 0; i < n; ++i) loop.RunFrame();
   }
   void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
   // Runs frames until `done` holds; returns the frames run, or -1.
   int RunUntil(const std::function<bool()>& done, int limit = 1200) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return i;
-      engine.RunFrame(kDt);
+      loop.RunFrame();
     }
     return done() ? limit : -1;
   }
@@ -138,6 +139,7 @@ class TrayFixture : public ::testing::Test {
   SlotView& Buffer(size_t i) { return *Tray().bufferSlots.at(i); }
 
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, kDt);
   CellLibrary library;
   SandSettings sandSettings;
   LevelData level;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Case {
   Where where;
   int index;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class TrayPlacementTest : public ::testing::TestWithParam<Case> {};
 

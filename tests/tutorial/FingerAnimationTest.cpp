@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessLoop.h"
 #include "platform/UiParticleBurst.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
@@ -25,12 +26,13 @@ class FingerAnimationTest : public ::testing::Test {
     return finger;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
+    for (int i = 0; i < n; ++i) loop.RunFrame();
   }
   void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
   float Scale() const { return hand->LocalScale().x; }
 
   Engine engine;
+  HeadlessLoop loop = HeadlessLoop::WithDevices(engine, kFrame);
   SceneNode* hand = nullptr;
   UiParticleBurst* burst = nullptr;
 };
@@ -39,7 +41,7 @@ TEST_F(FingerAnimationTest, TapLoopsOnRealTimeWhileThePauseHoldsTheGame) {
   MakeHand(FingerAnimationType::Tap);
   engine.clock.timeScale = 0;
   hand->SetActive(true);
-  engine.RunFrame(kFrame);  // a tween first moves in the frame after it was made
+  loop.RunFrame();  // a tween first moves in the frame after it was made
   Frames(12);
   EXPECT_GT(Scale(), 0.8f);
   EXPECT_LT(Scale(), 0.87f) << "out-sine: well past halfway at half time";
@@ -66,7 +68,7 @@ TEST_F(FingerAnimationTest, SwipeStartsFromWhereTheHandWasMade) {
   hand->SetWorldPosition({9, 9, 0});  // moved after it was made
   finger.PlayAnimation();
   EXPECT_EQ(hand->WorldPosition(), (Vec3{1, 1, 0}));
-  engine.RunFrame(kFrame);
+  loop.RunFrame();
   Seconds(0.25f + 0.6f);
   EXPECT_NEAR(hand->WorldPosition().x, 4, 1e-3f);
   Seconds(0.25f + 0.3f);
@@ -78,7 +80,7 @@ TEST_F(FingerAnimationTest, SetTargetSwipesEvenATapHand) {
   hand->SetActive(true);
   finger.SetTarget(Vec3{0, -3, 0});
   EXPECT_FALSE(finger.targetPoint);
-  engine.RunFrame(kFrame);
+  loop.RunFrame();
   Seconds(0.25f + 0.3f);
   EXPECT_LT(hand->WorldPosition().y, -1);
 }
@@ -86,7 +88,7 @@ TEST_F(FingerAnimationTest, SetTargetSwipesEvenATapHand) {
 TEST_F(FingerAnimationTest, HidingStopsTheLoopAndShowingStartsAFreshOne) {
   FingerAnimation& finger = MakeHand(FingerAnimationType::Tap);
   hand->SetActive(true);
-  engine.RunFrame(kFrame);
+  loop.RunFrame();
   Seconds(0.1f);
   hand->SetActive(false);
   EXPECT_FALSE(finger.animationSequence.IsActive());
@@ -105,7 +107,7 @@ TEST_F(FingerAnimationTest, AHandMadeInPlayLoopsWithItsTemplatesValues) {
   HandData slow;
   slow.tapDuration = 0.5f;
   hand = &InstantiateHand(engine.scene.CreateNode("Tutorial"), slow);
-  engine.RunFrame(kFrame);
+  loop.RunFrame();
   Seconds(0.25f);
   EXPECT_GT(Scale(), 0.85f) << "still pressing halfway through a half-second press";
   Seconds(0.25f);
