@@ -1,9 +1,10 @@
 // A headless frame of a large board with many groups on the move, and the
-// load of that board. The frame's cost should grow with the number of moving
+// load of that board, built from data and read from its file. The frame's cost should grow with the number of moving
 // cells; idle cells should cost next to nothing.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,12 +14,12 @@
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
 #include "level/LevelList.h"
+#include "level/LevelLoader.h"
 #include "platform/Engine.h"
 
 namespace gf {
 namespace {
 
-constexpr int kSide = 64;
 constexpr float kFrame = 1 / 60.f;
 // Cells move 4 units a second; after this many frames the top row nears the
 // edge, so the board is put back before any cell leaves it.
@@ -32,17 +33,17 @@ CellLibrary Library() {
 
 // Every cell points up; each column is its own group (its own GroupId), so
 // every column can move at once without blocking its neighbours.
-LevelData ColumnsLevel() {
+LevelData ColumnsLevel(int side) {
   LevelData level;
   BoardData& board = level.levelTemplate;
-  board.width = kSide;
-  board.height = kSide;
-  board.cells.reserve(kSide * kSide);
-  for (int x = 0; x < kSide; ++x) {
-    for (int y = 0; y < kSide; ++y) {
+  board.width = side;
+  board.height = side;
+  board.cells.reserve(static_cast<size_t>(side) * side);
+  for (int x = 0; x < side; ++x) {
+    for (int y = 0; y < side; ++y) {
       CellData cell;
       cell.name = "Cell";
-      cell.position = {x - (kSide - 1) * 0.5f, y - (kSide - 1) * 0.5f, 0};
+      cell.position = {x - (side - 1) * 0.5f, y - (side - 1) * 0.5f, 0};
       cell.index = {x, y};
       cell.colorId = (x % 2 == 0) ? ColorId::Blue : ColorId::Red;
       cell.direction = MoveDirection::Up;
@@ -74,11 +75,13 @@ void StartColumns(LevelController& board, const std::vector<Vec3>& home, int col
   }
 }
 
+// Arguments: the board's side, and how many of its columns move.
 void BM_BoardFrame(benchmark::State& state) {
-  const int columns = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(0));
+  const int columns = static_cast<int>(state.range(1));
   Engine engine;
   const CellLibrary library = Library();
-  const LevelData level = ColumnsLevel();
+  const LevelData level = ColumnsLevel(side);
   LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
   board.Init(level);
   engine.RunFrame(kFrame);  // every cell starts
@@ -96,18 +99,29 @@ void BM_BoardFrame(benchmark::State& state) {
     }
     engine.RunFrame(kFrame);
   }
-  if (board.ActiveCells().size() != static_cast<size_t>(kSide * kSide))
+  if (board.ActiveCells().size() != static_cast<size_t>(side) * side)
     state.SkipWithError("a cell left the board during the run");
-  state.counters["moving_cells"] = columns * kSide;
-  state.SetItemsProcessed(state.iterations() * columns * kSide);
+  state.counters["moving_cells"] = columns * side;
+  state.SetItemsProcessed(state.iterations() * columns * side);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_BoardFrame)->Arg(0)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+// Goals on one core: all 64 moving at most 110 us, idle at most 10 us, 4 of
+// 64 at most idle + 2 x (1/16 of all moving); 128 x 128 all moving 0.5 ms.
+BENCHMARK(BM_BoardFrame)
+    ->ArgNames({"side", "moving"})
+    ->Args({64, 0})
+    ->Args({64, 4})
+    ->Args({64, 8})
+    ->Args({64, 16})
+    ->Args({64, 32})
+    ->Args({64, 64})
+    ->Args({128, 128})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BoardLoad(benchmark::State& state) {
   Engine engine;
   const CellLibrary library = Library();
-  const LevelData level = ColumnsLevel();
+  const LevelData level = ColumnsLevel(64);
   for (auto _ : state) {
     LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
     board.Init(level);
@@ -119,6 +133,27 @@ void BM_BoardLoad(benchmark::State& state) {
   ReportPeakMemory(state);
 }
 BENCHMARK(BM_BoardLoad)->Unit(benchmark::kMillisecond);
+
+// The whole load of the 64 x 64 board file as the game does it: the level
+// list and board read and checked, the board built, and its first frame.
+// Goal: at most 15 ms.
+void BM_LevelFileLoad(benchmark::State& state) {
+  const std::filesystem::path list = std::filesystem::path(GRAINFALL_BENCH_DATA) / "levels-64x64.json";
+  const CellLibrary library = Library();
+  for (auto _ : state) {
+    Engine engine;
+    LevelLoader loader;
+    const LevelList levels = loader.LoadLevelList(list);
+    LevelController& board = InstantiateBoard(engine.scene.Root(), levels.levels[0], library);
+    board.Init(levels.levels[0]);
+    engine.RunFrame(kFrame);
+    state.PauseTiming();
+    engine.scene.Clear();
+    state.ResumeTiming();
+  }
+  ReportPeakMemory(state);
+}
+BENCHMARK(BM_LevelFileLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gf

@@ -135,13 +135,10 @@ void Cell::StopMoving() {
 bool Cell::FirstOtherHit(Vec2 d, float distance, CastHit& hit) const {
   const BoxCollider* own = сollider.Get();
   if (!own) return false;
-  const Bounds b = own->WorldBounds();
-  static std::vector<CastHit> hits;  // reused: casts run for every moving cell every frame
-  if (Engine::Get().physics.BoxCastAll(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink},
-                                       d, distance, hits, own) == 0)
-    return false;
-  hit = hits.front();
-  return true;
+  const Physics& physics = Engine::Get().physics;
+  const Bounds b = physics.CurrentBounds(*own);
+  return physics.BoxCastFirst(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink}, d,
+                              distance, hit, own);
 }
 
 bool Cell::IsBlockedAhead(Cell** obstacle) const {

@@ -280,9 +280,14 @@ std::string ReadFile(const std::filesystem::path& file, const std::string& conte
     throw LevelFileError(context + "cannot read " + file.string() + ": no such file");
   if (!std::filesystem::is_regular_file(file, ec))
     throw LevelFileError(context + "cannot read " + file.string() + ": not a regular file");
-  std::ifstream in(file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !in.is_open())
+  // In one read: the pack is read at every start, by every test and tool.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) throw LevelFileError(context + "cannot read " + file.string());
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text.data(), size);
+  if (in.bad() || in.gcount() != size)
     throw LevelFileError(context + "cannot read " + file.string());
   return text;
 }

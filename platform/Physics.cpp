@@ -71,12 +71,17 @@ struct Physics::Impl {
     BoxCollider* collider = nullptr;  // null while the slot is free
     uint64_t order = 0;               // registration order breaks ties
     Box box;                          // world bounds as last refreshed
+    Bounds bounds;                    // the same, as the collider gave them
     bool queryable = false;           // enabled on an active node
     bool inGrid = false;
     bool outside = false;  // reaches beyond the area the grid was laid out for
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bucket range while in the grid
     uint32_t seen = 0;       // last query that looked at it
     uint32_t refreshed = 0;  // last sync that refreshed it
+    void Take(const Bounds& b) {
+      bounds = b;
+      box = BoxOf(b);
+    }
   };
   struct Found {
     float distance;
@@ -152,7 +157,7 @@ struct Physics::Impl {
   // Takes new bounds and moves the body between buckets only when needed.
   void Refresh(uint32_t i) {
     Body& b = bodies[i];
-    b.box = BoxOf(b.collider->WorldBounds());
+    b.Take(b.collider->WorldBounds());
     if (!b.inGrid) return;
     if (Column(b.box.min.x) == b.x0 && Column(b.box.max.x) == b.x1 && Row(b.box.min.y) == b.y0 &&
         Row(b.box.max.y) == b.y1 && b.outside == !b.box.Within(area))
@@ -210,7 +215,7 @@ struct Physics::Impl {
   // new zoom; cheaper than moving each collider between buckets.
   void RefreshAll() {
     for (Body& b : bodies)
-      if (b.queryable) b.box = BoxOf(b.collider->WorldBounds());
+      if (b.queryable) b.Take(b.collider->WorldBounds());
     layoutStale = true;
   }
 
@@ -262,10 +267,16 @@ struct Physics::Impl {
 
   // Brings the cached bounds and the grid up to the current transforms.
   void Sync() {
-    if (scene) scene->TakeMovedNodes(moved);
-    if (!moved.empty() && queryable > 0 && !RefreshUnder(moved)) RefreshAll();
+    if (scene && scene->AnyMovedNodes()) {
+      scene->TakeMovedNodes(moved);
+      if (queryable > 0 && !RefreshUnder(moved)) RefreshAll();
+    }
     if (layoutStale) Relayout();
   }
+
+  template <class Visit>
+  void CastEach(Vec2 center, Vec2 half, Vec2 direction, float distance, const BoxCollider* ignore,
+                Visit visit);
 
   uint32_t NextQueryStamp() {
     if (++queryStamp == 0) {
@@ -323,12 +334,35 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
   b.queryable = queryable;
   if (queryable) {
     ++m.queryable;
-    b.box = BoxOf(collider.WorldBounds());
+    b.Take(collider.WorldBounds());
     m.Insert(slot);
   } else {
     --m.queryable;
     m.Erase(slot);
   }
+}
+
+// Calls visit(body, distance) for every collider but `ignore` that the swept
+// box touches, each once.
+template <class Visit>
+void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float distance,
+                             const BoxCollider* ignore, Visit visit) {
+  const Vec2 travel = direction * distance;
+  const Box swept{center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
+                  center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
+  const uint32_t stamp = NextQueryStamp();
+  const int x0 = Column(swept.min.x), x1 = Column(swept.max.x);
+  const int y0 = Row(swept.min.y), y1 = Row(swept.max.y);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      for (uint32_t i : Bucket(x, y)) {
+        Body& b = bodies[i];
+        if (b.seen == stamp) continue;
+        b.seen = stamp;
+        if (b.collider == ignore) continue;
+        float t;
+        if (Sweep(center, half, direction, distance, b.box, t)) visit(b, t);
+      }
 }
 
 int Physics::BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
@@ -339,28 +373,41 @@ int Physics::BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
   m.found.clear();
   if (!(distance > 0)) distance = 0;
   const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
-  const Vec2 travel = direction * distance;
-  const Box swept{center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
-                  center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
-  const uint32_t stamp = m.NextQueryStamp();
-  const int x0 = m.Column(swept.min.x), x1 = m.Column(swept.max.x);
-  const int y0 = m.Row(swept.min.y), y1 = m.Row(swept.max.y);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      for (uint32_t i : m.Bucket(x, y)) {
-        Impl::Body& b = m.bodies[i];
-        if (b.seen == stamp) continue;
-        b.seen = stamp;
-        if (b.collider == ignore) continue;
-        float t;
-        if (!Sweep(center, half, direction, distance, b.box, t)) continue;
-        m.found.push_back({t, b.order, {b.collider, ContactPoint(center + direction * t, half, b.box), t}});
-      }
+  m.CastEach(center, half, direction, distance, ignore, [&](const Impl::Body& b, float t) {
+    m.found.push_back({t, b.order, {b.collider, ContactPoint(center + direction * t, half, b.box), t}});
+  });
   std::sort(m.found.begin(), m.found.end(), [](const Impl::Found& a, const Impl::Found& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
   });
   for (const Impl::Found& f : m.found) hits.push_back(f.hit);
   return static_cast<int>(hits.size());
+}
+
+bool Physics::BoxCastFirst(Vec2 center, Vec2 size, Vec2 direction, float distance, CastHit& hit,
+                           const BoxCollider* ignore) const {
+  Impl& m = *impl_;
+  m.Sync();
+  if (!(distance > 0)) distance = 0;
+  const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
+  const Impl::Body* first = nullptr;
+  float firstAt = 0;
+  m.CastEach(center, half, direction, distance, ignore, [&](const Impl::Body& b, float t) {
+    if (!first || t < firstAt || (t == firstAt && b.order < first->order)) {
+      first = &b;
+      firstAt = t;
+    }
+  });
+  if (!first) return false;
+  hit = {first->collider, ContactPoint(center + direction * firstAt, half, first->box), firstAt};
+  return true;
+}
+
+Bounds Physics::CurrentBounds(const BoxCollider& collider) const {
+  Impl& m = *impl_;
+  m.Sync();
+  if (collider.body_ < 0) return collider.WorldBounds();
+  const Impl::Body& b = m.bodies[static_cast<uint32_t>(collider.body_)];
+  return b.queryable ? b.bounds : collider.WorldBounds();
 }
 
 BoxCollider* Physics::OverlapPoint(Vec2 point) const {

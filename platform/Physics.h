@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/BoxCollider.h"
 #include "platform/Math.h"
 
 namespace gf {
-
-class BoxCollider;
 
 struct CastHit {
   BoxCollider* collider = nullptr;
@@ -38,6 +37,13 @@ class Physics {
   // meet; for an overlap at the start, the middle of the overlap.
   int BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
                  std::vector<CastHit>& hits, const BoxCollider* ignore = nullptr) const;
+  // The first hit of the same cast, if any: what a look-ahead needs, without
+  // gathering and sorting every hit.
+  bool BoxCastFirst(Vec2 center, Vec2 size, Vec2 direction, float distance, CastHit& hit,
+                    const BoxCollider* ignore = nullptr) const;
+  // A collider's world bounds as the queries see them: the same values as
+  // its WorldBounds, kept from the last refresh while it is queryable.
+  Bounds CurrentBounds(const BoxCollider& collider) const;
   // The enabled collider that contains a world point, edges included (the
   // one registered last when several do), or null.
   BoxCollider* OverlapPoint(Vec2 point) const;

@@ -56,6 +56,7 @@ class Scene final {
   // since the last call, each once, none destroyed; `out` is overwritten.
   // One reader only: the physics queries, which refresh just what moved.
   void TakeMovedNodes(std::vector<SceneNode*>& out);
+  bool AnyMovedNodes() const { return movedNodes_.size() > forgottenMoved_; }
 
  private:
   friend class SceneNode;

@@ -44,8 +44,9 @@ std::string ModelState::Key() const {
   std::string key;
   key.reserve(position.size() * 2 + shown.size() * 16 + buffer.size() + 4);
   for (size_t i = 0; i < position.size(); ++i) {
-    key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 1) : 0);
-    key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 1) : 0);
+    // A cell resting past the edge stands at -1 or the grid's size.
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 2) : 0);
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 2) : 0);
   }
   key.push_back(static_cast<char>(nextForm));
   key.push_back(static_cast<char>(outcome));
@@ -209,11 +210,13 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   for (int m : group) member[static_cast<size_t>(m)] = 1;
 
   // Cells stand on whole grid steps (they stop flush and snap), and a box a
-  // little under one cell wide meets only what stands in its own lane.
-  std::vector<int> occupant(static_cast<size_t>(width_ * height_), -1);
+  // little under one cell wide meets only what stands in its own lane. A
+  // cell may come to rest one step past the edge, its centre not yet far
+  // enough out to leave, and it still stands in its lane there.
+  std::vector<int> occupant(static_cast<size_t>(LaneArea()), -1);
   for (size_t i = 0; i < cells_.size(); ++i)
     if (state.onBoard[i] && !member[i])
-      occupant[static_cast<size_t>(state.position[i].y * width_ + state.position[i].x)] = static_cast<int>(i);
+      occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
 
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   int travel = kNoObstacle;
@@ -221,8 +224,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
     Vec2i p = state.position[static_cast<size_t>(m)];
     for (int free = 0;; ++free) {
       p = p + step;
-      if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) break;
-      if (occupant[static_cast<size_t>(p.y * width_ + p.x)] >= 0) {
+      if (!InLanes(p)) break;
+      if (occupant[static_cast<size_t>(LanePlace(p))] >= 0) {
         travel = std::min(travel, free);
         break;
       }

@@ -79,6 +79,9 @@ class SolverModel final {
   int CellCount() const { return static_cast<int>(cells_.size()); }
   Vec2i IndexOf(int cell) const { return cells_[static_cast<size_t>(cell)].index; }
   int ColorOf(int cell) const { return cells_[static_cast<size_t>(cell)].color; }
+  MoveDirection DirectionOf(int cell) const { return cells_[static_cast<size_t>(cell)].direction; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   bool IsTutorialCell(int cell) const { return cells_[static_cast<size_t>(cell)].tutorial; }
   int TutorialCell() const;  // the first tutorial cell in file order, or -1
 
@@ -98,6 +101,14 @@ class SolverModel final {
   };
 
   int At(Vec2i index) const;
+
+ public:
+  // The places a cell can rest on: the grid and a ring of one step around it.
+  bool InLanes(Vec2i p) const { return p.x >= -1 && p.y >= -1 && p.x <= width_ && p.y <= height_; }
+  int LanePlace(Vec2i p) const { return (p.y + 1) * (width_ + 2) + (p.x + 1); }
+  int LaneArea() const { return (width_ + 2) * (height_ + 2); }
+
+ private:
   float ExitDistance(const Cell& cell, Vec2i position) const;
   // The tray's placement rule applied to the model's tray.
   static TrayPlacement::Placement Place(const ModelState& state, int color);

@@ -236,6 +236,19 @@ TEST_F(PhysicsTest, GridAgreesWithAFullScanAsThingsMove) {
       const Vec2 size{random.Range(0.5f, 3.f), random.Range(0.5f, 3.f)};
       const float distance = random.Range(0.f, 15.f);
       ASSERT_EQ(Cast(c, size, {0, 1}, distance), expected(c, size, distance));
+      CastHit first;
+      const bool any = engine.physics.BoxCastFirst(c, size, {0, 1}, distance, first);
+      ASSERT_EQ(any, !hits.empty());
+      if (any) {
+        EXPECT_EQ(first.collider, hits[0].collider);
+        EXPECT_EQ(first.distance, hits[0].distance);
+        EXPECT_EQ(first.point, hits[0].point);
+      }
+    }
+    for (const BoxCollider* col : all) {
+      const Bounds seen = engine.physics.CurrentBounds(*col), now = col->WorldBounds();
+      ASSERT_EQ(seen.center, now.center);
+      ASSERT_EQ(seen.size, now.size);
     }
   }
 }

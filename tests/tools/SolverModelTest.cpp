@@ -43,6 +43,22 @@ TEST(SolverModelTest, GroupStopsFlushAndBlocksFromWhereItStopped) {
   EXPECT_FALSE(model.Tap(slid.after, CellAt(level, 2, 0)).moved);
 }
 
+TEST(SolverModelTest, CellThatStopsOneStepPastTheEdgeStaysInItsLane) {
+  // Blue's right foot meets red after two steps; the top of its column goes
+  // two steps too, which leaves its centre half a cell past the edge: not
+  // yet gone.
+  const LevelData level = BoardFrom({".. 2>", "1^ ..", "1^ ..", "1^ 1^"}, {Form({1, 1, 1, 1, 2})});
+  SolverModel model(level);
+  const int top = CellAt(level, 0, 2);
+  const TapOutcome blue = model.Tap(model.Start(), top);
+  ASSERT_TRUE(blue.moved);
+  EXPECT_TRUE(blue.exits.empty());
+  EXPECT_EQ(blue.after.position[static_cast<size_t>(top)], (Vec2i{0, 4}));
+  const TapOutcome red = model.Tap(blue.after, CellAt(level, 1, 3));
+  EXPECT_EQ(red.exits.size(), 1u);
+  EXPECT_EQ(model.Tap(red.after, top).after.outcome, Outcome::Won);
+}
+
 TEST(SolverModelTest, SameColourAndDirectionWithDifferentGroupIdsAreTwoGroups) {
   LevelData level = BoardFrom({"1> 1>"}, {Form({1, 1})});
   level.levelTemplate.cells[0].groupId = 1;
