@@ -85,7 +85,7 @@ Driver::Driver(Game& game, DriverSettings settings)
       loop_(game.GetEngine(), settings.dt,
             [&game](float dt, std::vector<Touch> touches) { game.Frame(dt, std::move(touches)); }) {
   Engine& engine = game_.GetEngine();
-  loop_.AttachDevices();
+  if (settings_.attachDevices) loop_.AttachDevices();
   // What the game recorded while it was assembled (the boards' authoring
   // warnings, the music's start) comes first.
   for (const LogLine& line : engine.log.Lines()) OnLog(line);

@@ -1,3 +1,12 @@
+// Sections, each opening with a "// ---- " line:
+//   Sizes and drawing space  the cell's proportions, a sprite's frame, images, grain noise
+//   The painter              draws every sprite in turn (All) into the atlas's images
+//   Board pieces             tile, sand tile, joins, arrows, shadow, symbol dots
+//   Tray pieces              slot, lid, form background, cap, praise stars
+//   Hand and windows         the tutorial hand, panels, banner, buttons, slider, plain fills
+//   Icons                    play, restart, sound and vibration glyphs
+//   The atlas                the sprites' names and the packed atlas
+
 #include "app/SpriteArt.h"
 
 #include <algorithm>
@@ -12,6 +21,8 @@ namespace gf {
 namespace {
 
 using namespace shapes;
+
+// ---- Sizes and drawing space ----------------------------------------
 
 // Sizes of the cell template's pieces, in world units.
 constexpr float kBody = 0.9f;
@@ -89,6 +100,8 @@ float Hash(int x, int y, int salt) {
   return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
+// ---- The painter ----------------------------------------------------
+
 class Painter {
  public:
   Painter(float pixelsPerUnit) : ppu_(pixelsPerUnit), ui_(pixelsPerUnit / 100) {}
@@ -124,6 +137,8 @@ class Painter {
   void Add(std::string name, const Frame& f, int slicePixels = 0, float sliceFraction = 0) {
     images_.push_back(ToImage(std::move(name), f.canvas, slicePixels, sliceFraction));
   }
+
+  // ---- Board pieces -------------------------------------------------
 
   void Tile() {
     Frame f = World(kBody, kBody);
@@ -233,6 +248,8 @@ class Painter {
       Add("particle", f);
     }
   }
+
+  // ---- Tray pieces --------------------------------------------------
 
   // A socket in the tray: a rim, a darker well shaded from the top.
   void Slot() {
@@ -370,6 +387,8 @@ class Painter {
            radius * 0.1f);
   }
 
+  // ---- Hand and windows ---------------------------------------------
+
   void Hand() {
     Frame f = Ui(200, 240);
     // In pixels of a 200 x 240 sprite, y up from its centre; the fingertip
@@ -479,6 +498,8 @@ class Painter {
     }
   }
 
+  // ---- Icons --------------------------------------------------------
+
   // Round buttons: a white face on a blue rim, with a deep blue glyph.
   void Icons() {
     struct Icon {
@@ -563,6 +584,8 @@ class Painter {
 };
 
 }  // namespace
+
+// ---- The atlas ------------------------------------------------------
 
 const std::vector<std::string>& SpriteNames() {
   static const std::vector<std::string> names = [] {

@@ -1,3 +1,10 @@
+// Sections, each opening with a "// ---- " line:
+//   State and set-up    a state's key, the model read from the level, the start
+//   Groups              a cell's group and the groups that can be tapped
+//   A tap               a group's slide, its stop or its exit, cell by cell
+//   The tray            the tray's rule on the model: placement, refills, full forms
+//   Bounds and mirrors  the lower bound on taps, and mirror-image states
+
 #include "solver/SolverModel.h"
 
 #include <algorithm>
@@ -30,6 +37,8 @@ MoveDirection MirrorY(MoveDirection d) {
 std::string ColorName(int color) { return std::string(ColorIdName(static_cast<ColorId>(color))); }
 
 }  // namespace
+
+// ---- State and set-up -----------------------------------------------
 
 std::string ModelState::Key() const {
   std::string key;
@@ -136,6 +145,8 @@ ModelState SolverModel::Start() const {
   return s;
 }
 
+// ---- Groups ---------------------------------------------------------
+
 void SolverModel::LinkGroups() {
   links_.assign(cells_.size(), {-1, -1, -1, -1});
   for (size_t i = 0; i < cells_.size(); ++i) {
@@ -189,6 +200,8 @@ std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* 
   }
   return reps;
 }
+
+// ---- A tap ----------------------------------------------------------
 
 // How far a cell travels before its centre is a full unit past the board's
 // edge, which is when the board lets it go.
@@ -272,6 +285,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   SettleTray(s, filled);
   return out;
 }
+
+// ---- The tray -------------------------------------------------------
 
 TrayPlacement::Placement SolverModel::Place(const ModelState& s, int color) {
   std::vector<TrayPlacement::FormOffer> offers(s.shown.size());
@@ -359,6 +374,8 @@ void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& 
   if (!s.buffer.empty() && std::find(s.buffer.begin(), s.buffer.end(), 0) == s.buffer.end())
     Lose(s, "the buffer stayed full with nothing able to move on");
 }
+
+// ---- Bounds and mirrors ---------------------------------------------
 
 int SolverModel::TapsStillNeeded(const ModelState& s) const {
   if (s.outcome == ModelState::Outcome::Won) return 0;
