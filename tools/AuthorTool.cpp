@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/BoardWriter.h"
+#include "hint/HintManager.h"
 #include "level/LevelLoader.h"
 #include "solver/SolverModel.h"
 #include "tools/BoardShape.h"
@@ -326,6 +328,31 @@ int Solve(const Arguments& a, LevelSource& source, std::ostream& out, std::ostre
   return status;
 }
 
+// Every level of a list that offers the hint, played on the game by a player
+// who only taps where the hint points.
+int HintPlay(LevelSource& source, std::ostream& out, std::ostream& err) {
+  if (!source.IsList()) {
+    err << "grainfall-author: hint-play plays a level list (the hint is offered from level "
+        << HintManager::kFirstLevel + 1 << " on)\n";
+    return AuthorTool::kBadInput;
+  }
+  int status = AuthorTool::kOk;
+  for (const SourceLevel& level : source.Levels()) {
+    if (level.index < HintManager::kFirstLevel) continue;
+    const HintRunResult r = GameCheck::PlayByHints(source.File(), level.index);
+    if (!r.won) {
+      err << Title(source, level) << ": not won by its hints: " << r.failure << '\n';
+      status = AuthorTool::kFailed;
+      continue;
+    }
+    char slowest[32];
+    std::snprintf(slowest, sizeof slowest, "%.1f", r.worstMs);
+    out << Title(source, level) << ": won by its hints, " << r.hints << " presses, the slowest " << slowest
+        << " ms\n";
+  }
+  return status;
+}
+
 int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std::ostream& err) {
   std::optional<TemporaryList> lone;
   if (!source.IsList()) lone.emplace(source.Levels().front().boardFile);
@@ -542,6 +569,7 @@ std::string AuthorTool::Usage() {
          "  validate        check the file and the level's consistency\n"
          "  solve           print a driver script that wins the level, checked on the game\n"
          "  preview         draw the board as the game does, to --out or beside the board file\n"
+         "  hint-play       play each level of a list that offers the hint by its hints alone\n"
          "  generate        make a level the solver and the game win, write its board to FILE and\n"
          "                  print its level entry; same seed and knobs, same level:\n"
          "                  --seed N --size WxH --shape NAME --colors N | --palette 1,5,9 --buffer N\n"
@@ -566,7 +594,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
   }
   static const std::vector<std::string> kCommands = {"cache-cells", "init-arrows", "clear-grid",
                                                      "update-borders", "validate", "solve", "preview",
-                                                     "generate", "rate"};
+                                                     "generate", "rate", "hint-play"};
   if (std::find(kCommands.begin(), kCommands.end(), a.command) == kCommands.end()) {
     err << "grainfall-author: unknown command '" << a.command << "'\n" << Usage();
     return kBadInput;
@@ -578,6 +606,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     if (a.command == "solve") return Solve(a, source, out, err);
     if (a.command == "preview") return TakePreviews(a, source, out, err);
     if (a.command == "rate") return Rate(a, source, out, err);
+    if (a.command == "hint-play") return HintPlay(source, out, err);
     return Authoring(a, source, out, err);
   } catch (const LevelFileError& e) {
     err << "grainfall-author: " << e.what() << '\n';

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Proves the shipped level pack: every level validates, the solver wins it on
 # the game, and its solution, replayed through the headless driver, reaches
-# the win window. Any level that fails one of the three fails the run.
+# the win window; and every level that offers the hint is won by a player who
+# only taps where it points. Any level that fails one of these fails the run.
 #
 #   tools/check-levels.sh [BUILD_DIR] [LEVEL_LIST]
 #
@@ -82,8 +83,15 @@ EOF
   i=$n
 done
 
+# A player who only taps where the hint points wins every level that offers it.
+echo "check-levels: hint-play $levels"
+if ! "$author" hint-play "$levels" > "$work/hints.txt" 2> "$work/hints.err"; then
+  cat "$work/hints.err" >&2
+  failed=$((failed + $(grep -c . "$work/hints.err" || true)))
+fi
+
 if [ "$failed" -ne 0 ]; then
   echo "check-levels: $failed of $count levels failed" >&2
   exit 1
 fi
-echo "check-levels: all $count levels validated, solved and won on replay"
+echo "check-levels: all $count levels validated, solved and won on replay, and by their hints"
