@@ -17,6 +17,7 @@
 
 #include "level/BoardWriter.h"
 #include "level/LevelLoader.h"
+#include "solver/SolverModel.h"
 #include "tools/BoardShape.h"
 #include "tools/BoardAuthoring.h"
 #include "tools/GameCheck.h"
@@ -26,7 +27,6 @@
 #include "tools/LevelValidator.h"
 #include "tools/Preview.h"
 #include "tools/SeededRandom.h"
-#include "tools/SolverModel.h"
 
 namespace gf {
 namespace {

@@ -151,8 +151,9 @@ TEST_F(AuthorToolTest, SolveWithoutASolutionPrintsTheProofAndFails) {
   EXPECT_NE(r.err.find("no solution"), std::string::npos) << r.err;
 }
 
-// The solver's script, replayed by the driver on a fresh game, reaches the
-// win window; the moved blocker and the buffer both take part.
+// The solver's script, replayed by the driver on a fresh game, wins (on the
+// list's last level the ending stands in for the win window); the moved
+// blocker and the buffer both take part.
 TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
   const LevelData level = BoardFrom({"4< .. 3^", "2^ .. ..", "1^ 1^ .."}, {Form({1, 1, 2}), Form({4, 3})}, 3, 1);
   WriteBoard("board.json", level);
@@ -173,7 +174,7 @@ TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
   EXPECT_EQ(driver.Run(script, out, err), 0) << err.str();
   const nlohmann::json dump = nlohmann::json::parse(out.str());
   EXPECT_EQ(dump["levelIndex"], 1);
-  EXPECT_EQ(dump["shown"]["win"], true);
+  EXPECT_EQ(dump["shown"]["ending"], true);
 }
 
 // The level generate writes is whole: its board and entry load as a level
