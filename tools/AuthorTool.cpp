@@ -1,3 +1,9 @@
+// Sections, each opening with a "// ---- " line:
+//   The command line       the arguments, numbers and lists, the generator's options
+//   Board commands         titles, a lone board's list, the authoring commands, validate, solve, preview
+//   Generating and rating  a level's entry line and rating, generate, rate
+//   The tool               solving on the game, the usage, running a command
+
 #include "tools/AuthorTool.h"
 
 #include <charconv>
@@ -26,6 +32,8 @@
 
 namespace gf {
 namespace {
+
+// ---- The command line ----
 
 struct Arguments {
   std::string command;
@@ -212,6 +220,8 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
 
 std::string IndexText(Vec2i i) { return "(" + std::to_string(i.x) + ", " + std::to_string(i.y) + ")"; }
 
+// ---- Board commands ----
+
 std::string Number(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", std::fabs(v) < 5e-5f ? 0.0f : v);
@@ -374,6 +384,8 @@ int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std
   return AuthorTool::kOk;
 }
 
+// ---- Generating and rating ----
+
 std::string Figure(double share) {
   char text[16];
   std::snprintf(text, sizeof text, "%.3f", share);
@@ -494,6 +506,8 @@ int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostrea
 }
 
 }  // namespace
+
+// ---- The tool ----
 
 SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex, const LevelData& level,
                                    SolverLimits limits, bool checkOnGame) {
