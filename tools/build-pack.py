@@ -24,15 +24,17 @@ import subprocess
 import sys
 
 LEVELS = 200
-SHAPES = ["rectangle", "octagon", "ring", "cross", "twin", "diamond", "arch", "hourglass", "stairs"]
+SHAPES = ["rectangle", "octagon", "ring", "cross", "twin", "arch", "hourglass", "stairs"]
 
 # Where a board must lie at the end of the intro, on the reference screen of
 # 1080 x 1920 pixels (100 pixels a world unit, the world's origin at the
-# screen's centre): below the top bar's buttons and label, left of the zoom
-# slider, above the buffer, with a margin all round.
+# screen's centre): inside the layout's board area (below the top bar, whose
+# bottom is at 1680, and above the tray, whose top is at 660), left of the
+# zoom slider (from 998), with a margin all round. tools/check-levels.sh
+# checks every level against the dump's own layout.
 SCREEN = (1080, 1920)
 PIXELS_PER_UNIT = 100.0
-AREA = {"left": 30.0, "right": 968.0, "bottom": 625.0, "top": 1712.0}
+AREA = {"left": 30.0, "right": 968.0, "bottom": 670.0, "top": 1670.0}
 INTRO_SCALE = (2.5 + 0.5) / 2.3   # the intro's target scale
 MIN_SCALE = 0.5                  # fully zoomed out
 FORMS_POSITION = [0, -6.6, 0]
@@ -85,20 +87,21 @@ def plan(n):
         1: dict(size=(3, 3), colors=2), 2: dict(size=(3, 4), colors=2), 3: dict(size=(4, 4), colors=2),
         4: dict(size=(4, 4), colors=3), 5: dict(size=(4, 5), colors=3, shape="octagon"),
         6: dict(size=(4, 5), colors=3), 7: dict(size=(5, 5), colors=3),
-        8: dict(size=(5, 5), colors=3, shape="arch"), 9: dict(size=(11, 9), colors=3),
-        10: dict(size=(5, 6), colors=3, shape="twin"), 11: dict(size=(5, 6), colors=4, shape="octagon"),
-        12: dict(size=(6, 6), colors=4, shape="ring"), 13: dict(size=(12, 12), colors=4),
-        14: dict(size=(12, 12), colors=4, shape="octagon"),
+        8: dict(size=(5, 5), colors=3, shape="arch"), 9: dict(size=(10, 8), colors=2, buffer=8),
+        10: dict(size=(5, 6), colors=3, shape="twin"), 11: dict(size=(5, 6), colors=4, shape="diamond"),
+        12: dict(size=(6, 6), colors=4, shape="ring"), 13: dict(size=(11, 11), colors=2, buffer=8, shape="cross"),
+        14: dict(size=(11, 11), colors=2, buffer=8, shape="octagon"),
     }
     if n in early:
         k.update(early[n])
-        k["bounds"] = {"min-random": 0.8}
+        # A margin over the 80 % asked, for the rate's own rollouts.
+        k["bounds"] = {"min-random": 0.85}
         k["difficulty"] = 0.03
         return k
     p = (n - 15) / (LEVELS - 15)
     tooth, peak = saw(n)
     k["shape"] = SHAPES[(n * 7) % len(SHAPES)] if n % 3 else "rectangle"
-    k["size"] = [(5, 6), (6, 6), (6, 7), (7, 7), (7, 8)][min(4, int(p * 5 + (n % 2) * 0.5))]
+    k["size"] = [(5, 6), (6, 6), (6, 7), (7, 6), (7, 7)][min(4, int(p * 5 + (n % 2) * 0.5))]
     k["colors"] = min(12, 3 + int(round(p * 8 + (tooth + 0.1) * 6)))
     k["buffer"] = 6 if p < 0.35 else 5 if p < 0.7 else 4 + (n % 2)
     k["hard"] = peak
@@ -108,7 +111,8 @@ def plan(n):
         # The last stretch: the random player nearly never wins, the greedy
         # one seldom; breathers give the greedy player a chance.
         k["difficulty"] = 0.97 if peak else 0.86 + tooth * 0.3
-        k["bounds"] = {"max-random": 0.05, "max-greedy": 0.30}
+        # Margins under the 5 % and 30 % asked, for the rate's own rollouts.
+        k["bounds"] = {"max-random": 0.03, "max-greedy": 0.25}
         k["colors"] = max(k["colors"], 6)
     return k
 
