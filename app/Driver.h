@@ -61,6 +61,8 @@ class Driver {
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
   nlohmann::json DumpTutorial();
+  nlohmann::json DumpHint();
+  bool PickLevel(int index, std::string& error);
 
   Game& game_;
   DriverSettings settings_;

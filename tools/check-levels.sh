@@ -1,12 +1,14 @@
 #!/bin/sh
 # Proves the shipped level pack: every level validates, the solver wins it on
 # the game, and its solution, replayed through the headless driver, reaches
-# the win window. Any level that fails one of the three fails the run.
+# the win window; and every level that offers the hint is won by a player who
+# only taps where it points. Any level that fails one of these fails the run.
 #
 #   tools/check-levels.sh [BUILD_DIR] [LEVEL_LIST]
 #
 # BUILD_DIR holds grainfall and grainfall-author (default build/release).
-# The win is read from the driver's dump: `shown.win`, the win window. A
+# The win is read from the driver's dump: `shown.win`, the win window (or
+# `shown.ending`, which takes its place after the last level). A
 # driver whose dump has no win window yet is read by the tray instead: play
 # over (`isGame` false), every form filled and none left in the queue.
 set -eu
@@ -60,7 +62,8 @@ if d.get("levelIndex") != int(sys.argv[2]):
     sys.exit("the driver played level %s" % d.get("levelIndex"))
 shown = d.get("shown", {})
 if "win" in shown:
-    if not shown["win"]:
+    # After the last level the ending takes the win window's place.
+    if not (shown["win"] or shown.get("ending")):
         sys.exit("no win window (isGame %s, lose window %s)" % (d.get("isGame"), shown.get("lose")))
     print("win window shown")
 elif "forms" in d and "queue" in d:
@@ -80,8 +83,15 @@ EOF
   i=$n
 done
 
+# A player who only taps where the hint points wins every level that offers it.
+echo "check-levels: hint-play $levels"
+if ! "$author" hint-play "$levels" > "$work/hints.txt" 2> "$work/hints.err"; then
+  cat "$work/hints.err" >&2
+  failed=$((failed + $(grep -c . "$work/hints.err" || true)))
+fi
+
 if [ "$failed" -ne 0 ]; then
   echo "check-levels: $failed of $count levels failed" >&2
   exit 1
 fi
-echo "check-levels: all $count levels validated, solved and won on replay"
+echo "check-levels: all $count levels validated, solved and won on replay, and by their hints"
