@@ -21,8 +21,14 @@ fail() { echo "kill-saves: kill $1: $2" >&2; exit 1; }
 for ((kill = 1; kill <= kills; ++kill)); do
   "$game" --headless --store "$store" --script "$work/saves.txt" >/dev/null 2>"$work/err" &
   pid=$!
-  # Anywhere from start-up to deep in the saves.
-  sleep "0.$(printf '%03d' $((RANDOM % 300)))"
+  # Once the saves have begun (a save puts a new file in place), at a random
+  # moment among them.
+  before="$(stat -c %i "$store" 2>/dev/null || echo none)"
+  for ((wait = 0; wait < 500; ++wait)); do
+    [[ "$(stat -c %i "$store" 2>/dev/null || echo none)" != "$before" ]] && break
+    sleep 0.01
+  done
+  sleep "0.$(printf '%03d' $((RANDOM % 100)))"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [[ -s "$work/err" ]] && fail "$kill" "the game said: $(head -3 "$work/err")"

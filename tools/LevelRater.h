@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/Solver.h"
-#include "tools/SolverModel.h"
+#include "solver/Solver.h"
+#include "solver/SolverModel.h"
 
 namespace gf {
 

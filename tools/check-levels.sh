@@ -1,7 +1,9 @@
 #!/bin/sh
 # Proves the shipped level pack: every level validates; the solver wins it
 # on the game, and its solution, replayed through the headless driver,
-# reaches the win window; and its board fits the screen. Any level that
+# reaches the win window (or the ending, which takes its place after the
+# last level); its board fits the screen; and every level that offers the
+# hint is won by a player who only taps where it points. Any level that
 # fails one of these fails the run.
 #
 #   tools/check-levels.sh [BUILD_DIR] [LEVEL_LIST]
@@ -62,7 +64,8 @@ if not lines:
 d = json.loads(lines[-1])
 if d.get("levelIndex") != index:
     sys.exit("the driver played level %s" % d.get("levelIndex"))
-if not d.get("shown", {}).get("win"):
+shown = d.get("shown", {})
+if not (shown.get("win") or shown.get("ending")):
     sys.exit("the replay did not win: no win window (isGame %s, lose window %s)"
              % (d.get("isGame"), d.get("shown", {}).get("lose")))
 
@@ -165,8 +168,15 @@ sort -t' ' -k2 -n "$work/report.txt"
 
 failed=0
 [ -f "$work/failed" ] && failed=$(wc -l < "$work/failed")
+
+# A player who only taps where the hint points wins every level that offers it.
+echo "check-levels: hint-play $levels"
+if ! "$author" hint-play "$levels" > "$work/hints.txt" 2> "$work/hints.err"; then
+  cat "$work/hints.err" >&2
+  failed=$((failed + $(grep -c . "$work/hints.err" || true)))
+fi
 if [ "$failed" -ne 0 ]; then
   echo "check-levels: $failed of $count levels failed" >&2
   exit 1
 fi
-echo "check-levels: all $count levels validated, solved, won on replay and fitted to the screen"
+echo "check-levels: all $count levels validated, solved, won on replay and by their hints, and fitted to the screen"

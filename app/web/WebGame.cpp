@@ -18,8 +18,14 @@
 
 namespace {
 
+gf::WebAppSettings AppSettings() {
+  gf::WebAppSettings settings;
+  settings.fontPath = std::string(GRAINFALL_ASSETS_DIR) + "/font.ttf";
+  return settings;
+}
+
 struct WebGame {
-  gf::WebApp app;
+  gf::WebApp app{AppSettings()};
   std::unique_ptr<gf::Game> game;
   // Made on the first dump, so that a player's session records nothing for it.
   std::unique_ptr<gf::Driver> driver;
@@ -29,7 +35,11 @@ struct WebGame {
 WebGame* the = nullptr;
 
 gf::Driver& DriverOf(WebGame& web) {
-  if (!web.driver) web.driver = std::make_unique<gf::Driver>(*web.game, gf::DriverSettings{});
+  if (!web.driver) {
+    gf::DriverSettings settings;
+    settings.attachDevices = false;  // the page's own sound and vibration stay
+    web.driver = std::make_unique<gf::Driver>(*web.game, settings);
+  }
   return *web.driver;
 }
 
@@ -90,10 +100,8 @@ EMSCRIPTEN_KEEPALIVE const char* gf_frame_times(int reset) {
 int main() {
   static WebGame web;
   the = &web;
-  gf::WebAppSettings settings;
-  settings.fontPath = std::string(GRAINFALL_ASSETS_DIR) + "/font.ttf";
   std::string error;
-  if (!web.app.Open(settings, error)) {
+  if (!web.app.Open(error)) {
     Fail(error);
     return 0;
   }

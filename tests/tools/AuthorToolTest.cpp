@@ -151,8 +151,9 @@ TEST_F(AuthorToolTest, SolveWithoutASolutionPrintsTheProofAndFails) {
   EXPECT_NE(r.err.find("no solution"), std::string::npos) << r.err;
 }
 
-// The solver's script, replayed by the driver on a fresh game, reaches the
-// win window; the moved blocker and the buffer both take part.
+// The solver's script, replayed by the driver on a fresh game, wins (on the
+// list's last level the ending stands in for the win window); the moved
+// blocker and the buffer both take part.
 TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
   const LevelData level = BoardFrom({"4< .. 3^", "2^ .. ..", "1^ 1^ .."}, {Form({1, 1, 2}), Form({4, 3})}, 3, 1);
   WriteBoard("board.json", level);
@@ -173,7 +174,7 @@ TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
   EXPECT_EQ(driver.Run(script, out, err), 0) << err.str();
   const nlohmann::json dump = nlohmann::json::parse(out.str());
   EXPECT_EQ(dump["levelIndex"], 1);
-  EXPECT_EQ(dump["shown"]["win"], true);
+  EXPECT_EQ(dump["shown"]["ending"], true);
 }
 
 // The level generate writes is whole: its board and entry load as a level
@@ -216,6 +217,16 @@ TEST_F(AuthorToolTest, GenerateRefusesBadKnobsAndWritesNothing) {
     EXPECT_NE(r.err.find(extra[0]), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(board));
+}
+
+// Levels before the hint's first are left out; one no tap can win is named,
+// and the run fails; one its hints win says so.
+TEST_F(AuthorToolTest, HintPlayNamesTheLevelsItsHintsDoNotWin) {
+  const Ran r = Author({"hint-play", std::string(GRAINFALL_TEST_DATA) + "/comforts/levels.json"});
+  EXPECT_EQ(r.code, AuthorTool::kFailed);
+  EXPECT_NE(r.err.find("levels[6]): not won by its hints: the hint found no win left"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("levels[7]): won by its hints, 2 presses"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("levels[5]"), std::string::npos) << r.out;
 }
 
 TEST_F(AuthorToolTest, PreviewWithoutAGameToDrawItSaysSo) {

@@ -61,8 +61,8 @@ class SolverModel final {
   // The cell's connected group on the authored grid, start first.
   std::vector<int> Group(const ModelState& state, int cell) const;
   // One representative cell per group that is still on the board and can be
-  // tapped through the grid.
-  std::vector<int> Groups(const ModelState& state) const;
+  // tapped through the grid; with `sizes`, each group's cell count too.
+  std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr) const;
   TapOutcome Tap(const ModelState& state, int cell) const;
 
   // A lower bound on the taps still needed: for every colour, the fewest
@@ -84,6 +84,9 @@ class SolverModel final {
   int Height() const { return height_; }
   bool IsTutorialCell(int cell) const { return cells_[static_cast<size_t>(cell)].tutorial; }
   int TutorialCell() const;  // the first tutorial cell in file order, or -1
+  // The cell authored at a grid index, or -1.
+  int CellAt(Vec2i index) const { return At(index); }
+  int FormCount() const { return static_cast<int>(forms_.size()); }
 
   // A replacement form can reach the tray this long after the claim that
   // filled the form before it; exits later than that are not predicted.
@@ -117,6 +120,8 @@ class SolverModel final {
   void SettleTray(ModelState& state, std::vector<std::pair<float, int>>& filled) const;
   void Lose(ModelState& state, std::string why) const;
   void FindSymmetries();
+  void LinkGroups();
+  void Collect(const ModelState& state, int start, std::vector<char>& visited, std::vector<int>& out) const;
 
   int width_ = 0;
   int height_ = 0;
@@ -124,6 +129,8 @@ class SolverModel final {
   int bufferSlots_ = 6;
   std::vector<Cell> cells_;
   std::vector<int> grid_;  // authored index -> cell, -1 where empty
+  // Per cell, its authored neighbours of the same group, -1 for none.
+  std::vector<std::array<int, 4>> links_;
   std::vector<ColorCounts> forms_;
   std::vector<int> formTotals_;
   struct Mirror {
