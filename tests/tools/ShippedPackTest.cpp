@@ -4,7 +4,7 @@
 
 #include "tools/LevelSource.h"
 #include "tools/LevelValidator.h"
-#include "tools/SolverModel.h"
+#include "solver/SolverModel.h"
 
 namespace gf {
 namespace {
