@@ -11,6 +11,7 @@
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
+#include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
@@ -84,7 +85,7 @@ Driver::Driver(Game& game, DriverSettings settings)
       loop_(game.GetEngine(), settings.dt,
             [&game](float dt, std::vector<Touch> touches) { game.Frame(dt, std::move(touches)); }) {
   Engine& engine = game_.GetEngine();
-  loop_.AttachDevices();
+  if (settings_.attachDevices) loop_.AttachDevices();
   // What the game recorded while it was assembled (the boards' authoring
   // warnings, the music's start) comes first.
   for (const LogLine& line : engine.log.Lines()) OnLog(line);
@@ -287,6 +288,13 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     game_.Manager().LoadLevel(n);
     return true;
   }
+  if (cmd == "pick") {
+    if (!want(1, "a level index") || !ToInt(w[1], n)) {
+      if (error.empty()) error = "'pick' wants a whole number";
+      return false;
+    }
+    return PickLevel(n, error);
+  }
   if (cmd == "dump") {
     if (!want(0, "nothing")) return false;
     out << Dump().dump() << '\n';
@@ -304,6 +312,27 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   error = "unknown command '" + Quoted(cmd) + "'";
   return false;
+}
+
+// As a player would: scroll the tile into view, then tap it.
+bool Driver::PickLevel(int index, std::string& error) {
+  const UIManager* windows = UIManager::Instance;
+  SceneNode* window = windows ? windows->pickerWindow.Get() : nullptr;
+  LevelPicker* picker = window && window->ActiveInHierarchy() ? window->GetComponent<LevelPicker>() : nullptr;
+  if (!picker) {
+    error = "the level picker is not on screen";
+    return false;
+  }
+  if (!picker->TileOf(index)) {
+    error = "no level " + std::to_string(index) + " in the picker";
+    return false;
+  }
+  if (!picker->IsUnlocked(index)) {
+    error = "level " + std::to_string(index) + " is locked";
+    return false;
+  }
+  picker->ShowTile(index);
+  return TapAt(picker->TileOf(index)->ScreenRect().center, error);
 }
 
 }  // namespace gf

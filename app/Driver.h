@@ -24,6 +24,9 @@ struct DriverSettings {
   float dt = 1.0f / 60.0f;
   // With --render: the real renderer, for `screenshot`. Not owned.
   RenderBackend* renderer = nullptr;
+  // Fits the game with the headless sound and vibration devices. Off where
+  // the game already plays on real ones (the web build's test hook).
+  bool attachDevices = true;
 };
 
 class Driver {
@@ -58,6 +61,8 @@ class Driver {
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
   nlohmann::json DumpTutorial();
+  nlohmann::json DumpHint();
+  bool PickLevel(int index, std::string& error);
 
   Game& game_;
   DriverSettings settings_;

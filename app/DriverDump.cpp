@@ -8,6 +8,7 @@
 #include "board/Cell.h"
 #include "game/GameManager.h"
 #include "game/UIManager.h"
+#include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
 #include "platform/UiButton.h"
@@ -63,7 +64,8 @@ json Driver::DumpCells() {
                      {"direction", static_cast<int>(cell->MoveDirection())},
                      {"groupId", cell->GroupId},
                      {"state", CellState(*cell)},
-                     {"arrow", cell->ArrowActive()}});
+                     {"arrow", cell->ArrowActive()},
+                     {"symbol", cell->symbolSprite && cell->symbolSprite->Node().ActiveInHierarchy()}});
   }
   return cells;
 }
@@ -85,7 +87,10 @@ json DumpLayout(const Layout& layout) {
 
 json DumpSlot(const SlotView& slot, bool withColor, const Camera& camera) {
   json s = {{"occupied", !slot.IsFree()}, {"closed", slot.IsClosed()}};
-  if (withColor) s["colorId"] = static_cast<int>(slot.colorId);
+  if (withColor) {
+    s["colorId"] = static_cast<int>(slot.colorId);
+    s["symbol"] = slot.symbolRenderer && slot.symbolRenderer->Node().ActiveInHierarchy();
+  }
   else s["blinking"] = slot.IsBlinking();
   s["screen"] = Round(camera.WorldToScreenPoint(slot.Node().WorldPosition()));
   return s;
@@ -137,7 +142,24 @@ json Driver::DumpShown() {
   shown["slotsTutorial"] = tutorial && active(tutorial->slotsTutorialWindow);
   shown["restartTutorial"] = tutorial && active(tutorial->restartTutorialWindow);
   shown["hand"] = tutorial && active(tutorial->currentHand);
+  shown["picker"] = windows && active(windows->pickerWindow);
+  shown["ending"] = windows && active(windows->endingWindow);
+  const HintManager* hint = HintManager::Instance;
+  shown["hintButton"] = hint && active(hint->hintButton);
+  shown["noWin"] = hint && active(hint->noWinWindow);
   return shown;
+}
+
+json Driver::DumpHint() {
+  const HintManager* hint = HintManager::Instance;
+  if (!hint) return nullptr;
+  const HintManager::Answer& answer = hint->Current();
+  switch (answer.kind) {
+    case HintManager::AnswerKind::Cell: return {{"cell", json::array({answer.cell.x, answer.cell.y})}};
+    case HintManager::AnswerKind::NoWin: return {{"noWin", true}};
+    case HintManager::AnswerKind::None: break;
+  }
+  return nullptr;
 }
 
 json Driver::DumpTutorial() {
@@ -179,6 +201,7 @@ json Driver::Dump() {
   for (const auto& [key, value] : engine.Store().All()) store[key] = value;
   d["store"] = store;
   d["layout"] = DumpLayout(game_.ScreenLayout());
+  d["hint"] = DumpHint();
   return d;
 }
 

@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/Interface.h"
+#include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
 #include "level/LevelLoader.h"
@@ -10,8 +11,21 @@
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
+#include "tray/SlotView.h"
 
 namespace gf {
+namespace {
+
+// The symbols switch reaches every tile, sand and waiting slot at once,
+// under the pause window as well.
+void RefreshSymbols() {
+  LevelController* board = LevelController::instance;
+  if (!board) return;
+  for (Cell* cell : board->Node().GetComponentsInChildren<Cell>(true)) cell->RefreshSymbol();
+  for (SlotView* slot : board->Node().GetComponentsInChildren<SlotView>(true)) slot->RefreshSymbol();
+}
+
+}  // namespace
 
 std::string Game::ShippedLevelsPath() { return std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json"; }
 std::string Game::ShippedColorsPath() { return std::string(GRAINFALL_ASSETS_DIR) + "/colors.json"; }
@@ -86,7 +100,7 @@ void Game::BuildScene() {
 
   SceneNode& label = ui.CreateChild("LevelLabel");
   manager.levelText =
-      &label.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -120}, {640, 110}), "", 72);
+      &label.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -120}, {400, 110}), "", 72);
 
   SceneNode& restart = ui.CreateChild("RestartButton");
   restart.AddComponent<UiButton>(UiLayout::At({1, 1}, {-120, -120}, {150, 150}), "restart", [] {
@@ -118,7 +132,7 @@ void Game::BuildScene() {
 
   // Interface: the pause button, the tutorial's windows and the result and
   // pause windows, drawn over the rest of the screen.
-  BuildInterface(interface, ui, scene.Root());
+  BuildInterface(interface, ui, scene.Root(), RefreshSymbols);
 }
 
 }  // namespace gf

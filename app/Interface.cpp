@@ -1,14 +1,18 @@
 #include "app/Interface.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "game/LevelPicker.h"
 #include "game/LevelView.h"
 #include "game/UIManager.h"
+#include "hint/HintManager.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiParticleBurst.h"
+#include "platform/UiScrollView.h"
 #include "settings/AudioManager.h"
 #include "settings/AudioTemplate.h"
 #include "settings/HapticsManager.h"
@@ -71,8 +75,8 @@ UiButton& IconButton(SceneNode& parent, const char* name, UiLayout layout, const
 }
 
 // A round switch whose icon follows its setting.
-void SwitchButton(SceneNode& parent, const char* name, Vec2 offset, SettingsButton::Type type,
-                  const char* onSprite, const char* offSprite, std::string caption) {
+SettingsButton& SwitchButton(SceneNode& parent, const char* name, Vec2 offset, SettingsButton::Type type,
+                             const char* onSprite, const char* offSprite, std::string caption) {
   SceneNode& node = parent.CreateChild(std::string("Switch ") + name);
   SettingsButton& settings = node.AddComponent<SettingsButton>();
   Ref<SettingsButton> weak(settings);
@@ -86,6 +90,7 @@ void SwitchButton(SceneNode& parent, const char* name, Vec2 offset, SettingsButt
   settings.Refresh();  // drawn right from the window's first frame
   Label(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -112}, {260, 50}), std::move(caption), 36,
         kSoftInk);
+  return settings;
 }
 
 // A full-screen window: a dimmed screen that catches every touch, and a card.
@@ -132,17 +137,74 @@ SceneNode& LoseWindow(SceneNode& ui, UIManager& windows) {
   return window;
 }
 
-SceneNode& PauseWindow(SceneNode& ui) {
+SceneNode& PauseWindow(SceneNode& ui, std::function<void()> symbolsToggled) {
   SceneNode& window = Window(ui, "PauseWindow", "Paused");
   WordButton(window, "resume", {0, 110}, {560, 170}, "Resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
-  WordButton(window, "restart", {-140, -90}, {260, 140}, "Restart",
+  WordButton(window, "restart", {-280, -90}, {250, 140}, "Restart",
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
-  WordButton(window, "previous", {140, -90}, {260, 140}, "Back",
+  WordButton(window, "previous", {0, -90}, {250, 140}, "Back",
              [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button");
-  SwitchButton(window, "sound", {-130, -290}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
+  WordButton(window, "levels", {280, -90}, {250, 140}, "Levels",
+             [] { if (UIManager* w = Windows()) w->OpenPicker(); }, "button");
+  SwitchButton(window, "sound", {-260, -290}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
                "Sound");
-  SwitchButton(window, "vibration", {130, -290}, SettingsButton::Type::Vibration, "icon_vibration_on",
+  SwitchButton(window, "vibration", {0, -290}, SettingsButton::Type::Vibration, "icon_vibration_on",
                "icon_vibration_off", "Vibration");
+  SwitchButton(window, "symbols", {260, -290}, SettingsButton::Type::Symbols, "icon_symbols_on",
+               "icon_symbols_off", "Symbols")
+      .onToggled = std::move(symbolsToggled);
+  return window;
+}
+
+// The level picker: a tall card stretched to the screen, its grid of tiles
+// scrolling between the title and the button that closes it.
+SceneNode& PickerWindow(SceneNode& ui) {
+  SceneNode& window = ui.CreateChild("PickerWindow");
+  window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
+  Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
+  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -110}, {800, 130}), "Levels", 96);
+  constexpr float kTop = 210, kBottom = 230;
+  SceneNode& area = window.CreateChild("Tiles");
+  UiScrollView& scroll = area.AddComponent<UiScrollView>(
+      UiLayout{{0.04f, 0.03f}, {0.96f, 0.97f}, {0, (kBottom - kTop) / 2}, {-60, -(kTop + kBottom)}});
+  scroll.content = &area.CreateChild("Content");
+  LevelPicker& picker = window.AddComponent<LevelPicker>();
+  picker.scroll = &scroll;
+  picker.inkColor = kInk;
+  SceneNode& close = window.CreateChild("Close");
+  close.SetLocalPosition({0, 0, 0});
+  UiButton& back = close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
+                                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
+  (void)back;
+  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "Back", 140 * 0.42f, kInk);
+  window.SetActive(false);
+  return window;
+}
+
+SceneNode& EndingWindow(SceneNode& ui) {
+  SceneNode& window = Window(ui, "EndingWindow", "All done!");
+  Picture(window, "Star", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star");
+  Label(window, "Message", UiLayout::At(kCentre, {0, -60}, {800, 70}), "Every level of the pack is won.", 46,
+        kSoftInk);
+  Label(window, "Message 2", UiLayout::At(kCentre, {0, -125}, {800, 70}), "Pick any level to play it again.", 46,
+        kSoftInk);
+  WordButton(window, "levels", {0, -320}, {560, 170}, "Pick a level",
+             [] { if (UIManager* w = Windows()) w->OpenPicker(); });
+  return window;
+}
+
+// What the hint says when no tap wins any more.
+SceneNode& NoWinWindow(SceneNode& ui) {
+  SceneNode& window = Window(ui, "NoWinWindow", "No way through");
+  Label(window, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), "No win is left from here.", 52, kSoftInk);
+  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), "Start the level over?", 52, kSoftInk);
+  WordButton(window, "restart", {0, -200}, {560, 170}, "Restart", [] {
+    if (HintManager* hint = HintManager::Instance) hint->CloseNoWin();
+    if (UIManager* w = Windows()) w->OnRestart();
+  });
+  WordButton(window, "close", {0, -390}, {400, 130}, "Keep playing", [] {
+    if (HintManager* hint = HintManager::Instance) hint->CloseNoWin();
+  }, "button");
   return window;
 }
 
@@ -229,13 +291,19 @@ Interface CreateInterfaceManagers(Scene& scene) {
   TutorialManager& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
   tutorial.handTemplate = [](SceneNode& parent) -> SceneNode& { return InstantiateHand(parent); };
   interface.tutorial = &tutorial;
+  interface.hint = &scene.CreateNode("HintManager").AddComponent<HintManager>();
   return interface;
 }
 
-void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world) {
+void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::function<void()> symbolsToggled) {
   // Top left, level with the label and the restart button.
   IconButton(ui, "pause", UiLayout::At(kTopLeft, {120, -120}, {150, 150}), "icon_pause",
              [] { if (UIManager* w = Windows()) w->SetPause(true); });
+  // In the top bar, beside the restart button (the level label between
+  // them is narrowed for it).
+  UiButton& hintButton = IconButton(ui, "hint", UiLayout::At(kTopRight, {-290, -120}, {150, 150}), "icon_hint",
+                                    [] { if (HintManager* hint = HintManager::Instance) hint->OnHintPressed(); });
+  hintButton.Node().SetActive(false);
 
   if (TutorialManager* tutorial = interface.tutorial.Get()) {
     tutorial->tutorialWindow = &world.CreateChild("TutorialHands");
@@ -244,7 +312,13 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world) {
   if (UIManager* windows = interface.windows.Get()) {
     windows->winWindow = &WinWindow(ui);
     windows->loseWindow = &LoseWindow(ui, *windows);
-    windows->pauseWindow = &PauseWindow(ui);
+    windows->pauseWindow = &PauseWindow(ui, std::move(symbolsToggled));
+    windows->endingWindow = &EndingWindow(ui);
+    windows->pickerWindow = &PickerWindow(ui);
+  }
+  if (HintManager* hint = interface.hint.Get()) {
+    hint->hintButton = &hintButton.Node();
+    hint->noWinWindow = &NoWinWindow(ui);
   }
 }
 

@@ -1,9 +1,11 @@
 // The game's interface around the board: the run-long managers of sound,
-// haptics, windows and the tutorial, then the pause button, the result and
-// pause windows with their buttons and switches, and the tutorial's windows
-// and hands. Laid out for a portrait phone, anchored to the screen's edges
+// haptics, windows, the tutorial and the hint, then the pause and hint
+// buttons, the result, pause, picker and ending windows with their buttons
+// and switches, and the tutorial's windows and hands. Laid out for a portrait phone, anchored to the screen's edges
 // and centre so that any aspect ratio keeps it whole.
 #pragma once
+
+#include <functional>
 
 #include "platform/Ref.h"
 #include "platform/Scene.h"
@@ -12,6 +14,7 @@ namespace gf {
 
 class AudioManager;
 class HapticsManager;
+class HintManager;
 class TutorialManager;
 class UIManager;
 
@@ -20,6 +23,7 @@ struct Interface {
   Ref<HapticsManager> haptics;
   Ref<UIManager> windows;
   Ref<TutorialManager> tutorial;
+  Ref<HintManager> hint;
 };
 
 // The managers, created before the game manager so that they hold their
@@ -28,6 +32,7 @@ Interface CreateInterfaceManagers(Scene& scene);
 
 // The screen's controls and windows under `ui`, drawn over everything made
 // there before; the tutorial's world-space hands go under `world`.
-void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world);
+// `symbolsToggled` runs when the player flips the symbols switch.
+void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::function<void()> symbolsToggled);
 
 }  // namespace gf

@@ -1,3 +1,9 @@
+// Sections, each opening with a "// ---- " line:
+//   Building blocks  table sine, noise, filter, wavetable voices, fades, bells
+//   The music        chords, the melody's walk, pad, bass, melody, percussion
+//   The effects      tap, whoosh, sand, win, lose, slot lid, praise
+//   The bank         the music's mix and every clip by its use, made when first heard
+
 #include "app/SoundSynth.h"
 
 #include <algorithm>
@@ -514,6 +520,8 @@ std::vector<float> Prise(std::array<int, 3> notes) {
     AddBell(s, 0.07f * static_cast<float>(i), static_cast<float>(notes[i]), 0.45f, 0.3f, 2.76f);
   return Finish(std::move(s), 0.5f);
 }
+
+// ---- The bank -------------------------------------------------------
 
 std::vector<float> Music() {
   std::vector<float> mix(static_cast<size_t>(SoundSynth::kMusicSamples), 0.0f);

@@ -1,8 +1,19 @@
+// Sections, each opening with a "// ---- " line:
+//   Sizes and drawing space  the cell's proportions, a sprite's frame, images, grain noise
+//   The painter              draws every sprite in turn (All) into the atlas's images
+//   Board pieces             tile, sand tile, joins, arrows, shadow, symbol dots
+//   Tray pieces              slot, lid, form background, cap, praise stars
+//   Hand and windows         the tutorial hand, panels, banner, buttons, slider, plain fills
+//   Icons                    play, restart, sound and vibration glyphs
+//   The atlas                the sprites' names and the packed atlas
+
 #include "app/SpriteArt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/Canvas.h"
 
@@ -10,6 +21,8 @@ namespace gf {
 namespace {
 
 using namespace shapes;
+
+// ---- Sizes and drawing space ----------------------------------------
 
 // Sizes of the cell template's pieces, in world units.
 constexpr float kBody = 0.9f;
@@ -87,6 +100,8 @@ float Hash(int x, int y, int salt) {
   return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
+// ---- The painter ----------------------------------------------------
+
 class Painter {
  public:
   Painter(float pixelsPerUnit) : ppu_(pixelsPerUnit), ui_(pixelsPerUnit / 100) {}
@@ -100,6 +115,8 @@ class Painter {
     Shadow();
     Dots();
     Slot();
+    BufferSlot();
+    Symbols();
     Lid();
     FormBackground();
     Cap();
@@ -120,6 +137,8 @@ class Painter {
   void Add(std::string name, const Frame& f, int slicePixels = 0, float sliceFraction = 0) {
     images_.push_back(ToImage(std::move(name), f.canvas, slicePixels, sliceFraction));
   }
+
+  // ---- Board pieces -------------------------------------------------
 
   void Tile() {
     Frame f = World(kBody, kBody);
@@ -197,8 +216,10 @@ class Painter {
     }
     {
       Frame f = World(kArrowOutline, kArrowOutline);
-      // The outline sits a touch low, a cut edge under a raised arrow.
-      f.Fill(Translate(ArrowShape(f, 0.04f), {0, f.L(0.018f)}), Grey(0.6f));
+      // The outline sits a touch low, a cut edge under a raised arrow. Dark
+      // enough that, tinted by any cell's colour (white and yellow too), it
+      // keeps the white arrow apart from the tile.
+      f.Fill(Translate(ArrowShape(f, 0.04f), {0, f.L(0.018f)}), Grey(0.22f));
       Add("arrow_outline", f);
     }
   }
@@ -228,6 +249,8 @@ class Painter {
     }
   }
 
+  // ---- Tray pieces --------------------------------------------------
+
   // A socket in the tray: a rim, a darker well shaded from the top.
   void Slot() {
     const float s = 0.92f / 2;
@@ -237,6 +260,58 @@ class Painter {
     f.Fill(f.Box(0, 0, s - 0.08f, s - 0.08f, 0.12f), f.Gradient(Grey(0.48f), Grey(0.7f), s, -s));
     f.Fill(f.Box(0, -0.03f, s - 0.1f, s - 0.12f, 0.1f), Grey(0.72f, 0.8f), 0.08f);
     Add("slot", f);
+  }
+
+  // An empty buffer socket: a dark, hollow well, so that no form slot (not
+  // even a white or grey one) is taken for it.
+  void BufferSlot() {
+    const float s = 0.92f / 2;
+    Frame f = World(0.92f, 0.92f);
+    f.Fill(f.Box(0, 0, s - 0.01f, s - 0.01f, 0.17f), Grey(0.55f));
+    f.Fill(f.Box(0, 0, s - 0.07f, s - 0.07f, 0.13f), f.Gradient(Grey(0.16f, 0.85f), Grey(0.3f, 0.75f), s, -s));
+    f.Fill(f.Box(0, 0, s - 0.07f, s - 0.07f, 0.13f), Grey(0, 0.25f), 0.1f);
+    Add("slot_buffer", f);
+  }
+
+  // One shape per play colour, white on a dark rim so that it reads on
+  // every colour of the library and in grey scale.
+  static Shape SymbolShape(const Frame& f, int colorId) {
+    auto star = [&f](int points, float outer, float inner) {
+      std::vector<Vec2> pts;
+      for (int i = 0; i < points * 2; ++i) {
+        const float a = 3.14159265f * (0.5f + static_cast<float>(i) / points);
+        const float r = i % 2 == 0 ? outer : inner;
+        pts.push_back({r * std::cos(a), r * std::sin(a)});
+      }
+      return f.Poly(std::move(pts));
+    };
+    switch (colorId) {
+      case 1: return f.Disc(0, 0, 0.34f);                                       // circle
+      case 2: return f.Box(0, 0, 0.3f, 0.3f, 0.03f);                            // square
+      case 3: return f.Poly({{-0.36f, -0.28f}, {0.36f, -0.28f}, {0, 0.36f}});   // triangle
+      case 4: return f.Poly({{0, 0.38f}, {0.3f, 0}, {0, -0.38f}, {-0.3f, 0}});  // diamond
+      case 5: return star(5, 0.4f, 0.17f);                                      // star
+      case 6: return Union(f.Box(0, 0, 0.36f, 0.11f, 0.02f), f.Box(0, 0, 0.11f, 0.36f, 0.02f));  // plus
+      case 7: return f.Poly({{0.34f, 0}, {0.17f, 0.3f}, {-0.17f, 0.3f}, {-0.34f, 0}, {-0.17f, -0.3f},
+                             {0.17f, -0.3f}});                                  // hexagon
+      case 8: return Ring(f.P(0, 0), f.L(0.26f), f.L(0.12f));                  // ring
+      case 9: return Union(f.Line({-0.26f, -0.26f}, {0.26f, 0.26f}, 0.09f),
+                           f.Line({-0.26f, 0.26f}, {0.26f, -0.26f}, 0.09f));   // cross
+      case 10: return Union(f.Box(-0.16f, 0, 0.09f, 0.34f, 0.03f), f.Box(0.16f, 0, 0.09f, 0.34f, 0.03f));  // bars
+      case 11: return Intersect(f.Disc(0, -0.14f, 0.38f), f.Box(0, 0.06f, 0.4f, 0.2f, 0));  // half disc
+      default: return Subtract(f.Box(0, 0, 0.32f, 0.32f, 0.04f), f.Box(0, 0, 0.16f, 0.16f, 0.02f));  // hollow square
+    }
+  }
+
+  void Symbols() {
+    for (int id = 1; id <= 12; ++id) {
+      // Shown at about a third of a cell: half the board's resolution is plenty.
+      Frame f(1, 1, ppu_ * 0.5f);
+      const Shape shape = SymbolShape(f, id);
+      f.Fill(Grow(shape, f.L(0.09f)), Grey(0.08f, 0.9f));
+      f.Fill(shape, Grey(1));
+      Add("symbol_" + std::to_string(id), f);
+    }
   }
 
   // The lid that closes over a filled slot: a glossy cover with a grip.
@@ -311,6 +386,8 @@ class Painter {
     f.Fill(StarShape(f, x - radius * 0.1f, y + radius * 0.16f, radius * 0.35f), Rgba{1, 1, 0.85f, 0.6f},
            radius * 0.1f);
   }
+
+  // ---- Hand and windows ---------------------------------------------
 
   void Hand() {
     Frame f = Ui(200, 240);
@@ -421,6 +498,8 @@ class Painter {
     }
   }
 
+  // ---- Icons --------------------------------------------------------
+
   // Round buttons: a white face on a blue rim, with a deep blue glyph.
   void Icons() {
     struct Icon {
@@ -438,6 +517,9 @@ class Painter {
         {"icon_vibration_on", [](const Frame& f) { return Union(Phone(f), Buzz(f)); }},
         {"icon_vibration_off", [](const Frame& f) { return Slashed(f, Union(Phone(f), Buzz(f))); }},
         {"icon_close", [](const Frame& f) { return Cross(f, 0, 0, 17); }},
+        {"icon_hint", Bulb},
+        {"icon_symbols_on", SymbolTrio},
+        {"icon_symbols_off", [](const Frame& f) { return Slashed(f, SymbolTrio(f)); }},
     };
     for (const Icon& icon : icons) {
       Frame f = Ui(120, 120);
@@ -459,6 +541,17 @@ class Painter {
     const Shape gap = f.Poly({{0, 0}, {40, 40}, {40, 6}});
     const Shape head = Grow(f.Poly({{8, 26}, {30, 22}, {26, 2}}), f.L(2));
     return Union(Subtract(ring, gap), head);
+  }
+  // A light bulb: a globe on a short screw base.
+  static Shape Bulb(const Frame& f) {
+    const Shape globe = Union(f.Disc(0, 8, 19), f.Poly({{-11, -4}, {11, -4}, {7, -14}, {-7, -14}}));
+    return Union(globe, Union(f.Box(0, -18, 8, 2.5f, 2), f.Box(0, -24, 6, 2.5f, 2)));
+  }
+  // Three of the symbols: a circle, a triangle, a square.
+  static Shape SymbolTrio(const Frame& f) {
+    const Shape circle = f.Disc(-14, 12, 10);
+    const Shape triangle = f.Poly({{4, 2}, {26, 2}, {15, 22}});
+    return Union(Union(circle, triangle), f.Box(0, -15, 10, 10, 2));
   }
   static Shape Speaker(const Frame& f) {
     return Grow(f.Poly({{-24, -8}, {-14, -8}, {0, -20}, {0, 20}, {-14, 8}, {-24, 8}}), f.L(3));
@@ -491,6 +584,8 @@ class Painter {
 };
 
 }  // namespace
+
+// ---- The atlas ------------------------------------------------------
 
 const std::vector<std::string>& SpriteNames() {
   static const std::vector<std::string> names = [] {

@@ -8,11 +8,15 @@
 //   "tile_edge_up/down/left/right", "tile_fill"  solid joins of a group
 //   "tile_corner_ur/ul/dr/dl" solid with a round bite at the named corner:
 //                             the fillet of a concave group corner
-//   "arrow", "arrow_outline"  pointing up; the outline is mid-grey, so the
-//                             cell's tint makes it a darker shade of the cell
+//   "arrow", "arrow_outline"  pointing up; the outline is dark grey, so the
+//                             cell's tint makes it a deep shade of the cell
+//                             that sets the arrow off even on white
 //   "shadow"                  soft rounded blot, white (the template dims it)
 // Effects: "grain", "puff", "particle" (soft round dots).
-// Tray: "slot", "lid", "form_bg" (sliced), "cap" (sliced), "praise_1..3".
+// Tray: "slot", "slot_buffer" (the dark empty well of a buffer slot), "lid",
+//   "form_bg" (sliced), "cap" (sliced), "praise_1..3".
+// Colour-blind symbols: "symbol_1" .. "symbol_12", one shape per play colour,
+//   white on a dark rim, drawn on a unit square.
 // Interface (reference-screen pixels): "hand" (fingertip at the top, 38% in
 //   from the left), "panel" (window, sliced), "banner" (hard-level ribbon),
 //   "button" (grey pill to tint, sliced), "button_green" (sliced),
@@ -20,7 +24,8 @@
 //   "white", "background" (the game's backdrop gradient), "star",
 //   round buttons "icon_pause", "icon_resume", "icon_restart",
 //   "icon_sound_on", "icon_sound_off", "icon_vibration_on",
-//   "icon_vibration_off", "icon_next", "icon_previous", "icon_close".
+//   "icon_vibration_off", "icon_next", "icon_previous", "icon_close",
+//   "icon_hint", "icon_symbols_on", "icon_symbols_off".
 #pragma once
 
 #include <string>

@@ -97,18 +97,20 @@ struct BigScene {
   }
 };
 
-BigScene* Scene(benchmark::State& state) {
-  static std::string error;
-  static BigScene scene(error);
-  if (!scene.renderer) {
+// Each benchmark builds its own scene and drops it before the next begins:
+// one engine and one SDL renderer alive at a time, none left for exit.
+std::unique_ptr<BigScene> Scene(benchmark::State& state) {
+  std::string error;
+  auto scene = std::make_unique<BigScene>(error);
+  if (!scene->renderer) {
     state.SkipWithError(("no SDL renderer: " + error).c_str());
     return nullptr;
   }
-  return &scene;
+  return scene;
 }
 
 void BM_DrawFrame(benchmark::State& state) {
-  BigScene* s = Scene(state);
+  const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
   SdlRenderer& renderer = s->renderer->Renderer();
   const SDL_Rect viewport{0, 0, kScreen.x, kScreen.y};
@@ -125,7 +127,7 @@ void BM_DrawFrame(benchmark::State& state) {
 // The floor: the same quads (the list's corners, one sprite's texels),
 // prepared beforehand and handed to SDL_RenderGeometry in one call.
 void BM_BareGeometry(benchmark::State& state) {
-  BigScene* s = Scene(state);
+  const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
   SdlRenderer& renderer = s->renderer->Renderer();
   renderer.Draw(s->list, s->engine.camera.screenSize, SDL_Rect{0, 0, kScreen.x, kScreen.y});
@@ -167,7 +169,7 @@ void BM_BareGeometry(benchmark::State& state) {
 // Goals: the whole board on screen at most 1 ms, zoomed in to a tenth of
 // it at most 0.15 ms.
 void BM_BuildList(benchmark::State& state) {
-  BigScene* s = Scene(state);
+  const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
   Camera camera = s->engine.camera;
   camera.orthographicSize /= static_cast<float>(state.range(0));

@@ -8,8 +8,8 @@
 #include "app/Game.h"
 #include "tools/AuthorTool.h"
 #include "tools/LevelSource.h"
-#include "tools/Solver.h"
-#include "tools/SolverModel.h"
+#include "solver/Solver.h"
+#include "solver/SolverModel.h"
 
 namespace {
 

@@ -188,6 +188,7 @@ void Cell::Deactivate() {
     arrow->SetLocalPosition({0, 0, 0});
   }
   if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
+  SetNodeActive(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
   for (const Border& border : borders) SetNodeActive(border.renderer, false);
   SetNodeActive(centerFill, false);

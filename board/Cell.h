@@ -63,6 +63,7 @@ class Cell final : public Component {
   Ref<SceneNode> arrowSprite;
   Ref<SpriteView> arrowBorderSprite;
   Ref<SceneNode> shadowSprite;
+  Ref<SpriteView> symbolSprite;  // the colour-blind symbol; absent on a cell of no play colour
   Ref<ParticleEmitter> tapVfx;
   bool showArrow = true;
   std::vector<Border> borders;
@@ -133,6 +134,9 @@ class Cell final : public Component {
   void PlayStopVfx();
   // Tints every piece from the library and applies the arrow.
   void RefreshSkin();
+  // Shows the colour-blind symbol, on the tile while it is on the board and
+  // in its sand, as the player's switch says.
+  void RefreshSymbol();
 
  protected:
   void Awake() override;

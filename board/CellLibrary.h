@@ -42,4 +42,7 @@ class CellLibrary final {
   mutable std::unordered_map<int, std::size_t> cacheIndex;
 };
 
+// The colour-blind symbol of a play colour: one sprite of the atlas per id.
+inline std::string SymbolSprite(gf::ColorId id) { return "symbol_" + std::to_string(static_cast<int>(id)); }
+
 }  // namespace gf

@@ -1,12 +1,14 @@
 // The cell's skin: which of its border, corner and centre pieces show, the
-// arrow's turn, its sort order, the tint from the colour library and the
-// stop effect. The rest of the cell is in board/Cell.cpp.
+// arrow's turn, its sort order, the tint from the colour library, the
+// colour-blind symbol and the stop effect. The rest of the cell is in board/Cell.cpp.
 #include "board/Cell.h"
 
 #include <cmath>
 
 #include "board/LevelController.h"
+#include "fx/SandParticlePathFollower.h"
 #include "platform/Engine.h"
+#include "settings/SettingsManager.h"
 
 namespace gf {
 namespace {
@@ -111,6 +113,14 @@ void Cell::RefreshSkin() {
   if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
   UpdateArrowRotation();
   Cache();
+  RefreshSymbol();
+}
+
+void Cell::RefreshSymbol() {
+  const bool on = SettingsManager::SymbolsEnabled();
+  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(on && !isSlowMoving);
+  if (!IsPlayColor(static_cast<int>(colorId))) return;
+  if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }
 
 }  // namespace gf

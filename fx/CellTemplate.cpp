@@ -69,7 +69,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
                       const CellTemplateSettings& settings) {
   SceneNode& node = parent.CreateChild(data.name);
   // Body, collider and the cell; the pieces, arrow, shadow, tap effect and sand.
-  node.Reserve(kBorders.size() + kCorners.size() + 5, 3);
+  node.Reserve(kBorders.size() + kCorners.size() + 6, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
@@ -129,6 +129,14 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.arrowBorderSprite = outline;
   cell.renderers.emplace_back(outline);
   cell.renderers.emplace_back(arrowSprite);
+
+  if (IsPlayColor(static_cast<int>(data.colorId))) {
+    SceneNode& symbol = node.CreateChild("Symbol");
+    symbol.SetLocalPosition(settings.symbolOffset);
+    cell.symbolSprite = AddSprite(symbol, SymbolSprite(data.colorId), {settings.symbolSize, settings.symbolSize},
+                                  Rgba::White(), settings.symbolSortingOrder);
+    symbol.SetActive(false);
+  }
 
   SceneNode& shadow = node.CreateChild("Shadow");
   shadow.SetLocalPosition(settings.shadowOffset);

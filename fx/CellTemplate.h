@@ -32,12 +32,17 @@ struct CellTemplateSettings {
   float arrowSize = 0.5f;
   float arrowOutlineSize = 0.6f;
   Rgba arrowColor = Rgba::White();
+  // The colour-blind symbol: in the tile's top left corner, clear of the
+  // arrow at the group's centre.
+  float symbolSize = 0.4f;
+  Vec3 symbolOffset{-0.22f, 0.22f, 0};
 
   // Sorting orders: the shadow under the board's pieces, the arrow on top.
   int shadowSortingOrder = 0;
   int bodySortingOrder = 1;
   int arrowOutlineSortingOrder = 2;
   int arrowSortingOrder = 3;
+  int symbolSortingOrder = 4;
 
   // The tap effect, also played where a stopping cell meets an obstacle: a
   // small puff in the cell's colour (set from the library at build time).
@@ -62,7 +67,8 @@ struct CellTemplateSettings {
 // Builds a cell under `parent`. Its renderers are, in this order: the body,
 // the borders (up, down, left, right), the inner corners (up-right, up-left,
 // down-right, down-left), the centre fill, the arrow outline and the arrow.
-// The shadow is not among them, so a flash or a sort leaves it alone. The
+// The shadow and the colour-blind symbol are not among them, so a flash or a
+// sort leaves them alone. The
 // cell wakes (and captures its flash colours) once every field is set and
 // its node is active in the hierarchy.
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,

@@ -66,6 +66,20 @@ void SandParticlePathFollower::SetColor(Rgba color) {
                            {color.r, color.g, color.b, 1.0f});
 }
 
+void SandParticlePathFollower::SetGrainSymbol(const std::string& sprite) {
+  ParticleEmitter* emitter = ps.Get();
+  if (!emitter) return;
+  ParticleSettings& settings = emitter->Settings();
+  if (!plainKept_) {
+    plainSprite_ = settings.sprite;
+    plainSize_ = settings.startSize;
+    plainKept_ = true;
+  }
+  settings.sprite = sprite.empty() ? plainSprite_ : sprite;
+  settings.startSize = sprite.empty() ? plainSize_
+                                      : FloatRange{plainSize_.min * kSymbolGrainScale, plainSize_.max * kSymbolGrainScale};
+}
+
 void SandParticlePathFollower::LateUpdate() {
   ParticleEmitter* emitter = ps.Get();
   if (!isPlaying || !emitter) return;

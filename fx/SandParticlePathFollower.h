@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "fx/SeedMap.h"
@@ -54,6 +55,10 @@ class SandParticlePathFollower final : public Component {
   void Play(SceneNode& targetTrans, std::function<void()> callback,
             std::function<void()> onComplete);
   void SetColor(Rgba color);
+  // With a sprite name, the grains take that shape (the colour-blind
+  // symbol), drawn larger so that it can be read; empty, plain sand again.
+  void SetGrainSymbol(const std::string& sprite);
+  static constexpr float kSymbolGrainScale = 2.2f;
 
  protected:
   void Awake() override;
@@ -66,6 +71,11 @@ class SandParticlePathFollower final : public Component {
   void TakeRoom(const ParticleEmitter& emitter);
   void Steer(Particle& grain, Vec3 offset, float multiplier, float t);
   void Arrive(Particle& grain, float multiplier, float t);
+
+  // The emitter's own grain, kept while a symbol stands in for it.
+  std::string plainSprite_;
+  FloatRange plainSize_;
+  bool plainKept_ = false;
 };
 
 }  // namespace gf

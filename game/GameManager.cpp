@@ -53,6 +53,7 @@ void GameManager::LoadLevel(int requestedIndex) {
   levelLabel_ = LevelLabelText(levelIndex_);
   if (UiLabel* text = levelText.Get()) text->SetText(levelLabel_);
   engine.Store().SetInt(kLevelIndexKey, levelIndex_);
+  RaiseLevelMax(levelIndex_);
 
   if (LevelTouchController* touch = levelTouchController.Get()) {
     touch->mapRoot = board.GridRoot();
@@ -118,8 +119,27 @@ void GameManager::SetPause(bool pause) {
   Engine::Get().clock.timeScale = pause ? 0.0f : 1.0f;
 }
 
+int GameManager::LevelMax() const {
+  // A store from before the key was kept: the level last loaded was reached.
+  const KeyValueStore& store = Engine::Get().Store();
+  return store.GetInt(kLevelMaxKey, store.GetInt(kLevelIndexKey, 0));
+}
+
+bool GameManager::IsLastLevel() const {
+  return levelList && levelIndex_ >= static_cast<int>(levelList->levels.size()) - 1;
+}
+
+void GameManager::RaiseLevelMax(int reached) {
+  if (!levelList || levelList->levels.empty()) return;
+  const int last = static_cast<int>(levelList->levels.size()) - 1;
+  const int furthest = std::max(LevelMax(), std::min(reached, last));
+  Engine::Get().Store().SetInt(kLevelMaxKey, furthest);
+}
+
 void GameManager::Win() {
   isGame_ = false;
+  // Winning opens the next level, whichever level was won.
+  if (levelIndex_ >= LevelMax()) RaiseLevelMax(levelIndex_ + 1);
   Engine::Get().tweens.DelayedCall(1.0f, [] {
     if (AudioManager* audio = AudioManager::Instance) audio->PlayWin();
     if (UIManager* ui = UIManager::Instance) ui->ShowWin();

@@ -57,7 +57,12 @@ class GameManager final : public Component {
   // What the level label shows now.
   const std::string& LevelLabel() const { return levelLabel_; }
 
+  // The furthest level reached, 0-based: never lowered by going back.
+  int LevelMax() const;
+  bool IsLastLevel() const;
+
   static constexpr const char* kLevelIndexKey = "LEVEL_INDEX";
+  static constexpr const char* kLevelMaxKey = "LEVEL_MAX";
 
  protected:
   void Awake() override;
@@ -68,6 +73,7 @@ class GameManager final : public Component {
  private:
   void ClearLevel();
   void ShowHardLevelWindow();
+  void RaiseLevelMax(int reached);
   // A level in play where nothing moves and no group's way is clear would
   // wait for ever: it is lost.
   void CheckStalled();

@@ -1,6 +1,7 @@
 #include "game/UIManager.h"
 
 #include "game/GameManager.h"
+#include "game/LevelPicker.h"
 #include "platform/Engine.h"
 #include "tutorial/TutorialManager.h"
 
@@ -18,8 +19,34 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::ShowWin() {
+  // After the last level there is no next one: the pack is done.
+  const GameManager* game = GameManager::Instance;
+  if (game && game->IsLastLevel() && endingWindow) {
+    ShowEnding();
+    return;
+  }
   SetShown(winWindow, true);
   SetShown(loseWindow, false);
+}
+
+void UIManager::ShowEnding() {
+  SetShown(winWindow, false);
+  SetShown(loseWindow, false);
+  SetShown(endingWindow, true);
+}
+
+void UIManager::OpenPicker() {
+  SetShown(pickerWindow, true);
+  if (SceneNode* window = pickerWindow.Get())
+    if (auto* picker = window->GetComponent<LevelPicker>()) picker->Refresh();
+}
+
+void UIManager::ClosePicker() { SetShown(pickerWindow, false); }
+
+void UIManager::OnPickLevel(int levelIndex) {
+  const GameManager* game = GameManager::Instance;
+  if (!game || levelIndex < 0 || levelIndex > game->LevelMax()) return;
+  LeaveLevelFor(levelIndex);
 }
 
 void UIManager::ShowLose(LoseReason reason) {
@@ -33,6 +60,8 @@ void UIManager::HideAll() {
   SetShown(winWindow, false);
   SetShown(loseWindow, false);
   SetShown(pauseWindow, false);
+  SetShown(pickerWindow, false);
+  SetShown(endingWindow, false);
 }
 
 void UIManager::SetPause(bool isPause) {
@@ -48,7 +77,14 @@ void UIManager::LeaveLevelFor(int levelIndex) {
 }
 
 void UIManager::OnNextLevel() {
-  if (GameManager* game = GameManager::Instance) LeaveLevelFor(game->LevelIndex() + 1);
+  GameManager* game = GameManager::Instance;
+  if (!game) return;
+  // Never a silent reload of the last level: the ending says the pack is done.
+  if (game->IsLastLevel() && endingWindow) {
+    ShowEnding();
+    return;
+  }
+  LeaveLevelFor(game->LevelIndex() + 1);
 }
 
 void UIManager::OnPreviousLevel() {

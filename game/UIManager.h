@@ -1,6 +1,7 @@
-// The level's three windows (win, lose, pause) and what their buttons and the
-// pause button do: go on to the next or previous level, restart, pause and
-// resume. Pausing stops the game clock.
+// The level's windows (win, lose, pause; the level picker and the ending
+// after the last level) and what their buttons and the pause button do: go
+// on to the next or previous level, restart, pick a level, pause and resume.
+// Pausing stops the game clock.
 #pragma once
 
 #include "game/GameManager.h"
@@ -18,6 +19,8 @@ class UIManager final : public Component {
   Ref<SceneNode> winWindow;
   Ref<SceneNode> loseWindow;
   Ref<SceneNode> pauseWindow;
+  Ref<SceneNode> pickerWindow;  // carries the LevelPicker
+  Ref<SceneNode> endingWindow;
   // Inside the lose window: what it says for each reason, one shown at a time.
   Ref<SceneNode> outOfRoomNote;
   Ref<SceneNode> noMovesNote;
@@ -31,6 +34,13 @@ class UIManager final : public Component {
   void OnNextLevel();
   void OnPreviousLevel();
   void OnRestart();
+  // The picker opens over whichever window asked for it and closes back to it.
+  void OpenPicker();
+  void ClosePicker();
+  // A tile of the picker: loads its level as the level buttons do, if the
+  // player has reached it.
+  void OnPickLevel(int levelIndex);
+  void ShowEnding();
 
  protected:
   void Awake() override { Instance = this; }

@@ -1,3 +1,12 @@
+// Sections, each opening with a "// ---- " line:
+//   Places and values              the path of a value in its file, and how a bad one reads
+//   Typed reads                    Reader: a refusal names the file, the place, what was expected
+//   Files and colours              reading a whole file, hex colours
+//   Boards                         BoardReader: a board file's size, cells and tray
+//   The level list                 every level's settings and its board
+//   Boards and the colour library  the public readers of one board and of the colours
+//   Grid indices                   a cell's index from its position; the out-of-grid warning
+
 #include "level/LevelLoader.h"
 
 #include <algorithm>
@@ -23,6 +32,8 @@ using json = nlohmann::json;
 // Cell positions are kept within this range, which leaves every grid index
 // well inside 32 bits even on the largest board.
 constexpr double kMaxCellCoordinate = 1'000'000;
+
+// ---- Places and values ----------------------------------------------
 
 std::string Key(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
@@ -50,6 +61,8 @@ std::string Describe(const json& value) {
     default: return "an unreadable value";
   }
 }
+
+// ---- Typed reads ----------------------------------------------------
 
 // Reads one parsed file; every refusal names the file and the JSON path.
 class Reader {
@@ -259,6 +272,8 @@ class Reader {
   std::string file_;
 };
 
+// ---- Files and colours ----------------------------------------------
+
 std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
@@ -301,6 +316,8 @@ bool ParseHexColor(const std::string& text, Rgba& color) {
   color = {channels[0], channels[1], channels[2], channels[3]};
   return true;
 }
+
+// ---- Boards ---------------------------------------------------------
 
 class BoardReader {
  public:
@@ -418,6 +435,8 @@ class BoardReader {
 
 }  // namespace
 
+// ---- The level list -------------------------------------------------
+
 LevelList LevelLoader::LoadLevelList(const std::filesystem::path& file) {
   return ParseLevelList(ReadFile(file, ""), file.string(), file.parent_path());
 }
@@ -468,6 +487,8 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
   return list;
 }
 
+// ---- Boards and the colour library ----------------------------------
+
 BoardData LevelLoader::LoadBoard(const std::filesystem::path& file) {
   return ParseBoard(ReadFile(file, ""), file.string());
 }
@@ -507,6 +528,8 @@ CellLibrary LevelLoader::ParseCellLibrary(std::string_view text, const std::stri
   }
   return library;
 }
+
+// ---- Grid indices ---------------------------------------------------
 
 Vec2i LevelLoader::CacheIndex(Vec3 position, int width, int height) {
   // nearbyint rounds in the default mode, which sends halves to the even integer.

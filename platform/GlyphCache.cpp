@@ -124,6 +124,43 @@ const GlyphCache::Glyph& GlyphCache::Get(uint32_t codepoint, int pixelSize) {
   return glyphs_.emplace(key, glyph).first->second;
 }
 
+namespace {
+
+float Widest(const GlyphCache::Block& block) {
+  float widest = 0;
+  for (const GlyphCache::Line& line : block.lines) widest = std::max(widest, line.width);
+  return widest;
+}
+
+// Half a pixel of slack: the box's edges are not pixel-exact either.
+bool Fits(const GlyphCache::Block& block, float width, float height) {
+  return Widest(block) <= width + 0.5f && block.Height() <= height + 0.5f;
+}
+
+}  // namespace
+
+// Advances nearly scale with the size, so one measurement at the asked size
+// tells the size that fits; their rounding may take a step or two more.
+GlyphCache::Block GlyphCache::Fit(std::string_view text, int& pixelSize, float width, float height) {
+  Block block = Layout(text, pixelSize, width);
+  if (pixelSize <= 1 || Fits(block, width, height)) return block;
+  const Block natural = Layout(text, pixelSize, 0);
+  const float widest = Widest(natural);
+  const float k = std::min(widest > 0 ? width / widest : 1.0f,
+                           natural.Height() > 0 ? height / natural.Height() : 1.0f);
+  int size = std::clamp(static_cast<int>(std::floor(pixelSize * k)), 1, pixelSize - 1);
+  block = Layout(text, size, 0);
+  while (size > 1 && !Fits(block, width, height)) block = Layout(text, --size, 0);
+  while (size + 1 < pixelSize) {
+    Block larger = Layout(text, size + 1, 0);
+    if (!Fits(larger, width, height)) break;
+    block = std::move(larger);
+    ++size;
+  }
+  pixelSize = size;
+  return block;
+}
+
 GlyphCache::Block GlyphCache::Layout(std::string_view text, int pixelSize, float maxWidth) {
   Block block;
   if (!font_ || pixelSize <= 0) return block;

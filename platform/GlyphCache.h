@@ -53,6 +53,10 @@ class GlyphCache {
   // Lays out UTF-8 text at a pixel size: lines break at newlines and, where
   // maxWidth > 0, between words.
   Block Layout(std::string_view text, int pixelSize, float maxWidth);
+  // Lays out text to fit a box: at `pixelSize` where it fits so (wrapped
+  // between words if it must be), else on its own lines only, at the largest
+  // size that fits; `pixelSize` then holds that size. Text is never cut.
+  Block Fit(std::string_view text, int& pixelSize, float width, float height);
 
   std::vector<Upload> TakeUploads() { return std::move(uploads_); }
   // How often the region filled up and was started afresh.

@@ -101,20 +101,18 @@ void FileKeyValueStore::Load() {
     std::string bytes;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    if (std::ferror(f)) readError_ = path_ + ": " + std::strerror(errno);
+    const bool failed = std::ferror(f);
+    const int reason = errno;
     std::fclose(f);
-    if (!readError_) Parse(bytes);
+    if (failed) readError_ = path_ + ": " + std::strerror(reason);
+    else if (auto read = ParseStoreText(bytes)) values_ = std::move(*read);
+    else MoveAside();
   } else if (errno != ENOENT) {
     readError_ = path_ + ": " + std::strerror(errno);
   }  // missing: defaults
   if (readError_)
     Say("cannot read the save file " + *readError_ +
         "; it is kept as it is and progress will not be saved");
-}
-
-void FileKeyValueStore::Parse(const std::string& bytes) {
-  if (auto read = ParseStoreText(bytes)) values_ = std::move(*read);
-  else MoveAside();
 }
 
 // Keeps the player's file: moved aside, the next write cannot replace it.

@@ -61,7 +61,6 @@ class FileKeyValueStore final : public MemoryKeyValueStore {
 
  private:
   void Load();
-  void Parse(const std::string& bytes);
   void MoveAside();
   bool Save();
   std::optional<std::string> Write() const;

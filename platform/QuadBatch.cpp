@@ -79,15 +79,32 @@ void QuadBatch::AddVertex(Vec2 p, std::array<uint8_t, 4> c, float u, float v) {
 void QuadBatch::AddQuad(const Mapping& map, const std::array<Vec2, 4>& corners,
                         const AtlasSprite& s, Rgba color) {
   if (s.slicePixels > 0) return AddSliced(map, corners, s, color);
-  const int base = static_cast<int>(vertices_.size());
-  const auto c = ToBytes(color);
-  const float x0 = static_cast<float>(s.x), x1 = static_cast<float>(s.x + s.w);
-  const float y0 = static_cast<float>(s.y), y1 = static_cast<float>(s.y + s.h);
-  AddVertex(map(corners[0]), c, x0, y1);
-  AddVertex(map(corners[1]), c, x1, y1);
-  AddVertex(map(corners[2]), c, x1, y0);
-  AddVertex(map(corners[3]), c, x0, y0);
-  AddPiece(base, base + 1, base + 2, base + 3, QuarterTurned(corners));
+  const Patch patch{corners[0], corners[1] - corners[0], corners[3] - corners[0], QuarterTurned(corners)};
+  AddPatch(map, patch, {0, 0}, {1, 1}, {static_cast<float>(s.x), static_cast<float>(s.y + s.h)},
+           {static_cast<float>(s.x + s.w), static_cast<float>(s.y)}, ToBytes(color));
+}
+
+// A piece larger than the renderer takes whole goes in tiles, each with its
+// own share of the texture.
+void QuadBatch::AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2 to, Vec2 texFrom,
+                         Vec2 texTo, std::array<uint8_t, 4> c) {
+  auto tiles = [&](Vec2 side, float share) {
+    if (largestPiece_ <= 0) return 1;
+    return std::max(1, static_cast<int>(std::ceil(side.Length() * share * map.scale / largestPiece_)));
+  };
+  const int columns = tiles(patch.across, to.x - from.x), rows = tiles(patch.up, to.y - from.y);
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      const float a0 = static_cast<float>(i) / columns, a1 = static_cast<float>(i + 1) / columns;
+      const float b0 = static_cast<float>(j) / rows, b1 = static_cast<float>(j + 1) / rows;
+      const int base = static_cast<int>(vertices_.size());
+      for (auto [a, b] : {std::pair{a0, b0}, {a1, b0}, {a1, b1}, {a0, b1}}) {
+        const float fx = Lerp(from.x, to.x, a), fy = Lerp(from.y, to.y, b);
+        AddVertex(map(patch.origin + patch.across * fx + patch.up * fy), c, Lerp(texFrom.x, texTo.x, a),
+                  Lerp(texFrom.y, texTo.y, b));
+      }
+      AddPiece(base, base + 1, base + 2, base + 3, patch.turned);
+    }
 }
 
 // Four triangles about the middle match no rectangle, so every renderer
@@ -124,16 +141,10 @@ void QuadBatch::AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners
   // Texture rows run from the top; the quad's y from its bottom.
   const float ty[4] = {static_cast<float>(s.y + s.h), s.y + s.h - p, s.y + p, static_cast<float>(s.y)};
   const auto c = ToBytes(color);
-  const int base = static_cast<int>(vertices_.size());
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i)
-      AddVertex(map(origin + across * fx[i] + up * fy[j]), c, tx[i], ty[j]);
-  const bool turned = QuarterTurned(corners);
+  const Patch patch{origin, across, up, QuarterTurned(corners)};
   for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      const int a = base + j * 4 + i;
-      AddPiece(a, a + 1, a + 5, a + 4, turned);
-    }
+    for (int i = 0; i < 3; ++i)
+      AddPatch(map, patch, {fx[i], fy[j]}, {fx[i + 1], fy[j + 1]}, {tx[i], ty[j]}, {tx[i + 1], ty[j + 1]}, c);
 }
 
 void QuadBatch::AddSprite(const Mapping& map, const DrawItem& item) {
@@ -148,14 +159,15 @@ void QuadBatch::AddSprite(const Mapping& map, const DrawItem& item) {
   AddQuad(map, item.corners, SpriteFor(overlay), BlendTint(item.color, *blend, amount));
 }
 
-// Lines centred in the rectangle as a block; each aligned on its own.
+// Lines centred in the rectangle as a block; each aligned on its own; the
+// whole shrunk to fit the rectangle where it would not.
 void QuadBatch::AddText(const Mapping& map, const DrawItem& item) {
-  const int size = static_cast<int>(std::lround(item.fontSize * map.scale));
+  int size = static_cast<int>(std::lround(item.fontSize * map.scale));
   if (size <= 0 || item.text.empty()) return;
   const float width = item.rect.size.x * map.scale;
-  const GlyphCache::Block block = glyphs_.Layout(item.text, size, width);
-  const Vec2 topLeft = map({item.rect.Min().x, item.rect.Max().y});
   const float height = item.rect.size.y * map.scale;
+  const GlyphCache::Block block = glyphs_.Fit(item.text, size, width, height);
+  const Vec2 topLeft = map({item.rect.Min().x, item.rect.Max().y});
   float baseline = topLeft.y + (height - block.Height()) * 0.5f + block.ascent;
   const auto c = ToBytes(item.color);
   for (const GlyphCache::Line& line : block.lines) {

@@ -48,6 +48,11 @@ class QuadBatch {
   // The backdrop in this many strips: software rasterisers lose precision
   // on triangles that stretch a few texels over a whole screen.
   void SetBackdropStrips(int strips) { backdropStrips_ = strips < 1 ? 1 : strips; }
+  // Target pixels on a side of the largest piece of a sprite drawn whole;
+  // larger ones go in tiles (0: no limit). SDL's software renderer faults on
+  // some very large stretched rectangles, such as a window's dim over a
+  // landscape screen.
+  void SetLargestPiece(float pixels) { largestPiece_ = pixels; }
 
   // The triangles of a frame: the game's screen (screenSize pixels, origin
   // bottom left) fitted into `viewport`.
@@ -75,6 +80,15 @@ class QuadBatch {
   void AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
                  Rgba color);
   void AddVertex(Vec2 p, std::array<uint8_t, 4> c, float u, float v);
+  // A sprite's quad on screen: a corner and its two sides.
+  struct Patch {
+    Vec2 origin, across, up;
+    bool turned;
+  };
+  // The part of a patch between two fractions of its sides, textured
+  // between two texel points.
+  void AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2 to, Vec2 texFrom, Vec2 texTo,
+                std::array<uint8_t, 4> c);
   // The triangles of one textured piece from its four corner vertices.
   void AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned);
   void AddText(const Mapping& map, const DrawItem& item);
@@ -86,6 +100,7 @@ class QuadBatch {
   AtlasSprite white_;
   std::string backdrop_;
   int backdropStrips_ = 1;
+  float largestPiece_ = 0;
   std::unordered_set<std::string> missing_;
   // The last sprite looked up: runs of one sprite (grains) skip the map.
   std::string lastName_;

@@ -1,4 +1,14 @@
 // The tweening facility: a pool of tween slots, advanced once a frame.
+//
+// Sections, each opening with a "// ---- " line:
+//   Records                     what a slot holds: getters and setters, shakes, sequence items
+//   The pool                    slots in chunks, handles checked by generation, reuse
+//   Reading and writing values  start values, loops and yoyos, eases, shakes
+//   Moving through time         seeking a tween or a sequence, callbacks on the way
+//   The frame                   one update of every scaled and unscaled tween
+//   Making tweens               value tweens, sequence items and callbacks
+//   TweenHandle                 settings, kills and sequence building through a handle
+//   Tweens                      the helpers for nodes and sprites, delayed calls, kills
 #include "platform/Tweens.h"
 
 #include <algorithm>
@@ -12,6 +22,8 @@
 
 namespace gf {
 namespace {
+
+// ---- Records ----
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -76,6 +88,8 @@ float Deviation(uint64_t seed, uint64_t i) {
 }
 
 }  // namespace
+
+// ---- The pool ----
 
 struct Tweens::Impl {
   struct Slot {

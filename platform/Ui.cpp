@@ -102,7 +102,7 @@ void Ui::Press(const Touch& touch) {
   std::erase_if(captures_, [&](const Capture& c) { return c.fingerId == touch.fingerId; });
   UiElement* control = ControlFor(HitTest(touch.position));
   if (!control) return;
-  captures_.push_back({touch.fingerId, Ref<UiElement>(control)});
+  captures_.push_back({touch.fingerId, Ref<UiElement>(control), touch.position});
   control->OnPointerDown(touch.position, control->ScreenRect(canvas_));
 }
 
@@ -120,6 +120,9 @@ void Ui::Follow(const Touch& touch, std::vector<Ref<UiButton>>& clicked) {
   const Rect rect = control->ScreenRect(canvas_);
   switch (touch.phase) {
     case TouchPhase::Moved:
+      HandOverDrag(*it, touch);
+      if (UiElement* now = it->control.Get()) now->OnPointerDrag(touch.position, now->ScreenRect(canvas_));
+      break;
     case TouchPhase::Stationary:
       control->OnPointerDrag(touch.position, rect);
       break;
@@ -136,6 +139,20 @@ void Ui::Follow(const Touch& touch, std::vector<Ref<UiButton>>& clicked) {
     case TouchPhase::Began:
       break;
   }
+}
+
+void Ui::HandOverDrag(Capture& capture, const Touch& touch) {
+  UiElement* control = capture.control.Get();
+  if (!control || control->TakesOverDrags() || Distance(touch.position, capture.downAt) <= kDragSlop) return;
+  for (const SceneNode* n = control->Node().Parent(); n; n = n->Parent())
+    for (size_t i = 0; i < n->ComponentCount(); ++i) {
+      auto* e = dynamic_cast<UiElement*>(&n->ComponentAt(i));
+      if (!e || !e->TakesOverDrags() || !e->IsActiveAndEnabled()) continue;
+      control->OnPointerCancel();
+      capture.control = e;
+      e->OnPointerDown(capture.downAt, e->ScreenRect(canvas_));
+      return;
+    }
 }
 
 std::vector<UiButtonInfo> Ui::PressableButtons() const {

@@ -70,7 +70,13 @@ class Ui {
   struct Capture {
     int fingerId;
     Ref<UiElement> control;
+    Vec2 downAt;
   };
+  // Hands a finger that has dragged off a tap to the scrolling area around
+  // its control, if there is one.
+  void HandOverDrag(Capture& capture, const Touch& touch);
+  // How far a finger may move and still be tapping, in pixels.
+  static constexpr float kDragSlop = 24;
   struct Over {
     int fingerId;
     bool over;

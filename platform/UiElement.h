@@ -84,6 +84,9 @@ class UiElement : public Component {
   // Controls (buttons, sliders) receive the pointers that land on them or
   // their children. A press captures the finger until it lifts.
   virtual bool IsControl() const { return false; }
+  // A control that takes over a finger which, pressed on a control inside
+  // it, has moved further than a tap would (a scrolling area).
+  virtual bool TakesOverDrags() const { return false; }
   // `rect` is the control's screen rectangle now.
   virtual void OnPointerDown(Vec2 /*point*/, Rect /*rect*/) {}
   virtual void OnPointerDrag(Vec2 /*point*/, Rect /*rect*/) {}

@@ -15,6 +15,10 @@ float UiParticleBurst::NextUnit() {
   return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
 }
 
+// Sparks are sized in layout pixels even where the burst stands on a screen
+// point, so that they look the same on every screen.
+float UiParticleBurst::SparkUnit() const { return Engine::Get().ui.Canvas().unit; }
+
 void UiParticleBurst::Play() {
   if (!IsActiveAndEnabled()) return;
   const Vec2 origin = ScreenRect().center;
@@ -22,7 +26,7 @@ void UiParticleBurst::Play() {
     // Evenly round the circle with a little jitter, so every burst reads as one.
     const float angle =
         (static_cast<float>(i) + NextUnit() * 0.5f) * 2 * kPi / static_cast<float>(settings_.count);
-    const float speed = Lerp(settings_.minSpeed, settings_.maxSpeed, NextUnit()) * Unit();
+    const float speed = Lerp(settings_.minSpeed, settings_.maxSpeed, NextUnit()) * SparkUnit();
     particles_.push_back({origin, Vec2{std::cos(angle), std::sin(angle)} * speed, 0});
   }
 }
@@ -41,7 +45,7 @@ void UiParticleBurst::Draw(RenderList& list, Rect) const {
     const float left = 1 - p.age / settings_.lifetime;
     Rgba color = settings_.color;
     color.a *= left;
-    const float size = settings_.size * left * Unit();
+    const float size = settings_.size * left * SparkUnit();
     list.AddQuad(settings_.sprite, Rect{p.position, {size, size}}, color);
   }
 }

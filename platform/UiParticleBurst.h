@@ -46,6 +46,7 @@ class UiParticleBurst final : public UiElement {
     float age = 0;
   };
   float NextUnit();
+  float SparkUnit() const;
 
   UiParticleSettings settings_;
   std::vector<Particle> particles_;

@@ -7,7 +7,12 @@
 namespace gf {
 
 bool SettingsButton::SwitchIsOn() const {
-  return type == Type::Sound ? SettingsManager::SoundEnabled() : SettingsManager::VibrationEnabled();
+  switch (type) {
+    case Type::Sound: return SettingsManager::SoundEnabled();
+    case Type::Vibration: return SettingsManager::VibrationEnabled();
+    case Type::Symbols: return SettingsManager::SymbolsEnabled();
+  }
+  return false;
 }
 
 void SettingsButton::Refresh() {
@@ -15,8 +20,10 @@ void SettingsButton::Refresh() {
 }
 
 void SettingsButton::Toggle() {
-  if (type != Type::Sound) {
+  if (type == Type::Vibration) {
     SettingsManager::SetVibrationEnabled(!SettingsManager::VibrationEnabled());
+  } else if (type == Type::Symbols) {
+    SettingsManager::SetSymbolsEnabled(!SettingsManager::SymbolsEnabled());
   } else {
     SettingsManager::SetSoundEnabled(!SettingsManager::SoundEnabled());
     // Effects already sounding play out; only the music follows the switch.
@@ -28,6 +35,7 @@ void SettingsButton::Toggle() {
     }
   }
   Refresh();
+  if (onToggled) onToggled();
 }
 
 }  // namespace gf

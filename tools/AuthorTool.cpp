@@ -1,6 +1,7 @@
 #include "tools/AuthorTool.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -8,13 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/BoardWriter.h"
 #include "level/LevelLoader.h"
+#include "solver/SolverModel.h"
+#include "tools/BoardShape.h"
 #include "tools/BoardAuthoring.h"
 #include "tools/GameCheck.h"
+#include "tools/LevelGenerator.h"
+#include "tools/LevelRater.h"
 #include "tools/LevelSource.h"
 #include "tools/LevelValidator.h"
 #include "tools/Preview.h"
-#include "tools/SolverModel.h"
+#include "tools/SeededRandom.h"
 
 namespace gf {
 namespace {
@@ -26,11 +32,136 @@ struct Arguments {
   SolverLimits limits;
   bool check = true;
   std::string out;  // preview: the picture's file
+  GeneratorKnobs knobs;  // generate
+  int rollouts = 300;    // rate
+  std::uint64_t seed = 1;
+  bool json = false;
 };
 
 bool ParseInt(const std::string& text, int& value) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && p == text.data() + text.size();
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && p == text.data() + text.size() && std::isfinite(value);
+}
+
+// "a,b,c" (or "WxH" with 'x' as the separator) as numbers.
+bool ParseList(const std::string& text, char separator, std::vector<double>& values) {
+  values.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find(separator, start);
+    double v = 0;
+    if (!ParseDouble(text.substr(start, end == std::string::npos ? std::string::npos : end - start), v)) return false;
+    values.push_back(v);
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+// The options of `generate` and `rate`: "" when `args[i]` was one and is
+// taken (with its value), "-" when it is none of them, else the message.
+std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arguments& a) {
+  const std::string& arg = args[i];
+  GeneratorKnobs& k = a.knobs;
+  if (arg == "--hard") {
+    k.hard = true;
+    return "";
+  }
+  if (arg == "--json") {
+    a.json = true;
+    return "";
+  }
+  static const std::vector<std::string> kValued = {
+      "--seed", "--size", "--shape", "--colors", "--palette", "--buffer", "--forms-shown", "--difficulty",
+      "--tolerance", "--min-random", "--max-random", "--min-greedy", "--max-greedy", "--attempts", "--rollouts",
+      "--place", "--board-position", "--board-scale", "--forms-position", "--buffer-position"};
+  if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end()) return "-";
+  if (i + 1 >= args.size()) return arg + " wants a value";
+  const std::string& value = args[++i];
+  const std::string bad = arg + ": cannot read '" + value + "'";
+  std::vector<double> list;
+  auto whole = [&](int min, int max, int& into) {
+    int v = 0;
+    if (!ParseInt(value, v) || v < min || v > max)
+      return arg + " wants a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got '" +
+             value + "'";
+    into = v;
+    return std::string();
+  };
+  auto share = [&](double& into) {
+    double v = 0;
+    if (!ParseDouble(value, v) || v < 0 || v > 1) return arg + " wants a share from 0 to 1, got '" + value + "'";
+    into = v;
+    return std::string();
+  };
+  auto position = [&](Vec3& into) {
+    if (!ParseList(value, ',', list) || list.size() < 2 || list.size() > 3) return arg + " wants X,Y, got '" + value + "'";
+    into = {static_cast<float>(list[0]), static_cast<float>(list[1]), list.size() > 2 ? static_cast<float>(list[2]) : 0.0f};
+    return std::string();
+  };
+  if (arg == "--seed") {
+    int v = 0;
+    if (!ParseInt(value, v) || v < 0) return arg + " wants a whole number of at least 0, got '" + value + "'";
+    k.seed = static_cast<std::uint64_t>(v);
+    a.seed = k.seed;
+    return "";
+  }
+  if (arg == "--size") {
+    if (!ParseList(value, 'x', list) || list.size() != 2 || list[0] != std::floor(list[0]) ||
+        list[1] != std::floor(list[1]) || list[0] < 1 || list[1] < 1 || list[0] > 40 || list[1] > 40)
+      return arg + " wants WxH, each 1 to 40, got '" + value + "'";
+    k.width = static_cast<int>(list[0]);
+    k.height = static_cast<int>(list[1]);
+    return "";
+  }
+  if (arg == "--shape") {
+    if (!BoardShape::Known(value)) {
+      std::string names;
+      for (const std::string& n : BoardShape::Names()) names += (names.empty() ? "" : ", ") + n;
+      return arg + ": unknown shape '" + value + "' (one of " + names + ")";
+    }
+    k.shape = value;
+    return "";
+  }
+  if (arg == "--palette") {
+    if (!ParseList(value, ',', list)) return bad;
+    k.palette.clear();
+    for (double c : list) {
+      if (c != std::floor(c) || !IsPlayColor(static_cast<int>(c)))
+        return arg + " wants colour ids from 1 to 12, got '" + value + "'";
+      k.palette.push_back(static_cast<int>(c));
+    }
+    return "";
+  }
+  if (arg == "--colors") return whole(1, 12, k.colors);
+  if (arg == "--buffer") return whole(0, 12, k.bufferSlots);
+  if (arg == "--forms-shown") return whole(1, 4, k.formsCount);
+  if (arg == "--attempts") return whole(1, 100000, k.attempts);
+  if (arg == "--rollouts") {
+    std::string e = whole(1, 1000000, a.rollouts);
+    k.rollouts = a.rollouts;
+    return e;
+  }
+  if (arg == "--place") return whole(1, 100000, k.place);
+  if (arg == "--difficulty") return share(k.difficulty);
+  if (arg == "--tolerance") return share(k.tolerance);
+  if (arg == "--min-random") return share(k.minRandom);
+  if (arg == "--max-random") return share(k.maxRandom);
+  if (arg == "--min-greedy") return share(k.minGreedy);
+  if (arg == "--max-greedy") return share(k.maxGreedy);
+  if (arg == "--board-scale") {
+    double v = 0;
+    if (!ParseDouble(value, v) || v <= 0 || v > 10) return arg + " wants a scale above 0, got '" + value + "'";
+    k.boardScale = static_cast<float>(v);
+    return "";
+  }
+  if (arg == "--board-position") return position(k.boardPosition);
+  if (arg == "--forms-position") return position(k.formsPosition);
+  return position(k.bufferPosition);
 }
 
 // Fills `a`; on a bad command line returns the message.
@@ -56,11 +187,14 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
       error = number("--max-taps", 1, a.limits.maxTaps);
     } else if (arg == "--max-states") {
       error = number("--max-states", 1, a.limits.maxStates);
+      a.knobs.maxStates = a.limits.maxStates;
     } else if (arg == "--out") {
       if (i + 1 >= args.size()) return "--out wants a file name";
       a.out = args[++i];
     } else if (arg == "--no-check") {
       a.check = false;
+    } else if (std::string e = GeneratorOption(args, i, a); e != "-") {
+      error = e;
     } else if (arg.rfind("--", 0) == 0) {
       error = "unknown option '" + arg + "'";
     } else {
@@ -213,6 +347,125 @@ int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std
   return AuthorTool::kOk;
 }
 
+std::string Figure(double share) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.3f", share);
+  return text;
+}
+
+std::string Coordinates(Vec3 v) {
+  return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]";
+}
+
+// A level's entry as the shipped level list writes it, one line.
+std::string EntryLine(const LevelData& level, const std::string& boardRef) {
+  auto flag = [](bool b) { return b ? "true" : "false"; };
+  return std::string("{ \"board\": ") + nlohmann::json(boardRef).dump() +
+         ", \"formsPosition\": " + Coordinates(level.formsPosition) +
+         ", \"bufferPosition\": " + Coordinates(level.bufferPosition) +
+         ", \"bufferSlotsCount\": " + std::to_string(level.bufferSlotsCount) +
+         ", \"allowDrag\": " + flag(level.allowDrag) + ", \"allowZoom\": " + flag(level.allowZoom) +
+         ", \"showZoomSlider\": " + flag(level.showZoomSlider) + ", \"isHardLevel\": " + flag(level.isHardLevel) +
+         " }";
+}
+
+std::string RatingText(const Rating& r) {
+  return "random " + Figure(r.RandomShare()) + ", greedy " + Figure(r.GreedyShare()) + " (" +
+         std::to_string(r.rollouts) + " rollouts each" +
+         (r.undecided ? ", " + std::to_string(r.undecided) + " undecided" : "") + "), " +
+         (r.solved ? "solver " + std::to_string(r.taps) + " taps, " + std::to_string(r.states) + " states searched, " +
+                         std::to_string(r.midBoardStops) + " mid-board stops; " +
+                         Figure(r.StopShare()) + " of the random player's taps stop on the board"
+                   : "not solved within " + std::to_string(r.states) + " states");
+}
+
+// Writes the board to `file` only once the game has won the level with the
+// solver's taps; the level entry goes to `out`.
+int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (const std::string wrong = LevelGenerator::CheckKnobs(a.knobs); !wrong.empty()) {
+    err << "grainfall-author: generate: " << wrong << '\n';
+    return AuthorTool::kBadInput;
+  }
+  const LevelGenerator generator(a.knobs);
+  const std::vector<GeneratedLevel> candidates = generator.Candidates();
+  if (candidates.empty()) {
+    err << "grainfall-author: generate: no board the solver wins in " << a.knobs.attempts << " attempts\n";
+    return AuthorTool::kFailed;
+  }
+  // The game plays the level at its place, so that its lesson runs.
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+      ("grainfall-generate-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(scratch);
+  struct Cleanup {
+    std::filesystem::path path;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } cleanup{scratch};
+  const int index = std::max(0, a.knobs.place - 1);
+  std::string refused;
+  for (size_t c = 0; c < candidates.size() && c < 6; ++c) {
+    const GeneratedLevel& made = candidates[c];
+    BoardWriter::SaveBoard(scratch / "board.json", made.level.levelTemplate);
+    std::string list = "{ \"levels\": [\n";
+    for (int i = 0; i <= index; ++i) list += (i ? ",\n  " : "  ") + EntryLine(made.level, "board.json");
+    WriteFileAtomically(scratch / "levels.json", list + "\n] }\n");
+    const SolveReport report = AuthorTool::SolveLevel((scratch / "levels.json").string(), index, made.level,
+                                                      {120, a.knobs.maxStates}, a.check);
+    if (!report.solved) {
+      refused += "; attempt " + std::to_string(made.attempt) + ": " + report.failure;
+      continue;
+    }
+    try {
+      BoardWriter::SaveBoard(a.file, made.level.levelTemplate);
+    } catch (const LevelFileError& e) {
+      err << "grainfall-author: " << e.what() << '\n';
+      return AuthorTool::kBadInput;
+    }
+    out << EntryLine(made.level, a.file) << '\n';
+    out << "# attempt " << made.attempt << ", difficulty " << Figure(made.rating.Difficulty()) << " (target "
+        << Figure(a.knobs.difficulty) << (made.inBounds ? "" : ", outside the bounds") << "): "
+        << RatingText(made.rating) << '\n';
+    return AuthorTool::kOk;
+  }
+  err << "grainfall-author: generate: the game won none of the solver's levels" << refused << '\n';
+  return AuthorTool::kFailed;
+}
+
+int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostream& err) {
+  int status = AuthorTool::kOk;
+  for (const SourceLevel& level : source.Levels()) {
+    std::optional<SolverModel> model;
+    try {
+      model.emplace(level.data);
+    } catch (const LevelFileError& e) {
+      err << Title(source, level) << ": " << e.what() << '\n';
+      status = AuthorTool::kFailed;
+      continue;
+    }
+    RatingOptions options;
+    options.rollouts = a.rollouts;
+    options.seed = SeededRandom::Stream(a.seed, static_cast<std::uint64_t>(level.index));
+    options.firstTap = LevelGenerator::ForcedFirstTap(*model, level.index + 1);
+    options.limits = a.limits;
+    const Rating r = LevelRater(*model).Rate(options);
+    if (!r.solved) status = AuthorTool::kFailed;
+    if (a.json) {
+      const nlohmann::json line = {{"level", level.index + 1}, {"random", r.RandomShare()},
+                                   {"greedy", r.GreedyShare()}, {"rollouts", r.rollouts},
+                                   {"undecided", r.undecided}, {"solved", r.solved},
+                                   {"taps", r.taps}, {"states", r.states},
+                                   {"midBoardStops", r.midBoardStops}, {"stopShare", r.StopShare()},
+                                   {"difficulty", r.Difficulty()}};
+      out << line.dump() << '\n';
+    } else {
+      out << Title(source, level) << ": " << RatingText(r) << '\n';
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex, const LevelData& level,
@@ -288,7 +541,17 @@ std::string AuthorTool::Usage() {
          "  update-borders  print the pieces each cell shows\n"
          "  validate        check the file and the level's consistency\n"
          "  solve           print a driver script that wins the level, checked on the game\n"
-         "  preview         draw the board as the game does, to --out or beside the board file\n";
+         "  preview         draw the board as the game does, to --out or beside the board file\n"
+         "  generate        make a level the solver and the game win, write its board to FILE and\n"
+         "                  print its level entry; same seed and knobs, same level:\n"
+         "                  --seed N --size WxH --shape NAME --colors N | --palette 1,5,9 --buffer N\n"
+         "                  --forms-shown N --difficulty D (0 easy .. 1 hard: 1 - mean win share)\n"
+         "                  --tolerance D --min-random/--max-random/--min-greedy/--max-greedy S\n"
+         "                  --attempts N --rollouts N --place N (1: first-tap lesson, 6: buffer lesson)\n"
+         "                  --hard --board-position X,Y --board-scale S --forms-position X,Y\n"
+         "                  --buffer-position X,Y --max-states N --no-check\n"
+         "  rate            win shares of a random and a greedy player over seeded rollouts, and the\n"
+         "                  solver's fewest taps: --rollouts N --seed N --json\n";
 }
 
 int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -302,16 +565,19 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     return kBadInput;
   }
   static const std::vector<std::string> kCommands = {"cache-cells", "init-arrows", "clear-grid",
-                                                     "update-borders", "validate", "solve", "preview"};
+                                                     "update-borders", "validate", "solve", "preview",
+                                                     "generate", "rate"};
   if (std::find(kCommands.begin(), kCommands.end(), a.command) == kCommands.end()) {
     err << "grainfall-author: unknown command '" << a.command << "'\n" << Usage();
     return kBadInput;
   }
   try {
+    if (a.command == "generate") return Generate(a, out, err);
     LevelSource source = LevelSource::Load(a.file, a.level);
     if (a.command == "validate") return Validate(source, out);
     if (a.command == "solve") return Solve(a, source, out, err);
     if (a.command == "preview") return TakePreviews(a, source, out, err);
+    if (a.command == "rate") return Rate(a, source, out, err);
     return Authoring(a, source, out, err);
   } catch (const LevelFileError& e) {
     err << "grainfall-author: " << e.what() << '\n';

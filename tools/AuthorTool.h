@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/Solver.h"
+#include "solver/Solver.h"
 
 namespace gf {
 

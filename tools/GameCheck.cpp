@@ -1,8 +1,10 @@
 #include "tools/GameCheck.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "app/Driver.h"
@@ -11,7 +13,9 @@
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
+#include "level/LevelLoader.h"
 #include "game/UIManager.h"
+#include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
 #include "platform/UiSlider.h"
@@ -131,7 +135,9 @@ class Run {
 
   bool WinWindowShown() {
     UIManager* windows = UIManager::Instance;
-    return windows && windows->winWindow && windows->winWindow->ActiveInHierarchy();
+    // After the last level the ending takes the win window's place.
+    auto shown = [](const Ref<SceneNode>& w) { return w && w->ActiveInHierarchy(); };
+    return windows && (shown(windows->winWindow) || shown(windows->endingWindow));
   }
 
   // The file's cells, in file order: the grid root's children as built.
@@ -227,6 +233,21 @@ class Run {
       if (!Line("up 1") || !Line("frames 1") || !Line("frames 1") || !Line("up 0") || !Line("frames 1"))
         return false;
     }
+    return true;
+  }
+
+  bool HintOffered() {
+    const HintManager* hint = HintManager::Instance;
+    return hint && hint->CanHint() && GetEngine().ui.FindPressableButton("hint");
+  }
+
+  // Presses the hint and waits for its answer; says how long that took.
+  bool PressHint(double& ms) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!Line("press hint")) return false;
+    auto answered = [] { return HintManager::Instance->Current().kind != HintManager::AnswerKind::None; };
+    if (!WaitUntil(answered, 10, "answer the hint")) return false;
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
   }
 
@@ -356,6 +377,75 @@ GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, c
   }
   result.won = true;
   return result;
+}
+
+HintRunResult GameCheck::PlayByHints(const std::string& levelsPath, int levelIndex) {
+  HintRunResult hints;
+  GameCheckResult result;
+  std::string error;
+  GameOptions options;
+  options.levelsPath = levelsPath;
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  if (!game) {
+    hints.failure = error;
+    return hints;
+  }
+  const auto& levels = game->Levels().levels;
+  if (levelIndex < 0 || levelIndex >= static_cast<int>(levels.size())) {
+    hints.failure = "no level " + std::to_string(levelIndex) + " in the list";
+    return hints;
+  }
+  std::optional<SolverModel> model;
+  try {
+    model.emplace(levels[static_cast<size_t>(levelIndex)]);
+  } catch (const LevelFileError& e) {
+    hints.failure = e.what();
+    return hints;
+  }
+  Run run(*game, *model, result);
+  auto finish = [&] {
+    hints.failure = result.failure;
+    hints.script = result.script;
+    return hints;
+  };
+  if (!run.Line("frames 1")) return finish();
+  if (levelIndex != 0 && !run.Line("load " + std::to_string(levelIndex))) return finish();
+  if (!run.Prelude(levelIndex)) return finish();
+  run.MapCells();
+  const int most = 4 * model->CellCount() + 10;
+  while (run.Manager().IsGame()) {
+    if (hints.hints >= most) {
+      run.Fail("still in play after " + std::to_string(most) + " hints");
+      return finish();
+    }
+    if (!run.WaitUntil([&run] { return !run.Manager().IsGame() || run.HintOffered(); }, kMaxSettle,
+                       "offer the hint"))
+      return finish();
+    if (!run.Manager().IsGame()) break;
+    double ms = 0;
+    if (!run.PressHint(ms)) return finish();
+    hints.worstMs = std::max(hints.worstMs, ms);
+    ++hints.hints;
+    const HintManager::Answer answer = HintManager::Instance->Current();
+    if (answer.kind != HintManager::AnswerKind::Cell) {
+      run.Fail(answer.kind == HintManager::AnswerKind::NoWin ? "the hint found no win left"
+                                                            : "the hint gave no answer");
+      return finish();
+    }
+    const int cell = model->CellAt(answer.cell);
+    if (cell < 0) {
+      run.Fail("the hint pointed off the board");
+      return finish();
+    }
+    if (!run.TapGroup(hints.hints - 1, {cell}, cell)) return finish();
+  }
+  if (!run.Won()) {
+    run.Fail("the level was lost after " + std::to_string(hints.hints) + " hints");
+    return finish();
+  }
+  if (!run.WaitUntil([&run] { return run.WinWindowShown(); }, 5, "show the win window")) return finish();
+  hints.won = true;
+  return finish();
 }
 
 }  // namespace gf

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/SolverModel.h"
+#include "solver/SolverModel.h"
 
 namespace gf {
 
@@ -21,11 +21,26 @@ struct GameCheckResult {
   std::vector<std::string> script;
 };
 
+// A level played by a player who only ever taps where the hint points.
+struct HintRunResult {
+  bool won = false;
+  std::string failure;
+  int hints = 0;
+  // The longest press of the hint button, from the touch to the answer
+  // (two frames of the game around the search), in milliseconds.
+  double worstMs = 0;
+  std::vector<std::string> script;
+};
+
 class GameCheck final {
  public:
   // `levelsPath`: the level list the game plays; `levelIndex`: the level in it.
   static GameCheckResult Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
                               const std::vector<int>& taps);
+
+  // Plays the level pressing the hint button whenever it is offered and
+  // tapping the cell it points at, until the level is won or lost.
+  static HintRunResult PlayByHints(const std::string& levelsPath, int levelIndex);
 
   // The driver's frame time, at which the scripts are made and replayed.
   static constexpr float kFrameTime = 1.0f / 60.0f;

@@ -6,7 +6,8 @@
 #   tools/check-levels.sh [BUILD_DIR] [LEVEL_LIST]
 #
 # BUILD_DIR holds grainfall and grainfall-author (default build/release).
-# The win is read from the driver's dump: `shown.win`, the win window. A
+# The win is read from the driver's dump: `shown.win`, the win window (or
+# `shown.ending`, which takes its place after the last level). A
 # driver whose dump has no win window yet is read by the tray instead: play
 # over (`isGame` false), every form filled and none left in the queue.
 set -eu
@@ -60,7 +61,8 @@ if d.get("levelIndex") != int(sys.argv[2]):
     sys.exit("the driver played level %s" % d.get("levelIndex"))
 shown = d.get("shown", {})
 if "win" in shown:
-    if not shown["win"]:
+    # After the last level the ending takes the win window's place.
+    if not (shown["win"] or shown.get("ending")):
         sys.exit("no win window (isGame %s, lose window %s)" % (d.get("isGame"), shown.get("lose")))
     print("win window shown")
 elif "forms" in d and "queue" in d:

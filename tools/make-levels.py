@@ -8,6 +8,16 @@ solver found them.
 
 Every kept level is solved with the game check off (fast); tools/check-levels.sh
 then solves every shipped level on the game and replays it through the driver.
+
+Sections, each opening with a "# ---- " line:
+    Board files     writing a board's JSON
+    Boards          random groups grown on a grid
+    Forms           the forms that the board's colours fill; the board's final order
+    Solving         the author tool's solver on a candidate
+    The plan        the pack's levels in order: sizes, colours, lessons
+    Making a level  tries until the solver wins one
+    The table       the pack's README table
+    Main            the command line
 """
 
 import argparse
@@ -26,6 +36,8 @@ STEPS = {UP: (0, 1), DOWN: (0, -1), LEFT: (-1, 0), RIGHT: (1, 0)}
 FORMS_POSITION = [0, -6.6, 0]
 BUFFER_POSITION = [0, -4.2, 0]
 
+
+# ---- Board files ----
 
 def number(v):
     return str(int(v)) if float(v).is_integer() else repr(float(v))
@@ -59,6 +71,8 @@ def board_text(w, h, cells, forms, forms_count=3, position=(0, 2.5, 0)):
     out.append("}")
     return "\n".join(out) + "\n"
 
+
+# ---- Boards ----
 
 class Board:
     def __init__(self, w, h):
@@ -119,6 +133,8 @@ def random_board(rng, w, h, colors, sizes, fill, lane_bias):
             board.add(px, py, color, direction, group)
     return board
 
+
+# ---- Forms ----
 
 FORM_SHAPES = {
     # slot count -> shapes as rows of 1 (slot) and 0 (hole), top row first
@@ -198,6 +214,8 @@ def finish(board):
     return board.cells
 
 
+# ---- Solving ----
+
 SOLVED = re.compile(r"# (\d+) taps, the fewest the solver finds \((\d+) states searched")
 
 
@@ -217,6 +235,8 @@ def solve(author, text, max_states, buffer_slots):
         return None
     return int(m.group(1)), int(m.group(2))
 
+
+# ---- The plan ----
 
 # The pack's plan: one entry per level in play order. Sizes, palette, group
 # sizes, and how much the directions favour the way out (lower is harder).
@@ -262,6 +282,8 @@ def later_plans(rng):
                           fill=0.9, bias=bias, buffer=buf, mix=0.4 if i > 6 else 0.2))
     return plans
 
+
+# ---- Making a level ----
 
 def make_level(author, rng, plan, number_, tries):
     best = None
@@ -309,6 +331,8 @@ def make_level(author, rng, plan, number_, tries):
         return make_level(author, rng, easier, number_, tries)
     return best[1], best[0], plan
 
+
+# ---- The table ----
 
 LESSONS = {0: "first tap (tutorial cell)", 5: "the buffer (tutorial cell)", 6: "restart",
            8: "drag the map", 12: "zoom slider", 13: "pinch zoom"}
@@ -363,6 +387,8 @@ def count_groups(board):
                     stack.append(k)
     return groups
 
+
+# ---- Main ----
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])

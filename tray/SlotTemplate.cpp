@@ -1,5 +1,7 @@
 #include "tray/SlotTemplate.h"
 
+#include <string>
+
 #include "platform/SpriteView.h"
 #include "tray/SlotView.h"
 
@@ -15,6 +17,12 @@ SlotView& SlotTemplate::Instantiate(SceneNode& parent) const {
   slot.spriteRenderer = &sprite;
   slot.cellLibrary = cellLibrary;
   slot.dangerColor = settings.dangerColor;
+  SceneNode& symbol = node.CreateChild("Symbol");
+  auto& symbolSprite = symbol.AddComponent<SpriteView>(std::string());
+  symbolSprite.SetSize({settings.symbolSize, settings.symbolSize});
+  symbolSprite.SetSortingOrder(settings.symbolSortingOrder);
+  symbol.SetActive(false);
+  slot.symbolRenderer = &symbolSprite;
   if (settings.hasLid) {
     SceneNode& lid = node.CreateChild("Lid");
     lid.SetLocalPosition({0, settings.lidRestingY, 0});

@@ -27,6 +27,10 @@ struct SlotSettings {
   // Where the lid rests in the template; its drop always ends at 0.
   float lidRestingY = 0.45f;
   Rgba dangerColor{1, 0.35f, 0.35f, 1};
+  // The colour-blind symbol of a form slot waiting for its colour: over the
+  // slot, under the cell that lands in it.
+  float symbolSize = 0.5f;
+  int symbolSortingOrder = 25;
 };
 
 class SlotTemplate {

@@ -7,6 +7,7 @@
 #include "fx/SandParticlePathFollower.h"
 #include "platform/Engine.h"
 #include "settings/HapticsManager.h"
+#include "settings/SettingsManager.h"
 
 namespace gf {
 
@@ -19,6 +20,16 @@ void SlotView::Init(gf::ColorId id) {
   if (SceneNode* lid = slotTop.Get()) lid->SetActive(false);
   if (SpriteView* sprite = spriteRenderer.Get(); sprite && cellLibrary)
     sprite->SetColor(cellLibrary->Get(id).color);
+  if (SpriteView* symbol = symbolRenderer.Get(); symbol && IsPlayColor(static_cast<int>(id)))
+    symbol->SetSprite(SymbolSprite(id));
+  RefreshSymbol();
+}
+
+void SlotView::RefreshSymbol() {
+  SpriteView* symbol = symbolRenderer.Get();
+  if (!symbol) return;
+  const bool waiting = IsPlayColor(static_cast<int>(colorId)) && IsFree();
+  symbol->Node().SetActive(waiting && SettingsManager::SymbolsEnabled());
 }
 
 bool SlotView::CanAccept(const Cell& cell) const {
@@ -28,6 +39,7 @@ bool SlotView::CanAccept(const Cell& cell) const {
 void SlotView::Place(Cell& cell, std::function<void()> callback) {
   occupiedCell_ = &cell;
   isClosed_ = false;
+  RefreshSymbol();
 
   Ref<SlotView> self(this);
   Ref<Cell> placed(&cell);
@@ -102,6 +114,7 @@ void SlotView::CloseLid(const Ref<Cell>& cell, std::function<void()> callback) {
 void SlotView::Clear() {
   StopBlink();
   occupiedCell_.Reset();
+  RefreshSymbol();
 }
 
 void SlotView::StartBlink() {

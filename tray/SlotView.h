@@ -38,6 +38,7 @@ class SlotView final : public Component {
   const CellLibrary* cellLibrary = nullptr;  // a shared asset, outlives every board
   Ref<SpriteView> slotTopRender;
   Ref<SceneNode> slotTop;  // the lid; may be absent on a buffer slot
+  Ref<SpriteView> symbolRenderer;  // the colour-blind symbol of the colour it waits for
   TweenHandle blinkTween;
   Rgba dangerColor{1, 0.35f, 0.35f, 1};
   gf::ColorId colorId = gf::ColorId::None;
@@ -57,6 +58,9 @@ class SlotView final : public Component {
   // when the lid has closed (or, without a lid, when the last grain is in).
   void Place(Cell& cell, std::function<void()> callback);
   void Clear();
+  // Shows the symbol while a form slot waits for its colour and the
+  // player's switch is on.
+  void RefreshSymbol();
   void StartBlink();
   void StopBlink();
 

@@ -22,10 +22,12 @@ struct TraySettings {
   // forms three slots wide fit across the portrait screen.
   float formsScale = 0.8f;
   SlotSettings formSlot;
-  // Buffer slots have no lid, so a buffered cell stays in sight.
+  // Buffer slots have no lid, so a buffered cell stays in sight; their dark
+  // well keeps them apart from form slots of every colour.
   SlotSettings bufferSlot = [] {
     SlotSettings s;
     s.hasLid = false;
+    s.sprite = "slot_buffer";
     return s;
   }();
   std::string bufferFrameSprite = "form_bg";

@@ -70,6 +70,14 @@ void TutorialManager::FinishTutorial() {
 void TutorialManager::DestroyHand() {
   if (SceneNode* hand = currentHand.Get()) Engine::Get().scene.DestroyNow(*hand);
   currentHand.Reset();
+  hintHand_ = false;
+}
+
+void TutorialManager::ShowHintHand(const Cell& cell) {
+  if (tutorialActive) return;
+  DestroyHand();
+  ShowHandOver(cell);
+  hintHand_ = true;
 }
 
 Cell* TutorialManager::FindTutorialCell() {
@@ -147,6 +155,7 @@ void TutorialManager::StartWindowStep(TutorialStepType step, Ref<SceneNode> wind
 }
 
 void TutorialManager::OnCellTapped(Cell& /*cell*/) {
+  if (hintHand_) DestroyHand();
   if (!tutorialActive) return;
   if (currentStep == TutorialStepType::LastSlots) {
     SetShown(slotsTutorialWindow, true);

@@ -60,6 +60,10 @@ class TutorialManager final : public Component {
   void OnRestartPressed();
   void ShowLastSlotWarning();
   bool IsTutorialActive() const { return tutorialActive; }
+  // The hint's hand over a cell, outside any step; the next tap on the board
+  // takes it away.
+  void ShowHintHand(const Cell& cell);
+  bool HintHandShown() const { return hintHand_ && currentHand; }
 
  protected:
   void Awake() override { Instance = this; }
@@ -73,6 +77,8 @@ class TutorialManager final : public Component {
   static Cell* FindTutorialCell();
   void ShowHandOver(const Cell& cell);
   void DestroyHand();
+
+  bool hintHand_ = false;
 
   void StartTapCellStep();
   void StartRestartStep();

@@ -29,7 +29,11 @@ struct WebGame {
 WebGame* the = nullptr;
 
 gf::Driver& DriverOf(WebGame& web) {
-  if (!web.driver) web.driver = std::make_unique<gf::Driver>(*web.game, gf::DriverSettings{});
+  if (!web.driver) {
+    gf::DriverSettings settings;
+    settings.attachDevices = false;  // the page's own sound and vibration stay
+    web.driver = std::make_unique<gf::Driver>(*web.game, settings);
+  }
   return *web.driver;
 }
 

@@ -30,8 +30,10 @@ bool SdlRenderer::Init(SpriteAtlas atlas, const std::string& fontPath, std::stri
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
   SDL_UpdateTexture(texture_, nullptr, atlas.rgba.data(), atlas.width * 4);
   // SDL's software rasteriser loses precision on triangles that stretch a
-  // few texels over a whole screen.
+  // few texels over a whole screen, and faults on some large stretched
+  // rectangles (a window's dim over a landscape screen).
   batch_.SetBackdropStrips(16);
+  batch_.SetLargestPiece(512);
   return true;
 }
 

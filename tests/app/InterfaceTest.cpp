@@ -39,7 +39,7 @@ TEST_F(InterfaceTest, PauseWindowHoldsTheGameAndItsButtons) {
   EXPECT_TRUE(d["shown"]["pause"]);
   EXPECT_TRUE(d["isPause"]);
   EXPECT_EQ(d["timeScale"], 0);
-  EXPECT_EQ(Buttons(d), (Names{"previous", "restart", "resume", "sound", "vibration"}))
+  EXPECT_EQ(Buttons(d), (Names{"levels", "previous", "restart", "resume", "sound", "symbols", "vibration"}))
       << "the window covers the game screen's buttons";
 
   d = Run("press resume\nframes 1\ndump\n");

@@ -14,8 +14,10 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
+#include "fx/CellTemplate.h"
 #include "level/LevelLoader.h"
 #include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
 #include "platform/SpriteView.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -74,6 +76,59 @@ TEST(RenderTest, TheFirstLevelShowsEachTileInItsColourWhereTheDumpPutsIt) {
   }
   EXPECT_GT(checked, 0);
   EXPECT_EQ(renderer->Renderer().DrawCalls(), 1);
+}
+
+// With the symbols switch on, each tile's top left corner shows its colour's
+// symbol, a white shape on a dark rim; with it off, the same frame of the
+// same game shows the tile's own colour there.
+TEST(RenderTest, TilesShowTheirSymbolOnlyWithTheSwitchOn) {
+  std::string error;
+  std::unique_ptr<SdlOffscreen> renderer = OpenRenderer(error);
+  if (!renderer) GTEST_SKIP() << "no SDL renderer here: " << error;
+  std::vector<uint8_t> shot[2];
+  nlohmann::json dump;
+  float unit = 0;
+  for (const bool on : {false, true}) {
+    auto store = std::make_unique<MemoryKeyValueStore>();
+    store->SetInt("LEVEL_INDEX", 20);  // a board of many colours, no tutorial on it
+    if (on) store->SetInt("symbols_enabled", 1);
+    GameOptions options;
+    options.screen = kScreen;
+    options.store = std::move(store);
+    std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+    ASSERT_TRUE(game) << error;
+    Driver driver(*game, {1.0f / 60, renderer.get()});
+    std::ostringstream out;
+    ASSERT_TRUE(driver.Execute("wait 3", out, error)) << error;
+    dump = driver.Dump();
+    Engine& engine = game->GetEngine();
+    unit = engine.camera.PixelsPerUnit() * dump["map"]["scale"].get<float>();
+    renderer->Render(engine.scene, engine.camera);
+    ASSERT_TRUE(renderer->ReadPixels(shot[on], error)) << error;
+  }
+
+  const CellTemplateSettings cellTemplate;
+  const int half = static_cast<int>(unit * 0.12f);
+  int cells = 0;
+  for (const nlohmann::json& cell : dump["cells"]) {
+    if (cell["state"] != "idle") continue;
+    const Vec2 corner = Vec2{cell["screen"][0].get<float>(), cell["screen"][1].get<float>()} +
+                        cellTemplate.symbolOffset.XY() * unit;
+    bool dark = false, bright = false;
+    int changed = 0;
+    for (int dy = -half; dy <= half; ++dy)
+      for (int dx = -half; dx <= half; ++dx) {
+        const Vec2 at = corner + Vec2{static_cast<float>(dx), static_cast<float>(dy)};
+        const Rgb8 p = PixelAt(shot[1], at), q = PixelAt(shot[0], at);
+        dark = dark || std::max({p.r, p.g, p.b}) < 45;
+        bright = bright || std::min({p.r, p.g, p.b}) > 215;
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 120) ++changed;
+      }
+    ++cells;
+    EXPECT_TRUE(dark && bright) << cell["name"] << ": no white shape on a dark rim with the switch on";
+    EXPECT_GT(changed, half * half / 2) << cell["name"] << ": the corner looks the same with the switch off";
+  }
+  EXPECT_GT(cells, 10);
 }
 
 // At 0.59 the tile's sand look is on: paler and grainy; at 0 the plain tile.

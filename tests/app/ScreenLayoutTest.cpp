@@ -18,6 +18,7 @@
 #include "platform/Engine.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
+#include "tutorial/WorldPointAnchor.h"
 
 namespace gf {
 namespace {
@@ -185,6 +186,23 @@ TEST_P(ScreenLayoutTest, CellsEndTheIntroInTheBoardsAreaAndTheTrayBelowIt) {
     for (const json& slot : d["buffer"]) expectInTray(slot);
     EXPECT_GT(slots, 0);
   }
+}
+
+// The board's tutorial hand is drawn in the world; its spark, in the
+// interface, must still go off at its fingertip.
+TEST_P(ScreenLayoutTest, TheBoardHandsSparkStandsOnItsFingertip) {
+  Run("wait 3\n");
+  int anchored = 0;
+  for (Component* c : game->GetEngine().scene.CreationOrder()) {
+    auto* anchor = dynamic_cast<WorldPointAnchor*>(c);
+    if (!anchor || !anchor->element || !anchor->target || !anchor->IsActiveAndEnabled()) continue;
+    const Vec2 tip = game->GetEngine().camera.WorldToScreenPoint(anchor->target->WorldPosition());
+    const Vec2 spark = anchor->element->ScreenRect().center;
+    EXPECT_NEAR(spark.x, tip.x, 0.5f);
+    EXPECT_NEAR(spark.y, tip.y, 0.5f);
+    ++anchored;
+  }
+  EXPECT_GT(anchored, 0) << "the first level's tap tutorial shows a hand";
 }
 
 TEST_P(ScreenLayoutTest, ControlsAndTextsFitTheSafeScreenWithoutOverlapping) {

@@ -145,7 +145,7 @@ TEST_F(CellSkinTest, RenderersComeInTheirDocumentedOrderAndCacheFillsAnEmptyArra
 
   cell.renderers.clear();
   cell.Cache();
-  EXPECT_EQ(cell.Renderers().size(), 13u);  // every sprite of the subtree, the shadow too
+  EXPECT_EQ(cell.Renderers().size(), 14u);  // every sprite of the subtree, the shadow and symbol too
 }
 
 TEST_F(CellSkinTest, ScaledApplierFollowsTheDirectionsAxis) {

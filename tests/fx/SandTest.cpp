@@ -197,6 +197,10 @@ struct LerpCase {
   float expectedSpeed;  // after one steering step of a still grain
 };
 
+void PrintTo(const LerpCase& c, std::ostream* os) {
+  *os << "lerpSmooth " << c.lerpSmooth << ", speed " << c.expectedSpeed;
+}
+
 class SandLerpTest : public SandTest, public ::testing::WithParamInterface<LerpCase> {};
 
 TEST_P(SandLerpTest, BlendIsClampedToZeroAndOne) {
@@ -218,7 +222,13 @@ TEST_P(SandLerpTest, BlendIsClampedToZeroAndOne) {
 
 INSTANTIATE_TEST_SUITE_P(Lerp, SandLerpTest,
                          ::testing::Values(LerpCase{2.0f, 5.0f}, LerpCase{-1.0f, 0.0f},
-                                           LerpCase{0.2f, 1.0f}));
+                                           LerpCase{0.2f, 1.0f}),
+                         [](const auto& info) {
+                           const float smooth = info.param.lerpSmooth;
+                           return smooth > 1 ? std::string("AboveOneClampsToOne")
+                                  : smooth < 0 ? std::string("BelowZeroClampsToZero")
+                                               : std::string("InsideBlends");
+                         });
 
 TEST_F(SandTest, GrainsSharingASeedShareAimAndMultiplier) {
   SandSettings s;

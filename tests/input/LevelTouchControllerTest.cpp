@@ -1,3 +1,11 @@
+// Sections, each opening with a "// ---- " line:
+//   The fixture                a map, a camera, the controller and fingers frame by frame
+//   One finger                 taps, drags and what stops them
+//   Two fingers                pinch zoom
+//   Clamp                      the map kept within its bounds
+//   Slider                     the zoom slider
+//   Intro and the game's flag  the level's intro zoom and the in-play flag
+
 #include "input/LevelTouchController.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +36,8 @@ Touch Down(Vec2 p, int id = 0) { return T(id, TouchPhase::Began, p); }
 Touch Move(Vec2 p, int id = 0) { return T(id, TouchPhase::Moved, p); }
 Touch Still(Vec2 p, int id = 0) { return T(id, TouchPhase::Stationary, p); }
 Touch Up(Vec2 p, int id = 0) { return T(id, TouchPhase::Ended, p); }
+
+// ---- The fixture ----
 
 class LevelTouchControllerTest : public ::testing::Test {
  protected:

@@ -1,3 +1,10 @@
+// Sections, each opening with a "// ---- " line:
+//   Grid indices           cached and computed indices, cells out of the grid
+//   Refusals and defaults  what a bad file says, deep nesting, left-out keys
+//   Files                  board paths, missing files, errors inside a board file
+//   The board writer       a saved board reads back the same
+//   The shipped pack       every shipped level loads and its forms fit its board
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,6 +50,8 @@ struct IndexCase {
   float x, y;
   Vec2i index;
 };
+
+// ---- Grid indices ---------------------------------------------------
 
 TEST(LevelLoaderTest, CacheIndexRoundsToNearestWithHalvesToEven) {
   const IndexCase cases[] = {
@@ -110,6 +119,8 @@ std::string Refusal(Kind kind, const std::string& text) {
   }
   return "(accepted)";
 }
+
+// ---- Refusals and defaults ------------------------------------------
 
 TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
   const std::string cell = R"("position": [0, 0], "colorId": 1, "direction": 0)";
@@ -268,6 +279,8 @@ TEST(LevelLoaderTest, LeftOutKeysTakeTheirDefaults) {
   EXPECT_EQ(loader.Warnings(), std::vector<std::string>{"Cell Cell 0 out of grid: (0, 0)"});
 }
 
+// ---- Files ----------------------------------------------------------
+
 TEST(LevelLoaderTest, BoardPathsResolveAgainstTheListsFolderAndBoardsMayBeInline) {
   LevelLoader loader;
   const fs::path here = fs::current_path();
@@ -366,6 +379,8 @@ void ExpectSameBoard(const BoardData& a, const BoardData& b) {
   }
 }
 
+// ---- The board writer -----------------------------------------------
+
 TEST(LevelLoaderTest, SavedBoardLoadsBackTheSame) {
   LevelLoader loader;
   BoardData board = loader.ParseBoard(
@@ -394,6 +409,8 @@ TEST(LevelLoaderTest, SavedBoardLoadsBackTheSame) {
 TEST(LevelLoaderTest, SavingIntoAMissingFolderIsRefused) {
   EXPECT_THROW(BoardWriter::SaveBoard("/nonexistent/dir/board.json", BoardData{}), LevelFileError);
 }
+
+// ---- The shipped pack -----------------------------------------------
 
 // Every shipped level must be playable to the end: each colour has exactly as
 // many cells on the board as slots in the forms.

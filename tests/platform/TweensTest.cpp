@@ -1,3 +1,10 @@
+// Sections, each opening with a "// ---- " line:
+//   Start, kill and targets  when start values are read, kills, destroyed targets
+//   Loops and time scale     yoyo and restart loops, paused time
+//   Sequences                append, join, intervals, callbacks and sequence loops
+//   Eases and shakes         ease curves, position shakes
+//   Callbacks and handles    changes made from callbacks, stale handles, bad additions
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +33,8 @@ class TweensTest : public ::testing::Test {
   float value = 0;
   std::vector<std::string> events;
 };
+
+// ---- Start, kill and targets ----------------------------------------
 
 TEST_F(TweensTest, StartValueIsReadAtTheFirstUpdateInTheNextFrame) {
   TweenHandle t = Float(10, 1);
@@ -132,6 +141,8 @@ TEST_F(TweensTest, CallbackDestroyingATargetStopsTheRestOfTheStep) {
   EXPECT_EQ(events, std::vector<std::string>{"kill"});
 }
 
+// ---- Loops and time scale -------------------------------------------
+
 TEST_F(TweensTest, EvenYoyoLoopsEndExactlyOnTheStartColour) {
   SceneNode& node = engine.scene.CreateNode("cell");
   SpriteView& sprite = node.AddComponent<SpriteView>();
@@ -178,6 +189,8 @@ TEST_F(TweensTest, AtTimeScaleZeroOnlyUnscaledTweensAndCallsRun) {
   EXPECT_EQ(events.back(), "game-time call");
   EXPECT_GT(scaled, 0);
 }
+
+// ---- Sequences ------------------------------------------------------
 
 TEST_F(TweensTest, SequenceAppendJoinIntervalAndCallbacksFireAtTheirTimes) {
   float a = 0, b = 0, c = 0;
@@ -256,6 +269,8 @@ TEST_F(TweensTest, JoinedYoyoTweensInASequenceFlashAndRestore) {
   EXPECT_EQ(events, std::vector<std::string>{"complete"});
 }
 
+// ---- Eases and shakes -----------------------------------------------
+
 TEST_F(TweensTest, EasesStartAtZeroEndAtOneAndHaveTheirMidpoints) {
   struct Case {
     Ease ease;
@@ -322,6 +337,8 @@ TEST_F(TweensTest, RandomShakeStaysWithinStrengthOnEveryAxis) {
   }
   EXPECT_EQ(node.LocalPosition(), Vec3());
 }
+
+// ---- Callbacks and handles ------------------------------------------
 
 TEST_F(TweensTest, CallbacksMayKillThemselvesOthersOrEverythingMidUpdate) {
   int selfUpdates = 0, selfKills = 0, laterUpdates = 0;

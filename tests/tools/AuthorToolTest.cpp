@@ -151,8 +151,9 @@ TEST_F(AuthorToolTest, SolveWithoutASolutionPrintsTheProofAndFails) {
   EXPECT_NE(r.err.find("no solution"), std::string::npos) << r.err;
 }
 
-// The solver's script, replayed by the driver on a fresh game, reaches the
-// win window; the moved blocker and the buffer both take part.
+// The solver's script, replayed by the driver on a fresh game, wins (on the
+// list's last level the ending stands in for the win window); the moved
+// blocker and the buffer both take part.
 TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
   const LevelData level = BoardFrom({"4< .. 3^", "2^ .. ..", "1^ 1^ .."}, {Form({1, 1, 2}), Form({4, 3})}, 3, 1);
   WriteBoard("board.json", level);
@@ -173,7 +174,49 @@ TEST_F(AuthorToolTest, SolutionReplaysThroughTheDriverToTheWinWindow) {
   EXPECT_EQ(driver.Run(script, out, err), 0) << err.str();
   const nlohmann::json dump = nlohmann::json::parse(out.str());
   EXPECT_EQ(dump["levelIndex"], 1);
-  EXPECT_EQ(dump["shown"]["win"], true);
+  EXPECT_EQ(dump["shown"]["ending"], true);
+}
+
+// The level generate writes is whole: its board and entry load as a level
+// list, rate reads it back, and a second run with the same seed writes the
+// same board.
+TEST_F(AuthorToolTest, GenerateWritesABoardAndEntryThatRateReadsBack) {
+  const std::string board = (scratch.path / "made.json").string();
+  const std::vector<std::string> args = {"generate", board, "--seed", "9", "--size", "4x5", "--colors", "2",
+                                         "--shape", "octagon", "--attempts", "4", "--rollouts", "30",
+                                         "--board-position", "0,1.5"};
+  const Ran made = Author(args);
+  ASSERT_EQ(made.code, AuthorTool::kOk) << made.err;
+  const std::string entry = made.out.substr(0, made.out.find('\n'));
+  EXPECT_NE(entry.find("\"board\": \"" + board + "\""), std::string::npos) << entry;
+  EXPECT_NE(made.out.find("# attempt"), std::string::npos);
+  const std::string first = scratch.Read("made.json");
+  ASSERT_EQ(Author(args).code, AuthorTool::kOk);
+  EXPECT_EQ(scratch.Read("made.json"), first);
+
+  const std::string list = scratch.Write("list.json", "{ \"levels\": [" + entry + "] }");
+  const Ran rated = Author({"rate", list, "--rollouts", "30", "--json"});
+  ASSERT_EQ(rated.code, AuthorTool::kOk) << rated.err;
+  const nlohmann::json figures = nlohmann::json::parse(rated.out);
+  EXPECT_EQ(figures["level"], 1);
+  EXPECT_EQ(figures["rollouts"], 30);
+  EXPECT_TRUE(figures["solved"]);
+  EXPECT_GT(figures["taps"], 0);
+  EXPECT_GE(figures["random"], 0.0);
+  EXPECT_LE(figures["greedy"], 1.0);
+}
+
+TEST_F(AuthorToolTest, GenerateRefusesBadKnobsAndWritesNothing) {
+  const std::string board = (scratch.path / "made.json").string();
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"--size", "4by5"}, {"--shape", "blob"}, {"--difficulty", "2"}, {"--palette", "1,13"}}) {
+    std::vector<std::string> args = {"generate", board};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Ran r = Author(args);
+    EXPECT_EQ(r.code, AuthorTool::kBadInput) << extra[0];
+    EXPECT_NE(r.err.find(extra[0]), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(board));
 }
 
 TEST_F(AuthorToolTest, PreviewWithoutAGameToDrawItSaysSo) {

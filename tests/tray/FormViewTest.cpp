@@ -14,6 +14,8 @@ struct LayoutCase {
   Vec2 backgroundScale;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class FormLayoutTest : public TrayFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(FormLayoutTest, SlotsStandOnTheSharedColumnsCentredOnTheContainer) {

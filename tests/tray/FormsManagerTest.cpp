@@ -16,6 +16,10 @@ struct SpacingCase {
   size_t queued;
 };
 
+std::string Name(const SpacingCase& c) { return std::to_string(c.forms) + "Forms"; }
+
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << Name(c); }
+
 class FormSpacingTest : public TrayFixture, public ::testing::WithParamInterface<SpacingCase> {};
 
 TEST_P(FormSpacingTest, InitShowsUpToThreeFormsCentredOnTheRoot) {
@@ -35,7 +39,8 @@ TEST_P(FormSpacingTest, InitShowsUpToThreeFormsCentredOnTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(Spacing, FormSpacingTest,
                          ::testing::Values(SpacingCase{5, {-4, 0, 4}, 2}, SpacingCase{2, {-2, 2}, 0},
-                                           SpacingCase{1, {0}, 0}));
+                                           SpacingCase{1, {0}, 0}),
+                         [](const auto& info) { return Name(info.param); });
 
 TEST_F(FormsManagerTest, RecenteringSortsByXAndSpacesForTheFormsShown) {
   MakeTray({MakeForm({{kRed}}), MakeForm({{kRed}}), MakeForm({{kRed}})});

@@ -90,6 +90,12 @@ struct BlinkCase {
   bool frameBlinks;
 };
 
+std::string Name(const BlinkCase& c) {
+  return std::to_string(c.filled) + "Of" + std::to_string(c.slots) + "Filled";
+}
+
+void PrintTo(const BlinkCase& c, std::ostream* os) { *os << Name(c); }
+
 class BufferBlinkTest : public TrayFixture, public ::testing::WithParamInterface<BlinkCase> {};
 
 TEST_P(BufferBlinkTest, TheLastFreeSlotOrElseTheFrameBlinks) {
@@ -103,7 +109,8 @@ TEST_P(BufferBlinkTest, TheLastFreeSlotOrElseTheFrameBlinks) {
 INSTANTIATE_TEST_SUITE_P(Blinks, BufferBlinkTest,
                          ::testing::Values(BlinkCase{3, 0, -1, false}, BlinkCase{3, 2, 2, false},
                                            BlinkCase{3, 3, -1, true}, BlinkCase{1, 0, 0, false},
-                                           BlinkCase{0, 0, -1, true}));
+                                           BlinkCase{0, 0, -1, true}),
+                         [](const auto& info) { return Name(info.param); });
 
 TEST_F(LoseTest, ARefillStopsTheFrameBlinkAndWhitensItAtOnce) {
   MakeTray({MakeForm({{kBlue}}), MakeForm({{kRed}})}, 2, 1);

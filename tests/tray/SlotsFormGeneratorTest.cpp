@@ -35,6 +35,8 @@ struct GroupingCase {
   Rows after;
 };
 
+void PrintTo(const GroupingCase& c, std::ostream* os) { *os << c.name; }
+
 class GroupColorsInsideFormTest : public ::testing::TestWithParam<GroupingCase> {};
 
 TEST_P(GroupColorsInsideFormTest, RegroupsInReadingOrder) {

@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { decodePng } from "./png.mjs";
-import { dump, openPhone, root, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openPhone, root, setHidden, soundState, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 const bin = process.env.GRAINFALL_BIN || path.join(root, "build/release");
 const levels = path.join(root, "assets/levels/levels.json");
@@ -52,6 +52,7 @@ test("the web build in a phone's browser", async (t) => {
     assert.deepEqual(d.layout.screen, [1170, 2532]);
     assert.equal(d.levelIndex, 0);
     assert.ok(d.cells.length > 0);
+    assert.notEqual(await soundState(page), "running", "no sound before a touch");
   });
 
   await t.test("plays level 1 to its win window by touches", async () => {
@@ -66,6 +67,15 @@ test("the web build in a phone's browser", async (t) => {
       await tapAt(cdp, page, toCss(cell.screen, d.viewport));
     }
     await page.waitForFunction(() => grainfall.dump().shown.win, null, { timeout: 15000 });
+    assert.ok(await page.evaluate(() => window.vibrations.length) > 0, "the taps were felt");
+  });
+
+  await t.test("sounds after the first touch, and holds it while hidden", async () => {
+    await page.waitForFunction(() => Module.gfAudio.ctx.state === "running", null, { timeout: 5000 });
+    await setHidden(page, true);
+    await page.waitForFunction(() => Module.gfAudio.ctx.state === "suspended", null, { timeout: 5000 });
+    await setHidden(page, false);
+    await page.waitForFunction(() => Module.gfAudio.ctx.state === "running", null, { timeout: 5000 });
   });
 
   await t.test("finds the stored level after a reload", async () => {
@@ -83,8 +93,28 @@ test("the web build in a phone's browser", async (t) => {
     assert.equal(after.store.LEVEL_INDEX, 1);
   });
 
-  await t.test("draws the tiles where the dump says", async () => {
+  await t.test("vibrates no more once the player's switch is off", async () => {
     await page.waitForTimeout(3000);  // past the level's intro
+    const press = async (name) => {
+      await page.waitForFunction((n) => grainfall.dump().buttons[n], name, { timeout: 5000 });
+      const d = await dump(page);
+      await tapAt(cdp, page, toCss(d.buttons[name], d.viewport));
+    };
+    await press("pause");
+    await press("vibration");
+    await page.waitForFunction(() => grainfall.dump().store.vibration_enabled === 0, null, { timeout: 5000 });
+    await press("resume");
+    await page.waitForFunction(() => !grainfall.dump().shown.pause, null, { timeout: 5000 });
+    const before = await page.evaluate(() => window.vibrations.length);
+    const d = await dump(page);
+    const cell = d.cells.find((c) => c.state === "idle");
+    await tapAt(cdp, page, toCss(cell.screen, d.viewport));
+    await page.waitForTimeout(1500);
+    assert.equal(await page.evaluate(() => window.vibrations.length), before);
+  });
+
+  await t.test("draws the tiles where the dump says", async () => {
+    await page.waitForTimeout(1000);
     const d = await dump(page);
     // GRAINFALL_SCREENSHOT=FILE keeps the picture for a person to look at.
     const png = await page.screenshot();

@@ -55,6 +55,12 @@ export async function openPhone() {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
+  // Every call of navigator.vibrate is kept, for the tests to read.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    const vibrate = navigator.vibrate && navigator.vibrate.bind(navigator);
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return vibrate ? vibrate(pattern) : true; };
+  });
   const page = await context.newPage();
   const logs = [];
   page.on("console", (m) => logs.push(`${m.type()}: ${m.text()}`));
@@ -73,6 +79,18 @@ export async function waitForGame(page) {
 }
 
 export const dump = (page) => page.evaluate(() => grainfall.dump());
+
+// The state of the page's sound ("suspended" until the first touch, "running", ...).
+export const soundState = (page) => page.evaluate(() => Module.gfAudio ? Module.gfAudio.ctx.state : "none");
+
+// Tells the page that it is hidden or shown again, as a phone's switch of apps does.
+export async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
 
 // A game pixel (from the canvas's bottom left) as a CSS point of the page.
 export function toCss(screen, viewport) {

@@ -1,4 +1,11 @@
-#include "tools/SolverModel.h"
+// Sections, each opening with a "// ---- " line:
+//   State and set-up    a state's key, the model read from the level, the start
+//   Groups              a cell's group and the groups that can be tapped
+//   A tap               a group's slide, its stop or its exit, cell by cell
+//   The tray            the tray's rule on the model: placement, refills, full forms
+//   Bounds and mirrors  the lower bound on taps, and mirror-image states
+
+#include "solver/SolverModel.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,12 +38,15 @@ std::string ColorName(int color) { return std::string(ColorIdName(static_cast<Co
 
 }  // namespace
 
+// ---- State and set-up -----------------------------------------------
+
 std::string ModelState::Key() const {
   std::string key;
   key.reserve(position.size() * 2 + shown.size() * 16 + buffer.size() + 4);
   for (size_t i = 0; i < position.size(); ++i) {
-    key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 1) : 0);
-    key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 1) : 0);
+    // A cell resting past the edge stands at -1 or the grid's size.
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].x + 2) : 0);
+    key.push_back(onBoard[i] ? static_cast<char>(position[i].y + 2) : 0);
   }
   key.push_back(static_cast<char>(nextForm));
   key.push_back(static_cast<char>(outcome));
@@ -80,6 +90,7 @@ SolverModel::SolverModel(const LevelData& level) {
     grid_[static_cast<size_t>(data.index.y * width_ + data.index.x)] = static_cast<int>(i);
     cells_.push_back(cell);
   }
+  LinkGroups();
   // Members of a group must move as one.
   const ModelState start = Start();
   for (int rep : Groups(start))
@@ -134,40 +145,63 @@ ModelState SolverModel::Start() const {
   return s;
 }
 
-std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
-  const Cell& first = cells_[static_cast<size_t>(start)];
-  std::vector<int> result;
-  std::vector<char> visited(cells_.size(), 0);
-  std::deque<int> queue{start};
-  visited[static_cast<size_t>(start)] = 1;
-  while (!queue.empty()) {
-    const int current = queue.front();
-    queue.pop_front();
-    result.push_back(current);
-    const Cell& c = cells_[static_cast<size_t>(current)];
+// ---- Groups ---------------------------------------------------------
+
+void SolverModel::LinkGroups() {
+  links_.assign(cells_.size(), {-1, -1, -1, -1});
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& c = cells_[i];
+    size_t k = 0;
     for (MoveDirection d : kMoveDirections) {
       const int n = At(c.index + GridStep(d));
-      if (n < 0 || visited[static_cast<size_t>(n)] || !state.onBoard[static_cast<size_t>(n)]) continue;
+      if (n < 0) continue;
       const Cell& other = cells_[static_cast<size_t>(n)];
-      if (other.color != first.color || other.direction != first.direction || other.groupId != c.groupId)
-        continue;
-      visited[static_cast<size_t>(n)] = 1;
-      queue.push_back(n);
+      if (other.color == c.color && other.direction == c.direction && other.groupId == c.groupId)
+        links_[i][k++] = n;
     }
   }
+}
+
+// Breadth first from `start` over the cells still on the board, appending
+// to `out`; `visited` marks what any earlier call has taken.
+void SolverModel::Collect(const ModelState& state, int start, std::vector<char>& visited,
+                          std::vector<int>& out) const {
+  size_t head = out.size();
+  out.push_back(start);
+  visited[static_cast<size_t>(start)] = 1;
+  while (head < out.size()) {
+    const int current = out[head++];
+    for (int n : links_[static_cast<size_t>(current)]) {
+      if (n < 0 || visited[static_cast<size_t>(n)] || !state.onBoard[static_cast<size_t>(n)]) continue;
+      visited[static_cast<size_t>(n)] = 1;
+      out.push_back(n);
+    }
+  }
+}
+
+std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
+  std::vector<char> visited(cells_.size(), 0);
+  std::vector<int> result;
+  Collect(state, start, visited, result);
   return result;
 }
 
-std::vector<int> SolverModel::Groups(const ModelState& state) const {
+std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes) const {
   std::vector<int> reps;
-  std::vector<char> seen(cells_.size(), 0);
+  std::vector<char> visited(cells_.size(), 0);
+  std::vector<int> members;
+  members.reserve(cells_.size());
   for (size_t i = 0; i < cells_.size(); ++i) {
-    if (!state.onBoard[i] || seen[i]) continue;
+    if (!state.onBoard[i] || visited[i]) continue;
     reps.push_back(static_cast<int>(i));
-    for (int m : Group(state, static_cast<int>(i))) seen[static_cast<size_t>(m)] = 1;
+    const size_t before = members.size();
+    Collect(state, static_cast<int>(i), visited, members);
+    if (sizes) sizes->push_back(static_cast<int>(members.size() - before));
   }
   return reps;
 }
+
+// ---- A tap ----------------------------------------------------------
 
 // How far a cell travels before its centre is a full unit past the board's
 // edge, which is when the board lets it go.
@@ -192,15 +226,19 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   out.after = state;
   ModelState& s = out.after;
   const std::vector<int> group = Group(state, start);
-  std::vector<char> member(cells_.size(), 0);
+  thread_local std::vector<char> member;  // scratch kept between taps
+  member.assign(cells_.size(), 0);
   for (int m : group) member[static_cast<size_t>(m)] = 1;
 
   // Cells stand on whole grid steps (they stop flush and snap), and a box a
-  // little under one cell wide meets only what stands in its own lane.
-  std::vector<int> occupant(static_cast<size_t>(width_ * height_), -1);
+  // little under one cell wide meets only what stands in its own lane. A
+  // cell may come to rest one step past the edge, its centre not yet far
+  // enough out to leave, and it still stands in its lane there.
+  thread_local std::vector<int> occupant;  // scratch kept between taps
+  occupant.assign(static_cast<size_t>(LaneArea()), -1);
   for (size_t i = 0; i < cells_.size(); ++i)
     if (state.onBoard[i] && !member[i])
-      occupant[static_cast<size_t>(state.position[i].y * width_ + state.position[i].x)] = static_cast<int>(i);
+      occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
 
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   int travel = kNoObstacle;
@@ -208,8 +246,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
     Vec2i p = state.position[static_cast<size_t>(m)];
     for (int free = 0;; ++free) {
       p = p + step;
-      if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) break;
-      if (occupant[static_cast<size_t>(p.y * width_ + p.x)] >= 0) {
+      if (!InLanes(p)) break;
+      if (occupant[static_cast<size_t>(LanePlace(p))] >= 0) {
         travel = std::min(travel, free);
         break;
       }
@@ -247,6 +285,8 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   SettleTray(s, filled);
   return out;
 }
+
+// ---- The tray -------------------------------------------------------
 
 TrayPlacement::Placement SolverModel::Place(const ModelState& s, int color) {
   std::vector<TrayPlacement::FormOffer> offers(s.shown.size());
@@ -335,6 +375,8 @@ void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& 
     Lose(s, "the buffer stayed full with nothing able to move on");
 }
 
+// ---- Bounds and mirrors ---------------------------------------------
+
 int SolverModel::TapsStillNeeded(const ModelState& s) const {
   if (s.outcome == ModelState::Outcome::Won) return 0;
   if (s.outcome == ModelState::Outcome::Lost) return -1;
@@ -354,19 +396,29 @@ int SolverModel::TapsStillNeeded(const ModelState& s) const {
     for (int c = 1; c < kModelColors; ++c) playDemand += f.free[static_cast<size_t>(c)];
   if (playDemand < openSlots) return -1;
 
-  std::array<std::vector<int>, kModelColors> sizes;
-  for (int rep : Groups(s))
-    sizes[static_cast<size_t>(cells_[static_cast<size_t>(rep)].color)].push_back(
-        static_cast<int>(Group(s, rep).size()));
+  // The groups by colour, largest first. Scratch kept between calls: this
+  // runs for every state the search makes.
+  thread_local std::vector<char> visited;
+  thread_local std::vector<int> members;
+  thread_local std::vector<std::pair<int, int>> groups;  // (colour, -size)
+  visited.assign(cells_.size(), 0);
+  members.clear();
+  groups.clear();
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (!s.onBoard[i] || visited[i]) continue;
+    const size_t before = members.size();
+    Collect(s, static_cast<int>(i), visited, members);
+    groups.push_back({cells_[i].color, -static_cast<int>(members.size() - before)});
+  }
+  std::sort(groups.begin(), groups.end());
   int taps = 0;
+  size_t g = 0;
   for (int c = 1; c < kModelColors; ++c) {
     int need = demand[static_cast<size_t>(c)];
-    if (need <= 0) continue;
-    std::vector<int>& v = sizes[static_cast<size_t>(c)];
-    std::sort(v.rbegin(), v.rend());
-    for (int size : v) {
-      if (need <= 0) break;
-      need -= size;
+    for (; g < groups.size() && groups[g].first < c; ++g) {}
+    for (; g < groups.size() && groups[g].first == c; ++g) {
+      if (need <= 0) continue;
+      need -= -groups[g].second;
       ++taps;
     }
     if (need > 0) return -1;

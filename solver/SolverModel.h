@@ -61,8 +61,8 @@ class SolverModel final {
   // The cell's connected group on the authored grid, start first.
   std::vector<int> Group(const ModelState& state, int cell) const;
   // One representative cell per group that is still on the board and can be
-  // tapped through the grid.
-  std::vector<int> Groups(const ModelState& state) const;
+  // tapped through the grid; with `sizes`, each group's cell count too.
+  std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr) const;
   TapOutcome Tap(const ModelState& state, int cell) const;
 
   // A lower bound on the taps still needed: for every colour, the fewest
@@ -79,8 +79,14 @@ class SolverModel final {
   int CellCount() const { return static_cast<int>(cells_.size()); }
   Vec2i IndexOf(int cell) const { return cells_[static_cast<size_t>(cell)].index; }
   int ColorOf(int cell) const { return cells_[static_cast<size_t>(cell)].color; }
+  MoveDirection DirectionOf(int cell) const { return cells_[static_cast<size_t>(cell)].direction; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   bool IsTutorialCell(int cell) const { return cells_[static_cast<size_t>(cell)].tutorial; }
   int TutorialCell() const;  // the first tutorial cell in file order, or -1
+  // The cell authored at a grid index, or -1.
+  int CellAt(Vec2i index) const { return At(index); }
+  int FormCount() const { return static_cast<int>(forms_.size()); }
 
   // A replacement form can reach the tray this long after the claim that
   // filled the form before it; exits later than that are not predicted.
@@ -98,6 +104,14 @@ class SolverModel final {
   };
 
   int At(Vec2i index) const;
+
+ public:
+  // The places a cell can rest on: the grid and a ring of one step around it.
+  bool InLanes(Vec2i p) const { return p.x >= -1 && p.y >= -1 && p.x <= width_ && p.y <= height_; }
+  int LanePlace(Vec2i p) const { return (p.y + 1) * (width_ + 2) + (p.x + 1); }
+  int LaneArea() const { return (width_ + 2) * (height_ + 2); }
+
+ private:
   float ExitDistance(const Cell& cell, Vec2i position) const;
   // The tray's placement rule applied to the model's tray.
   static TrayPlacement::Placement Place(const ModelState& state, int color);
@@ -106,6 +120,8 @@ class SolverModel final {
   void SettleTray(ModelState& state, std::vector<std::pair<float, int>>& filled) const;
   void Lose(ModelState& state, std::string why) const;
   void FindSymmetries();
+  void LinkGroups();
+  void Collect(const ModelState& state, int start, std::vector<char>& visited, std::vector<int>& out) const;
 
   int width_ = 0;
   int height_ = 0;
@@ -113,6 +129,8 @@ class SolverModel final {
   int bufferSlots_ = 6;
   std::vector<Cell> cells_;
   std::vector<int> grid_;  // authored index -> cell, -1 where empty
+  // Per cell, its authored neighbours of the same group, -1 for none.
+  std::vector<std::array<int, 4>> links_;
   std::vector<ColorCounts> forms_;
   std::vector<int> formTotals_;
   struct Mirror {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/ToolsFixture.h"
-#include "tools/Solver.h"
-#include "tools/SolverModel.h"
+#include "solver/Solver.h"
+#include "solver/SolverModel.h"
 
 namespace gf {
 namespace {
@@ -41,6 +41,41 @@ TEST(SolverModelTest, GroupStopsFlushAndBlocksFromWhereItStopped) {
   EXPECT_EQ(slid.after.position[static_cast<size_t>(red)], (Vec2i{2, 1}));
   // Green is now blocked by the red cell that moved off its place.
   EXPECT_FALSE(model.Tap(slid.after, CellAt(level, 2, 0)).moved);
+}
+
+TEST(SolverModelTest, MemberStoppedShortOfTheExitRestsPastTheEdgeAndStillBlocks) {
+  // Purple stops the blue group after one step; the blue cell at the top is
+  // then one step past the edge, short of where the board lets it go.
+  const LevelData level = BoardFrom({"5< 1^", ".. 1^", "1^ 1^", ".. 2^"}, {Form({1, 1, 1, 1, 2, 5})});
+  SolverModel model(level);
+  const int top = CellAt(level, 1, 3);
+  const TapOutcome stopped = model.Tap(model.Start(), CellAt(level, 0, 1));
+  ASSERT_TRUE(stopped.moved);
+  EXPECT_TRUE(stopped.exits.empty());
+  EXPECT_EQ(stopped.after.position[static_cast<size_t>(top)], (Vec2i{1, 4}));
+  // Red, under the group, meets its lowest cell a step further up.
+  EXPECT_EQ(model.Tap(stopped.after, CellAt(level, 1, 0)).distance, 1);
+  // With purple gone the whole group leaves, the resting cell first.
+  const TapOutcome purple = model.Tap(stopped.after, CellAt(level, 0, 3));
+  const TapOutcome blue = model.Tap(purple.after, CellAt(level, 0, 1));
+  EXPECT_EQ(blue.exits.front(), top);
+  EXPECT_EQ(blue.exits.size(), 4u);
+}
+
+TEST(SolverModelTest, CellThatStopsOneStepPastTheEdgeStaysInItsLane) {
+  // Blue's right foot meets red after two steps; the top of its column goes
+  // two steps too, which leaves its centre half a cell past the edge: not
+  // yet gone.
+  const LevelData level = BoardFrom({".. 2>", "1^ ..", "1^ ..", "1^ 1^"}, {Form({1, 1, 1, 1, 2})});
+  SolverModel model(level);
+  const int top = CellAt(level, 0, 2);
+  const TapOutcome blue = model.Tap(model.Start(), top);
+  ASSERT_TRUE(blue.moved);
+  EXPECT_TRUE(blue.exits.empty());
+  EXPECT_EQ(blue.after.position[static_cast<size_t>(top)], (Vec2i{0, 4}));
+  const TapOutcome red = model.Tap(blue.after, CellAt(level, 1, 3));
+  EXPECT_EQ(red.exits.size(), 1u);
+  EXPECT_EQ(model.Tap(red.after, top).after.outcome, Outcome::Won);
 }
 
 TEST(SolverModelTest, SameColourAndDirectionWithDifferentGroupIdsAreTwoGroups) {

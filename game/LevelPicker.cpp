@@ -1,0 +1,106 @@
+#include "game/LevelPicker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/GameManager.h"
+#include "game/UIManager.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/UiButton.h"
+#include "platform/UiLabel.h"
+#include "platform/UiScrollView.h"
+
+namespace gf {
+
+void LevelPicker::Refresh() {
+  const GameManager* game = GameManager::Instance;
+  UiScrollView* view = scroll.Get();
+  if (!game || !game->levelList || !view || !view->content) return;
+  const int count = static_cast<int>(game->levelList->levels.size());
+  if (static_cast<int>(tiles_.size()) != count) Build(count);
+  Place();
+  Mark();
+  ShowTile(game->LevelIndex());
+}
+
+void LevelPicker::Build(int count) {
+  SceneNode& content = *scroll->content;
+  Scene& scene = content.GetScene();
+  while (content.ChildCount() > 0) scene.DestroyNow(content.Child(content.ChildCount() - 1));
+  tiles_.clear();
+  for (int i = 0; i < count; ++i) {
+    SceneNode& node = content.CreateChild("Tile " + std::to_string(i + 1));
+    UiButton& button = node.AddComponent<UiButton>(UiLayout{}, "level-" + std::to_string(i), [i] {
+      if (UIManager* windows = UIManager::Instance) windows->OnPickLevel(i);
+    });
+    UiLabel& number =
+        node.CreateChild("Number").AddComponent<UiLabel>(UiLayout{}, std::to_string(i + 1), tileSize.y * 0.4f);
+    tiles_.push_back({&button, &number});
+  }
+}
+
+// Rows from the top of the area, as many columns as its width holds; worked
+// out in screen pixels on the screen of the moment, placed in layout pixels.
+void LevelPicker::Place() {
+  UiScrollView& view = *scroll;
+  view.SetScroll(0);
+  const Rect area = view.ScreenRect();
+  const float unit = view.Unit();
+  const Vec2 tile = tileSize * unit;
+  const float space = gap * unit;
+  const float pitchX = tile.x + space, pitchY = tile.y + space;
+  const int columns = std::max(1, static_cast<int>(std::floor((area.size.x + space) / pitchX)));
+  const int rows = (static_cast<int>(tiles_.size()) + columns - 1) / columns;
+  view.SetContentHeight(static_cast<float>(rows) * (tileSize.y + gap));
+  // A tile's layout stands from the frame's bottom left corner, and the
+  // content node's own place adds to it.
+  const Vec2 origin = Engine::Get().ui.Canvas().frame.Min() + view.content->WorldPosition().XY() * unit;
+  const float left = area.center.x - (static_cast<float>(columns) * pitchX - space) * 0.5f + tile.x * 0.5f;
+  const float top = area.center.y + area.size.y * 0.5f - space * 0.5f - tile.y * 0.5f;
+  for (size_t i = 0; i < tiles_.size(); ++i) {
+    const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+    const Vec2 centre{left + static_cast<float>(column) * pitchX, top - static_cast<float>(row) * pitchY};
+    const Vec2 offset = (centre - origin) / unit;
+    if (UiButton* button = tiles_[i].button.Get()) button->SetLayout(UiLayout::At({0, 0}, offset, tileSize));
+    if (UiLabel* number = tiles_[i].number.Get())
+      number->SetLayout(UiLayout::At({0, 0}, offset + Vec2{0, 5}, tileSize));
+  }
+  view.UpdateItems();
+}
+
+bool LevelPicker::IsUnlocked(int index) const {
+  const GameManager* game = GameManager::Instance;
+  return game && index >= 0 && index < static_cast<int>(tiles_.size()) && index <= game->LevelMax();
+}
+
+void LevelPicker::Mark() {
+  const int current = GameManager::Instance->LevelIndex();
+  for (size_t i = 0; i < tiles_.size(); ++i) {
+    const int index = static_cast<int>(i);
+    UiButton* button = tiles_[i].button.Get();
+    UiLabel* number = tiles_[i].number.Get();
+    if (!button || !number) continue;
+    const bool open = IsUnlocked(index);
+    button->SetInteractable(open);
+    button->SetSprite(index == current ? "button_green" : "button");
+    button->SetColor(open ? Rgba::White() : Rgba{0.72f, 0.74f, 0.8f, 0.55f});
+    Rgba ink = index == current ? Rgba::White() : inkColor;
+    if (!open) ink.a = 0.35f;
+    number->SetColor(ink);
+  }
+}
+
+UiButton* LevelPicker::TileOf(int index) const {
+  if (index < 0 || index >= static_cast<int>(tiles_.size())) return nullptr;
+  return tiles_[static_cast<size_t>(index)].button.Get();
+}
+
+void LevelPicker::ShowTile(int index) {
+  UiButton* tile = TileOf(index);
+  if (!tile || !scroll) return;
+  scroll->ScrollToShow(tile->ScreenRect());
+}
+
+}  // namespace gf

@@ -1,0 +1,87 @@
+// The search for the fewest taps that win a level: A* over the states the
+// solver's model reaches, one candidate tap per group, mirror images and
+// states already seen pruned, bounded in taps and in states.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "solver/SolverModel.h"
+
+namespace gf {
+
+struct SolverLimits {
+  int maxTaps = 120;
+  int maxStates = 200000;
+  // Above 1 the search trusts its estimate more than the taps made so far:
+  // it finds a win sooner, not always the shortest.
+  int estimateWeight = 1;
+  // Added to the estimate per cell waiting in the buffer: steers a greedy
+  // search away from lines that fill the buffer up. 0 keeps the fewest taps.
+  int bufferWeight = 0;
+};
+
+struct Solution {
+  bool found = false;
+  std::vector<int> taps;  // the tapped cell of each tap
+  int states = 0;         // states taken from the open list
+  // No win exists from the start: every state within reach was searched.
+  bool exhausted = false;
+  // Without a solution: why none was found, with the bounds it holds within.
+  std::string proof;
+};
+
+class Solver final {
+ public:
+  // A tap to leave out: (the state's key, the tapped group's first cell).
+  using Edge = std::pair<std::string, int>;
+
+  Solver(const SolverModel& model, SolverLimits limits) : model_(model), limits_(limits) {}
+
+  // `firstTap`, when not -1, is the only cell the first tap may take (the
+  // tutorial cell the board lets through while its step runs).
+  Solution Solve(int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+  // The same search from a state reached in play.
+  Solution SolveFrom(const ModelState& start, int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+
+ private:
+  const SolverModel& model_;
+  SolverLimits limits_;
+};
+
+// One search of the solver that can run a slice at a time: the game's hint
+// spreads it over frames and finishes it when the player asks.
+class SolverSearch final {
+ public:
+  SolverSearch(const SolverModel& model, SolverLimits limits, const ModelState& start, int firstTap = -1,
+               std::set<Solver::Edge> forbidden = {});
+  ~SolverSearch();
+  SolverSearch(const SolverSearch&) = delete;
+  SolverSearch& operator=(const SolverSearch&) = delete;
+
+  // Takes at most `states` more states from the open list; true once the
+  // search has ended, with a win or without.
+  bool Run(int states);
+  bool Done() const { return done_; }
+  const Solution& Result() const { return solution_; }
+
+ private:
+  struct Open;
+  void Finish();
+
+  const SolverModel& model_;
+  SolverLimits limits_;
+  int firstTap_;
+  std::set<Solver::Edge> forbidden_;
+  std::unique_ptr<Open> open_;  // let go once the search ends
+  Solution solution_;
+  bool done_ = false;
+  bool cutByTaps_ = false;
+  bool cutByStates_ = false;
+  int refusedForTiming_ = 0;
+};
+
+}  // namespace gf

@@ -1,0 +1,83 @@
+// Makes levels from a seed and a few knobs: a board of grouped, arrowed
+// cells in a chosen outline, forms that its colours fill, and the level's
+// settings. Only boards the solver wins are kept; each is rated by seeded
+// rollouts and the one nearest the target difficulty comes first. The same
+// seed and knobs give the same levels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "level/LevelList.h"
+#include "tools/LevelRater.h"
+
+namespace gf {
+
+class SeededRandom;
+
+struct GeneratorKnobs {
+  std::uint64_t seed = 1;
+  int width = 6;
+  int height = 6;
+  std::string shape = "rectangle";
+  int colors = 3;
+  std::vector<int> palette;  // the colours to use; empty: `colors` of the twelve, picked by the seed
+  int bufferSlots = 6;
+  int formsCount = 3;        // forms shown side by side
+  double difficulty = 0.5;   // the target: 1 - the mean of the two players' win shares
+  double tolerance = 0.04;
+  // Bounds a kept level must meet, on the players' win shares.
+  double minRandom = 0;
+  double maxRandom = 1;
+  double minGreedy = 0;
+  double maxGreedy = 1;
+  int attempts = 60;
+  int rollouts = 300;
+  int maxStates = 60000;     // the solver's bound while generating
+  // The level's place in the pack (1 for the first), which decides the
+  // lesson it carries: 1 the first tap, 6 the buffer. 0: no place.
+  int place = 0;
+  bool hard = false;         // the level's isHardLevel
+  Vec3 boardPosition{0, 2.5f, 0};
+  float boardScale = 1;
+  Vec3 formsPosition{0, -6.6f, 0};
+  Vec3 bufferPosition{0, -4.2f, 0};
+};
+
+struct GeneratedLevel {
+  LevelData level;
+  Rating rating;
+  int attempt = 0;
+  bool inBounds = false;
+};
+
+class LevelGenerator final {
+ public:
+  // The 1-based places of the two lessons whose first tap is on a shown group.
+  static constexpr int kFirstTapPlace = 1;
+  static constexpr int kBufferLessonPlace = 6;
+
+  // "" when the knobs make sense, else what is wrong with them.
+  static std::string CheckKnobs(const GeneratorKnobs& knobs);
+
+  explicit LevelGenerator(GeneratorKnobs knobs);
+
+  // Every level the solver won, nearest the target (and within the bounds)
+  // first; empty when no attempt gave one.
+  std::vector<GeneratedLevel> Candidates() const;
+
+  // The first tap a lesson forces (the first tutorial cell), or -1.
+  static int ForcedFirstTap(const SolverModel& model, int place);
+
+  const std::vector<int>& Palette() const { return palette_; }
+
+ private:
+  bool Build(SeededRandom& random, double hardness, LevelData& level) const;
+  bool AddLesson(LevelData& level) const;
+
+  GeneratorKnobs knobs_;
+  std::vector<int> palette_;
+};
+
+}  // namespace gf
