@@ -18,8 +18,14 @@
 
 namespace {
 
+gf::WebAppSettings AppSettings() {
+  gf::WebAppSettings settings;
+  settings.fontPath = std::string(GRAINFALL_ASSETS_DIR) + "/font.ttf";
+  return settings;
+}
+
 struct WebGame {
-  gf::WebApp app;
+  gf::WebApp app{AppSettings()};
   std::unique_ptr<gf::Game> game;
   // Made on the first dump, so that a player's session records nothing for it.
   std::unique_ptr<gf::Driver> driver;
@@ -94,10 +100,8 @@ EMSCRIPTEN_KEEPALIVE const char* gf_frame_times(int reset) {
 int main() {
   static WebGame web;
   the = &web;
-  gf::WebAppSettings settings;
-  settings.fontPath = std::string(GRAINFALL_ASSETS_DIR) + "/font.ttf";
   std::string error;
-  if (!web.app.Open(settings, error)) {
+  if (!web.app.Open(error)) {
     Fail(error);
     return 0;
   }
