@@ -493,7 +493,7 @@ int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostrea
     if (a.json) {
       const nlohmann::json line = {{"level", level.index + 1}, {"random", r.RandomShare()},
                                    {"greedy", r.GreedyShare()}, {"rollouts", r.rollouts},
-                                   {"undecided", r.undecided}, {"solved", r.solved},
+                                   {"undecided", r.undecided}, {"greedyCeiling", r.GreedyCeiling()}, {"solved", r.solved},
                                    {"taps", r.taps}, {"states", r.states},
                                    {"midBoardStops", r.midBoardStops}, {"stopShare", r.StopShare()},
                                    {"difficulty", r.Difficulty()}};
