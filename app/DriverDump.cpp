@@ -2,6 +2,7 @@
 // the dump's readers know it. The script interpreter is in app/Driver.cpp.
 #include "app/Driver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Game.h"
@@ -191,8 +192,15 @@ json Driver::Dump() {
     const Vec3 p = touch->mapRoot->WorldPosition();
     d["map"] = {{"x", Round(p.x)}, {"y", Round(p.y)}, {"scale", Round(touch->mapRoot->LocalScale().x)}};
   }
-  if (UiSlider* slider = game_.ZoomSlider())
+  if (UiSlider* slider = game_.ZoomSlider()) {
     d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
+    // Where the slider can be touched: its track, and its handle at either end.
+    if (IsShown(slider)) {
+      const Rect track = slider->ScreenRect();
+      const Rect handle = slider->HandleRect(track);
+      d["slider"]["rect"] = DumpRect({track.center, {std::max(track.size.x, handle.size.x), track.size.y + handle.size.y}});
+    }
+  }
   d["tutorial"] = DumpTutorial();
   d["cells"] = DumpCells();
   DumpTray(d, engine.camera);

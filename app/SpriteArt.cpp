@@ -262,14 +262,22 @@ class Painter {
     Add("slot", f);
   }
 
-  // An empty buffer socket: a dark, hollow well, so that no form slot (not
-  // even a white or grey one) is taken for it.
+  // An empty buffer socket: a dashed white rim round a faint, see-through
+  // well. Every form slot is a solid tile of its colour, so none (not white,
+  // grey or black either) is taken for it.
   void BufferSlot() {
     const float s = 0.92f / 2;
     Frame f = World(0.92f, 0.92f);
-    f.Fill(f.Box(0, 0, s - 0.01f, s - 0.01f, 0.17f), Grey(0.55f));
-    f.Fill(f.Box(0, 0, s - 0.07f, s - 0.07f, 0.13f), f.Gradient(Grey(0.16f, 0.85f), Grey(0.3f, 0.75f), s, -s));
-    f.Fill(f.Box(0, 0, s - 0.07f, s - 0.07f, 0.13f), Grey(0, 0.25f), 0.1f);
+    f.Fill(f.Box(0, 0, s - 0.05f, s - 0.05f, 0.14f), Grey(0.1f, 0.22f));
+    const float e = s - 0.05f;  // the rim's line
+    const float r = 0.028f;
+    Shape dashes = f.Line({-0.16f, e}, {0.16f, e}, r);
+    dashes = Union(dashes, f.Line({-0.16f, -e}, {0.16f, -e}, r));
+    dashes = Union(dashes, f.Line({e, -0.16f}, {e, 0.16f}, r));
+    dashes = Union(dashes, f.Line({-e, -0.16f}, {-e, 0.16f}, r));
+    for (float x : {-1.0f, 1.0f})
+      for (float y : {-1.0f, 1.0f}) dashes = Union(dashes, f.Disc(x * (e - 0.05f), y * (e - 0.05f), r * 1.3f));
+    f.Fill(dashes, Grey(1, 0.92f));
     Add("slot_buffer", f);
   }
 

@@ -13,7 +13,7 @@
 //                             that sets the arrow off even on white
 //   "shadow"                  soft rounded blot, white (the template dims it)
 // Effects: "grain", "puff", "particle" (soft round dots).
-// Tray: "slot", "slot_buffer" (the dark empty well of a buffer slot), "lid",
+// Tray: "slot", "slot_buffer" (a buffer slot's dashed, see-through well), "lid",
 //   "form_bg" (sliced), "cap" (sliced), "praise_1..3".
 // Colour-blind symbols: "symbol_1" .. "symbol_12", one shape per play colour,
 //   white on a dark rim, drawn on a unit square.

@@ -1,6 +1,6 @@
 // The solver over the whole shipped pack: the search alone, and the search
 // with every solution played on the game (what `grainfall-author solve`
-// does). Goal: the whole pack in at most 10 s on one core.
+// does). Goal: the whole pack in at most 30 s on one core.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -60,6 +60,7 @@ void HintManager::Update() {
   if (board_.Get() != LevelController::instance) {
     answer_ = {};
     askedKey_.clear();
+    resting_ = false;
     SetShown(noWinWindow, false);
     board_ = LevelController::instance;
   }
@@ -77,14 +78,18 @@ void HintManager::Update() {
     }
   if (!ready) {
     askedKey_.clear();
+    resting_ = false;
     return;
   }
-  ModelState state;
-  std::string key;
-  if (!ReadNow(state, key)) return;
-  if (!askedKey_.empty() && askedKey_ != key) askedKey_.clear();
-  Think(state, key, askedKey_.empty() ? statesPerFrame : statesWhileAsked);
-  if (!askedKey_.empty() && ShowAnswer(key)) askedKey_.clear();
+  if (!ReadAtRest()) return;
+  if (!askedKey_.empty() && askedKey_ != restKey_) askedKey_.clear();
+  Think(restState_, restKey_, askedKey_.empty() ? statesPerFrame : statesWhileAsked);
+  if (!askedKey_.empty() && ShowAnswer(restKey_)) askedKey_.clear();
+}
+
+bool HintManager::ReadAtRest() {
+  if (!resting_) resting_ = ReadNow(restState_, restKey_);
+  return resting_;
 }
 
 void HintManager::Forget() {
@@ -96,6 +101,7 @@ void HintManager::Forget() {
   noWinKey_.clear();
   givenUpKey_.clear();
   askedKey_.clear();
+  resting_ = false;
 }
 
 const SolverModel* HintManager::ModelFor(const LevelData& level) {
@@ -172,13 +178,10 @@ bool HintManager::ShowAnswer(const std::string& key) {
 }
 
 void HintManager::OnHintPressed() {
-  if (!CanHint()) return;
-  ModelState state;
-  std::string key;
-  if (!ReadNow(state, key)) return;
-  Think(state, key, statesOnPress);
+  if (!CanHint() || !ReadAtRest()) return;
+  Think(restState_, restKey_, statesOnPress);
   // Not known yet: the search goes on a slice a frame and answers then.
-  if (!ShowAnswer(key)) askedKey_ = key;
+  if (!ShowAnswer(restKey_)) askedKey_ = restKey_;
 }
 
 void HintManager::ShowNoWin() {

@@ -65,6 +65,8 @@ class HintManager final : public Component {
   const SolverModel* ModelFor(const LevelData& level);
   // The settled board and tray in the solver's terms, and its key.
   bool ReadNow(ModelState& state, std::string& key);
+  // The same, read once for each time the board comes to rest.
+  bool ReadAtRest();
   // Searches from the state unless its answer is known: `states` more.
   void Think(const ModelState& state, const std::string& key, int states);
   // Shows what is known for the state; false while it is not known yet.
@@ -93,6 +95,11 @@ class HintManager final : public Component {
   std::string givenUpKey_;
   // Pressed, and the answer for this state still being searched.
   std::string askedKey_;
+  // The board as read when it last came to rest: nothing changes while it
+  // rests, so it is read once per rest.
+  bool resting_ = false;
+  ModelState restState_;
+  std::string restKey_;
 };
 
 }  // namespace gf

@@ -1,3 +1,10 @@
+// Sections, each opening with a "// ---- " line:
+//   Boxes and sweeps             a box, its sweep against another, the contact point
+//   The grid                     bodies in uniform buckets, inserted, erased and laid out afresh
+//   Keeping up with moved nodes  fresh bounds for what moved before any query
+//   Colliders                    registering, removing, enabling
+//   Queries                      box casts, bounds and the point query
+
 #include "platform/Physics.h"
 
 #include <algorithm>
@@ -13,6 +20,8 @@ namespace gf {
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// ---- Boxes and sweeps ----
 
 struct Box {
   Vec2 min{kInfinity, kInfinity};
@@ -65,6 +74,8 @@ Vec2 ContactPoint(Vec2 movedCenter, Vec2 half, const Box& target) {
 }
 
 }  // namespace
+
+// ---- The grid ----
 
 struct Physics::Impl {
   struct Body {
@@ -153,6 +164,8 @@ struct Physics::Impl {
     if (b.outside) --outsideCount;
     b.inGrid = b.outside = false;
   }
+
+  // ---- Keeping up with moved nodes ----
 
   // Takes new bounds and moves the body between buckets only when needed.
   void Refresh(uint32_t i) {
@@ -287,6 +300,8 @@ struct Physics::Impl {
   }
 };
 
+// ---- Colliders ----
+
 Physics::Physics() : impl_(std::make_unique<Impl>()) {}
 
 Physics::~Physics() = default;
@@ -341,6 +356,8 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
     m.Erase(slot);
   }
 }
+
+// ---- Queries ----
 
 // Calls visit(body, distance) for every collider but `ignore` that the swept
 // box touches, each once.

@@ -1,7 +1,14 @@
+// Sections, each opening with a "// ---- " line:
+//   The command line       the arguments, numbers and lists, the generator's options
+//   Board commands         titles, a lone board's list, the authoring commands, validate, solve, preview
+//   Generating and rating  a level's entry line and rating, generate, rate
+//   The tool               solving on the game, the usage, running a command
+
 #include "tools/AuthorTool.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -10,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/BoardWriter.h"
+#include "hint/HintManager.h"
 #include "level/LevelLoader.h"
 #include "solver/SolverModel.h"
 #include "tools/BoardShape.h"
@@ -24,6 +32,8 @@
 
 namespace gf {
 namespace {
+
+// ---- The command line ----
 
 struct Arguments {
   std::string command;
@@ -210,6 +220,8 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
 
 std::string IndexText(Vec2i i) { return "(" + std::to_string(i.x) + ", " + std::to_string(i.y) + ")"; }
 
+// ---- Board commands ----
+
 std::string Number(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", std::fabs(v) < 5e-5f ? 0.0f : v);
@@ -326,6 +338,31 @@ int Solve(const Arguments& a, LevelSource& source, std::ostream& out, std::ostre
   return status;
 }
 
+// Every level of a list that offers the hint, played on the game by a player
+// who only taps where the hint points.
+int HintPlay(LevelSource& source, std::ostream& out, std::ostream& err) {
+  if (!source.IsList()) {
+    err << "grainfall-author: hint-play plays a level list (the hint is offered from level "
+        << HintManager::kFirstLevel + 1 << " on)\n";
+    return AuthorTool::kBadInput;
+  }
+  int status = AuthorTool::kOk;
+  for (const SourceLevel& level : source.Levels()) {
+    if (level.index < HintManager::kFirstLevel) continue;
+    const HintRunResult r = GameCheck::PlayByHints(source.File(), level.index);
+    if (!r.won) {
+      err << Title(source, level) << ": not won by its hints: " << r.failure << '\n';
+      status = AuthorTool::kFailed;
+      continue;
+    }
+    char slowest[32];
+    std::snprintf(slowest, sizeof slowest, "%.1f", r.worstMs);
+    out << Title(source, level) << ": won by its hints, " << r.hints << " presses, the slowest " << slowest
+        << " ms\n";
+  }
+  return status;
+}
+
 int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std::ostream& err) {
   std::optional<TemporaryList> lone;
   if (!source.IsList()) lone.emplace(source.Levels().front().boardFile);
@@ -346,6 +383,8 @@ int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std
   }
   return AuthorTool::kOk;
 }
+
+// ---- Generating and rating ----
 
 std::string Figure(double share) {
   char text[16];
@@ -454,7 +493,7 @@ int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostrea
     if (a.json) {
       const nlohmann::json line = {{"level", level.index + 1}, {"random", r.RandomShare()},
                                    {"greedy", r.GreedyShare()}, {"rollouts", r.rollouts},
-                                   {"undecided", r.undecided}, {"solved", r.solved},
+                                   {"undecided", r.undecided}, {"greedyCeiling", r.GreedyCeiling()}, {"solved", r.solved},
                                    {"taps", r.taps}, {"states", r.states},
                                    {"midBoardStops", r.midBoardStops}, {"stopShare", r.StopShare()},
                                    {"difficulty", r.Difficulty()}};
@@ -467,6 +506,8 @@ int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostrea
 }
 
 }  // namespace
+
+// ---- The tool ----
 
 SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex, const LevelData& level,
                                    SolverLimits limits, bool checkOnGame) {
@@ -542,6 +583,7 @@ std::string AuthorTool::Usage() {
          "  validate        check the file and the level's consistency\n"
          "  solve           print a driver script that wins the level, checked on the game\n"
          "  preview         draw the board as the game does, to --out or beside the board file\n"
+         "  hint-play       play each level of a list that offers the hint by its hints alone\n"
          "  generate        make a level the solver and the game win, write its board to FILE and\n"
          "                  print its level entry; same seed and knobs, same level:\n"
          "                  --seed N --size WxH --shape NAME --colors N | --palette 1,5,9 --buffer N\n"
@@ -566,7 +608,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
   }
   static const std::vector<std::string> kCommands = {"cache-cells", "init-arrows", "clear-grid",
                                                      "update-borders", "validate", "solve", "preview",
-                                                     "generate", "rate"};
+                                                     "generate", "rate", "hint-play"};
   if (std::find(kCommands.begin(), kCommands.end(), a.command) == kCommands.end()) {
     err << "grainfall-author: unknown command '" << a.command << "'\n" << Usage();
     return kBadInput;
@@ -578,6 +620,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     if (a.command == "solve") return Solve(a, source, out, err);
     if (a.command == "preview") return TakePreviews(a, source, out, err);
     if (a.command == "rate") return Rate(a, source, out, err);
+    if (a.command == "hint-play") return HintPlay(source, out, err);
     return Authoring(a, source, out, err);
   } catch (const LevelFileError& e) {
     err << "grainfall-author: " << e.what() << '\n';

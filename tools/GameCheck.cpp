@@ -1,3 +1,10 @@
+// Sections, each opening with a "// ---- " line:
+//   A run of the game  script lines through the driver, failures, waits
+//   Reading the game   the intro, settled play, the win, where each cell is
+//   Gestures           dragging the map to bring a group into view
+//   Taps and hints     a level's opening, hints, one tap checked against the model
+//   The checks         a solution played on the game, a level played by its hints
+
 #include "tools/GameCheck.h"
 
 #include <algorithm>
@@ -36,6 +43,8 @@ std::string Seconds(int frames) {
 std::string Pixel(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
 
 std::string IndexText(Vec2i i) { return "(" + std::to_string(i.x) + ", " + std::to_string(i.y) + ")"; }
+
+// ---- A run of the game ----
 
 class Run {
  public:
@@ -76,6 +85,8 @@ class Run {
 
   GameManager& Manager() { return game_.Manager(); }
   Engine& GetEngine() { return game_.GetEngine(); }
+
+  // ---- Reading the game ----
 
   bool IntroDone() {
     if (!Manager().IsGame()) return false;
@@ -159,6 +170,8 @@ class Run {
     return GetEngine().ui.HitTest(p) == nullptr;
   }
 
+  // ---- Gestures ----
+
   // A one-finger drag from `from` by `by`, in a few moves, in an empty
   // stretch of screen.
   bool Drag(Vec2 from, Vec2 by) {
@@ -198,6 +211,8 @@ class Run {
       if (Tappable(*cells_[static_cast<size_t>(m)])) return true;
     return Fail("cannot bring the group of " + IndexText(model_.IndexOf(group.front())) + " into view");
   }
+
+  // ---- Taps and hints ----
 
   // What the tutorial asks before the board takes taps.
   bool Prelude(int levelIndex) {
@@ -313,6 +328,8 @@ class Run {
 };
 
 }  // namespace
+
+// ---- The checks ----
 
 GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
                                 const std::vector<int>& taps) {

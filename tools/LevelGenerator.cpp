@@ -353,7 +353,7 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates() const {
     candidate.rating = LevelRater(model).Rate(options);
     const Rating& r = candidate.rating;
     candidate.inBounds = r.RandomShare() >= knobs_.minRandom && r.RandomShare() <= knobs_.maxRandom &&
-                         r.GreedyShare() >= knobs_.minGreedy && r.GreedyShare() <= knobs_.maxGreedy;
+                         r.GreedyShare() >= knobs_.minGreedy && r.GreedyCeiling() <= knobs_.maxGreedy;
     const double miss = knobs_.difficulty - r.Difficulty();
     found.push_back(candidate);
     if (candidate.inBounds && std::fabs(miss) <= knobs_.tolerance) break;

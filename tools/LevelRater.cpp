@@ -82,6 +82,7 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
     rating.randomWins += random.won;
     rating.greedyWins += greedy.won;
     rating.undecided += random.undecided + greedy.undecided;
+    rating.greedyUndecided += greedy.undecided;
     rating.randomTaps += random.taps;
     rating.randomStops += random.stops;
   }

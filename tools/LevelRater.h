@@ -25,8 +25,9 @@ struct Rating {
   int randomWins = 0;
   int greedyWins = 0;
   // Rollouts that reached a moment whose outcome hangs on the sand's flight
-  // time; counted as not won.
+  // time; counted as not won, so the shares are the least the players win.
   int undecided = 0;
+  int greedyUndecided = 0;
   bool solved = false;
   int taps = 0;
   int states = 0;
@@ -38,6 +39,10 @@ struct Rating {
   double RandomShare() const { return rollouts ? static_cast<double>(randomWins) / rollouts : 0; }
   double GreedyShare() const { return rollouts ? static_cast<double>(greedyWins) / rollouts : 0; }
   // 0 when both players always win, 1 when neither ever does.
+  // The most the greedy player could win, were every undecided game a win.
+  double GreedyCeiling() const {
+    return rollouts ? static_cast<double>(greedyWins + greedyUndecided) / rollouts : 0;
+  }
   double Difficulty() const { return 1 - (RandomShare() + GreedyShare()) / 2; }
   double StopShare() const { return randomTaps ? static_cast<double>(randomStops) / randomTaps : 0; }
 };

@@ -1,18 +1,151 @@
 #!/bin/sh
-# Proves the shipped level pack: every level validates, the solver wins it on
-# the game, and its solution, replayed through the headless driver, reaches
-# the win window. Any level that fails one of the three fails the run.
+# Proves the shipped level pack: every level validates; the solver wins it
+# on the game, and its solution, replayed through the headless driver,
+# reaches the win window (or the ending, which takes its place after the
+# last level); its board fits the screen; and every level that offers the
+# hint is won by a player who only taps where it points. Any level that
+# fails one of these fails the run.
 #
 #   tools/check-levels.sh [BUILD_DIR] [LEVEL_LIST]
 #
 # BUILD_DIR holds grainfall and grainfall-author (default build/release).
-# The win is read from the driver's dump: `shown.win`, the win window (or
-# `shown.ending`, which takes its place after the last level). A
-# driver whose dump has no win window yet is read by the tray instead: play
-# over (`isGame` false), every form filled and none left in the queue.
+# CHECK_JOBS levels are checked at once (default: the machine's cores).
+#
+# The fit is read from the driver's dump at 1080 x 1920: at the end of the
+# intro every cell, a whole cell wide, lies inside the layout's board area
+# (below the top bar's buttons and label, above the tray's form and buffer
+# slots) and clear of the zoom slider; and the board stands where it stood
+# at the intro's first frame (the zoom scales it about its own centre, so
+# anything else is the clamp pulling it). The lessons of dragging, the
+# slider and pinching (levels 9, 13, 14) may start larger; fully zoomed
+# out, their board fits the same area.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" = "--one" ]; then
+  # One level: --one INDEX AUTHOR GAME LEVELS WORK
+  i=$2 author=$3 game=$4 levels=$5 work=$6
+  n=$((i + 1))
+  script="$work/level-$n.txt"
+  if ! "$author" solve "$levels" --level "$i" > "$script" 2> "$work/solve-$n.err"; then
+    echo "level $n: not solved: $(cat "$work/solve-$n.err")" >&2
+    exit 1
+  fi
+  echo dump >> "$script"
+  if ! "$game" --headless --levels "$levels" --script "$script" > "$work/dump-$n.json" 2> "$work/replay-$n.err"; then
+    echo "level $n: the driver refused the solution: $(cat "$work/replay-$n.err")" >&2
+    exit 1
+  fi
+  {
+    echo "frames 1"
+    [ "$i" -gt 0 ] && echo "load $i"
+    echo "frames 1"
+    echo "dump"
+    echo "wait 0.6"
+    echo "frames 2"
+    echo "dump"
+    echo "wait 2.6"
+    echo "dump"
+    case $i in 8|12|13) echo "slider 0.5"; echo "wait 0.5"; echo "dump" ;; esac
+  } > "$work/fit-$n.txt"
+  if ! "$game" --headless --levels "$levels" --screen 1080x1920 --script "$work/fit-$n.txt" \
+      > "$work/fit-$n.json" 2> "$work/fit-$n.err"; then
+    echo "level $n: the driver refused the fit script: $(cat "$work/fit-$n.err")" >&2
+    exit 1
+  fi
+  if verdict=$(python3 - "$work/dump-$n.json" "$work/fit-$n.json" "$i" <<'EOF'
+import json, sys
+
+index = int(sys.argv[3])
+lines = [l for l in open(sys.argv[1]) if l.strip()]
+if not lines:
+    sys.exit("no dump")
+d = json.loads(lines[-1])
+if d.get("levelIndex") != index:
+    sys.exit("the driver played level %s" % d.get("levelIndex"))
+shown = d.get("shown", {})
+if not (shown.get("win") or shown.get("ending")):
+    sys.exit("the replay did not win: no win window (isGame %s, lose window %s)"
+             % (d.get("isGame"), d.get("shown", {}).get("lose")))
+
+fit = [json.loads(l) for l in open(sys.argv[2]) if l.strip()]
+first, zooming, done = fit[0], fit[1], fit[2]
+for name, later in (("as the zoom starts", zooming), ("at the end of the intro", done)):
+    for axis in ("x", "y"):
+        if abs(later["map"][axis] - first["map"][axis]) > 1e-3:
+            sys.exit("the board moves %s: map %s from %.3f to %.3f" % (name, axis, first["map"][axis], later["map"][axis]))
+
+
+def box(r):
+    return (r[0] - r[2] / 2, r[1] - r[3] / 2, r[0] + r[2] / 2, r[1] + r[3] / 2)
+
+
+def check_fit(dump, when):
+    layout = dump.get("layout")
+    if not layout:
+        sys.exit("the dump has no layout")
+    left, bottom, right, top = box(layout["board"])
+    # Above every slot of the tray: its form slots and its buffer.
+    for slot in [s for f in dump["forms"] for s in f["slots"]] + dump["buffer"]:
+        if "screen" not in slot:
+            sys.exit("the dump gives no screen position for a tray slot")
+    cells = [c for c in dump["cells"] if c["state"] == "idle"]
+    if not cells:
+        sys.exit("no cells on the board")
+    half = dump["map"]["scale"] * cell_pixels / 2
+    slider = box(dump["slider"]["rect"]) if "rect" in dump.get("slider", {}) else None
+    slots = [s["screen"][1] for f in dump["forms"] for s in f["slots"]] + [s["screen"][1] for s in dump["buffer"]]
+    floor = max([bottom] + [y + slot_half for y in slots])
+    for c in cells:
+        x, y = c["screen"]
+        where = "%s %s at (%.0f, %.0f) %s" % (c["name"], c["index"], x, y, when)
+        if x - half < left or x + half > right or y + half > top:
+            sys.exit("%s: out of the board's area %s" % (where, [round(v) for v in (left, bottom, right, top)]))
+        if y - half < floor:
+            sys.exit("%s: reaches down to the tray (its slots reach up to %.0f)" % (where, floor))
+        if slider and x + half > slider[0] and x - half < slider[2] and y + half > slider[1] and y - half < slider[3]:
+            sys.exit("%s: under the zoom slider %s" % (where, [round(v) for v in slider]))
+    return len(cells)
+
+
+# One world unit in screen pixels at map scale 1, from two cells a column apart.
+cells = done["cells"]
+cell_pixels = None
+for a in cells:
+    for b in cells:
+        if a["index"][1] == b["index"][1] and b["index"][0] - a["index"][0] == 1 and a["state"] == b["state"] == "idle":
+            cell_pixels = (b["screen"][0] - a["screen"][0]) / done["map"]["scale"]
+            break
+    if cell_pixels:
+        break
+if cell_pixels is None:
+    cell_pixels = 100.0
+slot_half = cell_pixels * 0.92 / 2  # a slot is 0.92 of a world unit
+
+if index in (8, 12, 13):
+    count = check_fit(fit[3], "fully zoomed out")
+    print("win window shown; fits fully zoomed out (%d cells)" % count)
+else:
+    count = check_fit(done, "at the end of the intro")
+    print("win window shown; fits after the intro (%d cells)" % count)
+EOF
+  ); then
+    taps=$(grep -c '^tap-cell' "$script" || true)
+  else
+    echo "level $n: $verdict" >&2
+    exit 1
+  fi
+  # A player who only taps where the hint points wins it, if it offers the hint.
+  if ! "$author" hint-play "$levels" --level "$i" > "$work/hints-$n.txt" 2> "$work/hints-$n.err"; then
+    echo "level $n: $(cat "$work/hints-$n.err")" >&2
+    exit 1
+  fi
+  hints=$(sed -n 's/.*: won by its hints, \([0-9]*\) presses.*/, won by \1 hints/p' "$work/hints-$n.txt")
+  echo "level $n: ok, $taps taps, $verdict$hints"
+  exit 0
+fi
+
 build=${1:-"$root/build/release"}
 levels=${2:-"$root/assets/levels/levels.json"}
 author="$build/grainfall-author"
@@ -33,57 +166,17 @@ echo "check-levels: validate $levels"
 grep -v ': ok$' "$work/validate.txt" || true
 
 count=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["levels"]))' "$levels")
+jobs=${CHECK_JOBS:-$(nproc 2>/dev/null || echo 2)}
+seq 0 $((count - 1)) | xargs -P "$jobs" -I{} sh -c \
+  '"$0" --one "$1" "$2" "$3" "$4" "$5" || echo "$1" >> "$5/failed"' \
+  "$0" {} "$author" "$game" "$levels" "$work" > "$work/report.txt" || true
+sort -t' ' -k2 -n "$work/report.txt"
+
 failed=0
-i=0
-while [ "$i" -lt "$count" ]; do
-  n=$((i + 1))
-  script="$work/level-$n.txt"
-  if ! "$author" solve "$levels" --level "$i" > "$script" 2> "$work/solve-$n.err"; then
-    echo "level $n: not solved: $(cat "$work/solve-$n.err")" >&2
-    failed=$((failed + 1))
-    i=$n
-    continue
-  fi
-  echo dump >> "$script"
-  if ! "$game" --headless --levels "$levels" --script "$script" > "$work/dump-$n.json" 2> "$work/replay-$n.err"; then
-    echo "level $n: the driver refused the solution: $(cat "$work/replay-$n.err")" >&2
-    failed=$((failed + 1))
-    i=$n
-    continue
-  fi
-  if verdict=$(python3 - "$work/dump-$n.json" "$i" <<'EOF'
-import json, sys
-lines = [l for l in open(sys.argv[1]) if l.strip()]
-if not lines:
-    sys.exit("no dump")
-d = json.loads(lines[-1])
-if d.get("levelIndex") != int(sys.argv[2]):
-    sys.exit("the driver played level %s" % d.get("levelIndex"))
-shown = d.get("shown", {})
-if "win" in shown:
-    # After the last level the ending takes the win window's place.
-    if not (shown["win"] or shown.get("ending")):
-        sys.exit("no win window (isGame %s, lose window %s)" % (d.get("isGame"), shown.get("lose")))
-    print("win window shown")
-elif "forms" in d and "queue" in d:
-    if d.get("isGame") or d["forms"] or d["queue"]:
-        sys.exit("not won: isGame %s, %d forms shown, %d queued" % (d.get("isGame"), len(d["forms"]), d["queue"]))
-    print("won by the tray (no win window in this driver)")
-else:
-    sys.exit("the dump shows neither the win window nor the tray")
-EOF
-  ); then
-    taps=$(grep -c '^tap-cell' "$script" || true)
-    echo "level $n: ok, $taps taps, $verdict"
-  else
-    echo "level $n: the replay did not win: $verdict" >&2
-    failed=$((failed + 1))
-  fi
-  i=$n
-done
+[ -f "$work/failed" ] && failed=$(wc -l < "$work/failed")
 
 if [ "$failed" -ne 0 ]; then
   echo "check-levels: $failed of $count levels failed" >&2
   exit 1
 fi
-echo "check-levels: all $count levels validated, solved and won on replay"
+echo "check-levels: all $count levels validated, solved, won on replay and by their hints, and fitted to the screen"

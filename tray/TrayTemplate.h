@@ -22,8 +22,8 @@ struct TraySettings {
   // forms three slots wide fit across the portrait screen.
   float formsScale = 0.8f;
   SlotSettings formSlot;
-  // Buffer slots have no lid, so a buffered cell stays in sight; their dark
-  // well keeps them apart from form slots of every colour.
+  // Buffer slots have no lid, so a buffered cell stays in sight; their dashed,
+  // see-through well keeps them apart from form slots of every colour.
   SlotSettings bufferSlot = [] {
     SlotSettings s;
     s.hasLid = false;

@@ -66,7 +66,7 @@ EM_BOOL ResizeCallback(int, const EmscriptenUiEvent*, void* data) {
 
 }  // namespace
 
-WebApp::WebApp() = default;
+WebApp::WebApp(WebAppSettings settings) : settings_(std::move(settings)) {}
 
 WebApp::~WebApp() {
   emscripten_cancel_main_loop();
@@ -82,8 +82,7 @@ void WebApp::Resize() {
   emscripten_set_canvas_element_size(settings_.canvas.c_str(), canvas_.x, canvas_.y);
 }
 
-bool WebApp::Open(const WebAppSettings& settings, std::string& error) {
-  settings_ = settings;
+bool WebApp::Open(std::string& error) {
   Resize();
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
@@ -120,13 +119,6 @@ std::array<float, 4> WebApp::SafeInsets() const {
   for (int side = 0; side < 4; ++side)
     insets[static_cast<size_t>(side)] = static_cast<float>(gf_safe_inset(side) * pixelRatio_);
   return insets;
-}
-
-float WebApp::SuggestedPixelsPerUnit() const {
-  // The reference shows 100 pixels per unit at 1920 high; a little finer
-  // than the screen shows them, for zooming in.
-  const float perUnit = 100.0f * static_cast<float>(canvas_.y) / 1920 * 1.3f;
-  return std::clamp(perUnit, 48.0f, 192.0f);
 }
 
 bool WebApp::LoadArt(SpriteAtlas atlas, std::string& error) {
@@ -249,22 +241,36 @@ void WebApp::Run(Engine& engine, Vec2 screen, WebAppHooks hooks) {
   emscripten_set_main_loop_arg(&WebApp::Tick, this, 0, EM_FALSE);
 }
 
-void WebApp::Tick(void* self) { AppOf(self)->Frame(); }
+void WebApp::Tick(void* self) {
+  WebApp& app = *AppOf(self);
+  const WebAppHooks& hooks = app.hooks_;
+  StepFrame(app, *app.engine_, [&hooks](float dt, std::vector<Touch> touches) {
+    if (hooks.frame) hooks.frame(dt, std::move(touches));
+  });
+}
 
-void WebApp::Frame() {
-  const double now = emscripten_get_now();
-  const float elapsed = static_cast<float>((now - previous_) / 1000);
-  previous_ = now;
-  const float dt = std::clamp(elapsed, 0.0f, settings_.maxFrameTime);
+bool WebApp::PollTouches(std::vector<Touch>& touches) {
+  frameStart_ = emscripten_get_now();
   const Vec2 canvas{static_cast<float>(canvas_.x), static_cast<float>(canvas_.y)};
   if (canvas != screen_ && hooks_.resize) {
     screen_ = canvas;
     hooks_.resize(screen_);
   }
-  if (hooks_.frame) hooks_.frame(dt, touches_.NextFrame());
-  list_.Build(engine_->scene, engine_->camera);
+  touches = touches_.NextFrame();
+  return true;  // a page is never closed from inside
+}
+
+float WebApp::FrameTime() {
+  const double now = emscripten_get_now();
+  const float elapsed = static_cast<float>((now - previous_) / 1000);
+  previous_ = now;
+  return std::clamp(elapsed, 0.0f, settings_.maxFrameTime);
+}
+
+void WebApp::Present(Engine& engine) {
+  list_.Build(engine.scene, engine.camera);
   renderer_.Draw(list_, screen_, canvas_, FitScreen(screen_, canvas_));
-  lastFrameMs_ = emscripten_get_now() - now;
+  lastFrameMs_ = emscripten_get_now() - frameStart_;
   slowestFrameMs_ = std::max(slowestFrameMs_, lastFrameMs_);
   totalFrameMs_ += lastFrameMs_;
   ++timedFrames_;

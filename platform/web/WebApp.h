@@ -1,7 +1,8 @@
 // The page's canvas: a WebGL context on it, the frame loop on the browser's
 // animation frames with the frame time capped, touches and the mouse turned
 // into the game's touches in canvas pixels (the device pixel ratio
-// respected), and the sound and vibration devices fitted to the engine.
+// respected), and the sound and vibration devices fitted to the engine. It
+// implements the backend hooks; each animation frame is one StepFrame.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include <emscripten/html5.h>
 
+#include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/RenderList.h"
@@ -46,28 +48,29 @@ struct WebAppHooks {
   std::function<void()> firstFrame;
 };
 
-class WebApp {
+class WebApp final : public Backend {
  public:
-  WebApp();
-  ~WebApp();
+  explicit WebApp(WebAppSettings settings = {});
+  ~WebApp() override;
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
   // Sizes the canvas to the page and opens WebGL on it; false with `error`.
-  bool Open(const WebAppSettings& settings, std::string& error);
+  bool Open(std::string& error) override;
+  bool PollTouches(std::vector<Touch>& touches) override;
+  float FrameTime() override;
+  void Present(Engine& engine) override;
+  void AttachDevices(Engine& engine) override;
   // The canvas in device pixels now: the size to give the game's screen.
   Vec2i CanvasPixels() const { return canvas_; }
   // The page's safe-area insets (notch, rounded corners, home bar) in
   // canvas pixels: top, right, bottom, left.
   std::array<float, 4> SafeInsets() const;
-  // Atlas pixels per world unit that suit the canvas.
-  float SuggestedPixelsPerUnit() const;
   void SetBackdrop(std::string sprite) { renderer_.SetBackdrop(std::move(sprite)); }
   bool LoadArt(SpriteAtlas atlas, std::string& error);
-  void AttachDevices(Engine& engine);
 
-  // Starts the frame loop and returns; the browser calls it from now on.
-  // The game's screen is `screen` pixels.
+  // Starts the frame loop and returns; the browser runs a frame on each of
+  // its animation frames from now on. The game's screen is `screen` pixels.
   void Run(Engine& engine, Vec2 screen, WebAppHooks hooks);
 
   // Script time of frames in ms, since the last reset: the last, the
@@ -81,7 +84,6 @@ class WebApp {
 
  private:
   static void Tick(void* self);
-  void Frame();
   void InstallCallbacks();
   Vec2 ToScreen(double cssX, double cssY) const;
   bool OnScreen(Vec2 p) const;
@@ -106,7 +108,7 @@ class WebApp {
   WebRenderer renderer_;
   RenderList list_;
   TouchTracker touches_;
-  double previous_ = 0;
+  double previous_ = 0, frameStart_ = 0;
   double lastTouch_ = -1e9;
   bool mouseDown_ = false;
   bool shown_ = false;

@@ -219,6 +219,16 @@ TEST_F(AuthorToolTest, GenerateRefusesBadKnobsAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(board));
 }
 
+// Levels before the hint's first are left out; one no tap can win is named,
+// and the run fails; one its hints win says so.
+TEST_F(AuthorToolTest, HintPlayNamesTheLevelsItsHintsDoNotWin) {
+  const Ran r = Author({"hint-play", std::string(GRAINFALL_TEST_DATA) + "/comforts/levels.json"});
+  EXPECT_EQ(r.code, AuthorTool::kFailed);
+  EXPECT_NE(r.err.find("levels[6]): not won by its hints: the hint found no win left"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("levels[7]): won by its hints, 2 presses"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("levels[5]"), std::string::npos) << r.out;
+}
+
 TEST_F(AuthorToolTest, PreviewWithoutAGameToDrawItSaysSo) {
   std::string error;
   EXPECT_FALSE(Preview::Take((scratch.path / "no-game").string(), "levels.json", 0,

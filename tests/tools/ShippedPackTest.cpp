@@ -4,6 +4,7 @@
 
 #include "tools/LevelSource.h"
 #include "tools/LevelValidator.h"
+#include "solver/SolverModel.h"
 
 namespace gf {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 TEST(ShippedPackTest, TeachesEveryLessonAndCanBeWon) {
   const std::string list = std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json";
   const LevelSource source = LevelSource::Load(list, std::nullopt);
-  ASSERT_GE(source.Levels().size(), 40u);
+  ASSERT_GE(source.Levels().size(), 200u);
   std::set<int> colors;
   int hard = 0;
   for (const SourceLevel& level : source.Levels()) {
@@ -28,8 +29,12 @@ TEST(ShippedPackTest, TeachesEveryLessonAndCanBeWon) {
     for (const CellData& c : source.Levels()[static_cast<size_t>(i)].data.levelTemplate.cells) n += c.isTutorialCell;
     return n;
   };
-  EXPECT_GT(tutorialCells(0), 0);
-  EXPECT_GT(tutorialCells(5), 0);
+  // A tap lesson's hand points at a group, and every cell of it takes the tap.
+  for (int i : {0, 5}) {
+    const SolverModel model(source.Levels()[static_cast<size_t>(i)].data);
+    ASSERT_GE(model.TutorialCell(), 0) << i;
+    EXPECT_EQ(model.Group(model.Start(), model.TutorialCell()).size(), static_cast<size_t>(tutorialCells(i))) << i;
+  }
   // Wider than the screen at the intro's zoom (10.8 world units at 1.3).
   for (int i : {8, 12, 13}) EXPECT_GT(source.Levels()[static_cast<size_t>(i)].data.levelTemplate.width * 1.3, 10.8);
 }
