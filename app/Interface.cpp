@@ -172,10 +172,8 @@ SceneNode& PickerWindow(SceneNode& ui) {
   picker.scroll = &scroll;
   picker.inkColor = kInk;
   SceneNode& close = window.CreateChild("Close");
-  close.SetLocalPosition({0, 0, 0});
-  UiButton& back = close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
-                                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
-  (void)back;
+  close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
+                               [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
   Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "Back", 140 * 0.42f, kInk);
   window.SetActive(false);
   return window;

@@ -166,10 +166,15 @@ void BM_BareGeometry(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(added);
 }
 
+// Goals: the whole board on screen at most 1 ms, zoomed in to a tenth of
+// it at most 0.15 ms.
 void BM_BuildList(benchmark::State& state) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
-  for (auto _ : state) s->list.Build(s->engine.scene, s->engine.camera);
+  Camera camera = s->engine.camera;
+  camera.orthographicSize /= static_cast<float>(state.range(0));
+  if (state.range(0) > 1) camera.position = {1.3f, 3.1f};  // off the middle
+  for (auto _ : state) s->list.Build(s->engine.scene, camera);
   state.counters["items"] = static_cast<double>(s->list.Size());
 }
 
@@ -198,7 +203,7 @@ void BM_BuildAtlas(benchmark::State& state) {
 
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGeometry)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildList)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildAtlas)->Arg(128)->Arg(192)->Unit(benchmark::kMillisecond);
 

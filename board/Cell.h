@@ -74,6 +74,8 @@ class Cell final : public Component {
   CellFade cellFade;
   Vec2i Index;
   int GroupId = -1;
+  // How far the cell's pieces reach from its centre, its arrow at home.
+  float cullReach = -1;
 
   // Run-time state.
   std::unique_ptr<HitFlash> hitFlash;
@@ -124,6 +126,9 @@ class Cell final : public Component {
   bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
   void InitCenterFill();
   void UpdateArrowRotation();
+  // Tells the render list how far the cell draws: its pieces, and its arrow
+  // wherever it stands (a group's arrow sits at the group's centre).
+  void FitCullRadius();
   void SetArrowActive(bool active);
   void SetSortOrder(int sortOrder);
   void PlayStopVfx();

@@ -123,6 +123,7 @@ void LevelController::InitArrows() {
     Cell& first = *group.front();
     first.SetArrowActive(true);
     if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
+    first.FitCullRadius();
   }
 }
 

@@ -3,6 +3,8 @@
 // colour-blind symbol and the stop effect. The rest of the cell is in board/Cell.cpp.
 #include "board/Cell.h"
 
+#include <cmath>
+
 #include "board/LevelController.h"
 #include "fx/SandParticlePathFollower.h"
 #include "platform/Engine.h"
@@ -53,6 +55,13 @@ void Cell::InitCenterFill() {
   const bool fill = HasCell(Index) && HasCell(Index + Vec2i{1, 0}) &&
                     HasCell(Index + Vec2i{0, 1}) && HasCell(Index + Vec2i{1, 1});
   SetNodeActive(centerFill, fill);
+}
+
+void Cell::FitCullRadius() {
+  if (cullReach < 0) return;
+  const SceneNode* arrow = arrowSprite.Get();
+  const Vec3 at = arrow ? arrow->LocalPosition() : Vec3{};
+  Node().SetCullRadius(cullReach + std::hypot(at.x, at.y));
 }
 
 void Cell::UpdateArrowRotation() {

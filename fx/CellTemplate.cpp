@@ -1,6 +1,8 @@
 #include "fx/CellTemplate.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -149,6 +151,15 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.tapVfx = tap;
 
   cell.sandParticle = AddSandEmitter(node.CreateChild("Sand"), settings.sand);
+
+  // Every piece lies within reach of the cell's square: the render list may
+  // pass a cell by while that circle is off screen.
+  const float halfDiagonal = 0.7072f;
+  const float shadowReach = std::hypot(settings.shadowOffset.x, settings.shadowOffset.y) + body * halfDiagonal;
+  const float arrowReach = std::max(settings.arrowOutlineSize, settings.arrowSize) * halfDiagonal;
+  const float pieceReach = (0.5f + gap) * 2 * halfDiagonal;
+  cell.cullReach = std::max({shadowReach, arrowReach, pieceReach}) * 1.25f;
+  cell.FitCullRadius();
 
   node.SetActive(true);
   return cell;

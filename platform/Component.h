@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/Ref.h"
 
@@ -11,6 +12,9 @@ namespace gf {
 
 class SceneNode;
 class Scene;
+
+// What the render list takes a component for; set by the drawable kinds.
+enum class Drawn : uint8_t { Nothing, Sprite, Particles, Ui };
 
 class Component : public Object {
  public:
@@ -24,6 +28,7 @@ class Component : public Object {
   // Enabled and on a node that is active in the hierarchy.
   bool IsActiveAndEnabled() const { return live_; }
   bool IsDestroyed() const { return destroyed_; }
+  Drawn DrawnAs() const { return drawn_; }
 
  protected:
   Component() = default;
@@ -31,6 +36,7 @@ class Component : public Object {
   // Platform pieces that never update (sprites, colliders) opt out so the
   // per-frame walk skips them.
   void DisableUpdates() { receivesUpdates_ = false; }
+  void DrawAs(Drawn kind) { drawn_ = kind; }
   // A component with nothing to do (an idle cell) leaves the per-frame walk
   // until it is woken, so that a big idle board costs next to nothing; it
   // must only sleep when its updates would do nothing. Waking in the middle
@@ -63,6 +69,7 @@ class Component : public Object {
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
   bool receivesUpdates_ = true;
+  Drawn drawn_ = Drawn::Nothing;
   bool receivesPreRender_ = false;
   size_t orderIndex_ = 0;  // place in the scene's update order
 };

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/ParticleEmitter.h"
+#include "platform/SceneNode.h"
 
 namespace gf {
 namespace {
@@ -40,6 +41,7 @@ void Particles::Add(ParticleEmitter& emitter) {
 void Particles::Wake(ParticleEmitter& emitter) {
   if (emitter.busy_ || emitter.worldIndex_ == SIZE_MAX || !emitter.HasWork()) return;
   emitter.busy_ = true;
+  emitter.Node().CountBusyEmitters(1);
   const auto at = std::lower_bound(
       busy_.begin(), busy_.end(), emitter.worldIndex_,
       [](const ParticleEmitter* e, size_t index) { return e->worldIndex_ < index; });
@@ -51,6 +53,7 @@ void Particles::Remove(ParticleEmitter& emitter) {
   if (emitter.busy_) {
     std::erase(busy_, &emitter);
     emitter.busy_ = false;
+    emitter.Node().CountBusyEmitters(-1);
   }
   emitters_[emitter.worldIndex_] = nullptr;
   emitter.worldIndex_ = SIZE_MAX;
@@ -67,7 +70,10 @@ void Particles::Simulate(float dt) {
   for (ParticleEmitter* e : busy_) {
     if (e->IsActiveAndEnabled()) e->Simulate(dt);
     if (e->HasWork()) busy_[kept++] = e;
-    else e->busy_ = false;
+    else {
+      e->busy_ = false;
+      e->Node().CountBusyEmitters(-1);
+    }
   }
   busy_.resize(kept);
 }

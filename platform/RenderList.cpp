@@ -1,6 +1,7 @@
 #include "platform/RenderList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
@@ -15,14 +16,19 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   sprites_.clear();
   emitters_.clear();
   ui_.clear();
-  Collect(scene.Root());
-  Collect(scene.PersistentRoot());
+  pixel_ = 1 / camera.PixelsPerUnit();
+  const Vec2 halfView = camera.screenSize * (0.5f * pixel_);
+  viewMin_ = camera.position - halfView;
+  viewMax_ = camera.position + halfView;
+  Collect(scene.Root(), false);
+  Collect(scene.PersistentRoot(), false);
 
   layer_ = DrawLayer::World;
-  std::stable_sort(sprites_.begin(), sprites_.end(), [](const SpriteView* a, const SpriteView* b) {
-    return a->SortingOrder() < b->SortingOrder();
+  // The order sits beside each sprite, so the sort never reaches into them.
+  std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) {
+    return a.sortingOrder < b.sortingOrder;
   });
-  for (const SpriteView* sprite : sprites_) AddSprite(*sprite, camera);
+  for (const Sprite& sprite : sprites_) AddSprite(*sprite.view, camera);
 
   layer_ = DrawLayer::Particles;
   std::stable_sort(emitters_.begin(), emitters_.end(),
@@ -38,19 +44,40 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
 }
 
 // Depth first, a node's components before its children: tree order.
-void RenderList::Collect(const SceneNode& node) {
+void RenderList::Collect(const SceneNode& node, bool spritesOff) {
   if (!node.ActiveSelf()) return;
+  if (!spritesOff && node.CullRadius() >= 0) spritesOff = OffScreen(node);
+  // An emitter with no particles and no play draws nothing.
+  if (spritesOff && node.BusyEmittersBelow() == 0) return;
   for (size_t i = 0; i < node.ComponentCount(); ++i) {
     const Component& c = node.ComponentAt(i);
-    if (!c.IsActiveAndEnabled()) continue;
-    if (auto* sprite = dynamic_cast<const SpriteView*>(&c))
-      sprites_.push_back(sprite);
-    else if (auto* emitter = dynamic_cast<const ParticleEmitter*>(&c))
-      emitters_.push_back(emitter);
-    else if (auto* element = dynamic_cast<const UiElement*>(&c))
-      ui_.push_back(element);
+    if (c.DrawnAs() == Drawn::Nothing || !c.IsActiveAndEnabled()) continue;
+    switch (c.DrawnAs()) {
+      case Drawn::Sprite:
+        if (!spritesOff) {
+          const auto& sprite = static_cast<const SpriteView&>(c);
+          sprites_.push_back({sprite.SortingOrder(), &sprite});
+        }
+        break;
+      case Drawn::Particles:
+        // One with no particles draws nothing, and most never have any.
+        if (const auto& emitter = static_cast<const ParticleEmitter&>(c); emitter.ParticleCount() > 0)
+          emitters_.push_back(&emitter);
+        break;
+      case Drawn::Ui: ui_.push_back(&static_cast<const UiElement&>(c)); break;
+      case Drawn::Nothing: break;
+    }
   }
-  for (size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i));
+  for (size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i), spritesOff);
+}
+
+// Two pixels to spare, so that rounding never drops an edge on screen.
+bool RenderList::OffScreen(const SceneNode& node) const {
+  const Vec3 scale = node.WorldScale();
+  const float r = node.CullRadius() * std::max(std::abs(scale.x), std::abs(scale.y)) + 2 * pixel_;
+  const Vec3 at = node.WorldPosition();
+  return at.x + r < viewMin_.x || at.x - r > viewMax_.x || at.y + r < viewMin_.y ||
+         at.y - r > viewMax_.y;
 }
 
 DrawItem& RenderList::Next(DrawKind kind) {
@@ -70,9 +97,10 @@ void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera) {
   const Vec2 half = sprite.Size() * 0.5f;
   const Vec2 local[4] = {
       {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  std::array<Vec3, 4> world{Vec3(local[0]), Vec3(local[1]), Vec3(local[2]), Vec3(local[3])};
+  node.TransformPoints(world);
   std::array<Vec2, 4> corners;
-  for (int i = 0; i < 4; ++i)
-    corners[i] = camera.WorldToScreenPoint(node.TransformPoint(Vec3(local[i])));
+  for (int i = 0; i < 4; ++i) corners[i] = camera.WorldToScreenPoint(world[i]);
   AddQuad(sprite.Sprite(), corners, sprite.Color(), sprite.SortingOrder());
   items_[count_ - 1].floats.assign(sprite.Floats().begin(), sprite.Floats().end());
 }
@@ -81,9 +109,14 @@ void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera) {
 void RenderList::AddParticles(const ParticleEmitter& emitter, const Camera& camera) {
   const ParticleSettings& settings = emitter.Settings();
   const float pixelsPerUnit = camera.PixelsPerUnit();
+  const Vec2 screen = camera.screenSize;
   for (const Particle& p : emitter.LiveParticles()) {
     const Vec2 centre = camera.WorldToScreenPoint(emitter.ToWorld(p.position));
     const float size = p.startSize * pixelsPerUnit;
+    const float reach = std::abs(size) * 0.5f + 2;  // pixels, two to spare
+    if (centre.x + reach < 0 || centre.y + reach < 0 || centre.x - reach > screen.x ||
+        centre.y - reach > screen.y)
+      continue;  // wholly off screen
     AddQuad(settings.sprite, Rect{centre, {size, size}}, p.color, settings.sortingOrder);
   }
 }

@@ -59,7 +59,9 @@ class RenderList {
   void AddText(std::string_view text, Rect rect, float fontSize, Rgba color, TextAlign align);
 
  private:
-  void Collect(const SceneNode& node);
+  // Sprites are left out below a node whose cull circle is off screen.
+  void Collect(const SceneNode& node, bool spritesOff);
+  bool OffScreen(const SceneNode& node) const;
   DrawItem& Next(DrawKind kind);
   void AddSprite(const SpriteView& sprite, const Camera& camera);
   void AddParticles(const ParticleEmitter& emitter, const Camera& camera);
@@ -67,9 +69,15 @@ class RenderList {
   std::vector<DrawItem> items_;  // the first count_ are this frame's
   size_t count_ = 0;
   DrawLayer layer_ = DrawLayer::World;
-  std::vector<const SpriteView*> sprites_;
+  struct Sprite {
+    int sortingOrder;
+    const SpriteView* view;
+  };
+  std::vector<Sprite> sprites_;
   std::vector<const ParticleEmitter*> emitters_;
   std::vector<const UiElement*> ui_;
+  Vec2 viewMin_, viewMax_;  // the world rectangle on screen
+  float pixel_ = 0;         // one pixel in world units
 };
 
 }  // namespace gf

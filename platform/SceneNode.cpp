@@ -57,11 +57,14 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
 
   const int colliders = static_cast<int>(collidersBelow_);
   if (colliders) CountColliders(-colliders);
+  const int busy = static_cast<int>(busyEmittersBelow_);
+  if (busy) CountBusyEmitters(-busy);
   std::unique_ptr<SceneNode> self;
   DetachFromParent(self);
   parent_ = parent;
   parent->children_.push_back(std::move(self));
   if (colliders) CountColliders(colliders);
+  if (busy) CountBusyEmitters(busy);
   LinearChanged();
 
   if (keepWorld) {
@@ -120,6 +123,11 @@ Vec3 SceneNode::TransformPoint(Vec3 local) const {
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
+void SceneNode::TransformPoints(std::span<Vec3> points) const {
+  for (const SceneNode* n = this; n; n = n->parent_)
+    for (Vec3& p : points) p = n->localPosition_ + RotateZ(Scale(n->localScale_, p), n->localRotation_);
+}
+
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
   p = RotateZ(p - localPosition_, -localRotation_);
@@ -146,6 +154,11 @@ void SceneNode::LinearChanged() {
   if (linearDirty_) return;
   linearDirty_ = true;
   for (const auto& child : children_) child->LinearChanged();
+}
+
+void SceneNode::CountBusyEmitters(int delta) {
+  for (SceneNode* n = this; n; n = n->parent_)
+    n->busyEmittersBelow_ = static_cast<uint32_t>(static_cast<int>(n->busyEmittersBelow_) + delta);
 }
 
 void SceneNode::CountColliders(int delta) {

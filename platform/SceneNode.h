@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,7 +84,18 @@ class SceneNode final : public Object {
     return worldRotation_;
   }
   Vec3 TransformPoint(Vec3 local) const;
+  // TransformPoint of each point, to the last bit, in one walk up the chain.
+  void TransformPoints(std::span<Vec3> points) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Drawing. A node whose sprites (its own and its subtree's) all lie within
+  // this many of its local units from its origin: the render list passes
+  // them by while that circle is off screen. Particles below are drawn
+  // wherever they fly; no UI may sit below. Negative: no such promise.
+  void SetCullRadius(float radius) { cullRadius_ = radius; }
+  float CullRadius() const { return cullRadius_; }
+  // Emitters at or under this node with particles alive or a play running.
+  uint32_t BusyEmittersBelow() const { return busyEmittersBelow_; }
 
   // Activity.
   bool ActiveSelf() const { return activeSelf_; }
@@ -147,6 +159,8 @@ class SceneNode final : public Object {
   // Box colliders on this node and below, so that the physics refresh of a
   // moved node skips the parts of its subtree that have none.
   void CountColliders(int delta);
+  void CountBusyEmitters(int delta);
+  friend class Particles;
   friend class BoxCollider;
   friend class Physics;
 
@@ -167,6 +181,8 @@ class SceneNode final : public Object {
   uint32_t ownColliders_ = 0;
   const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   uint32_t collidersBelow_ = 0;  // this node's own included
+  uint32_t busyEmittersBelow_ = 0;
+  float cullRadius_ = -1;
   static constexpr uint32_t kNotMoved = UINT32_MAX;
   uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
 };

@@ -13,8 +13,14 @@ namespace gf {
 
 class SpriteView final : public Component {
  public:
-  SpriteView() { DisableUpdates(); }
-  explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) { DisableUpdates(); }
+  SpriteView() {
+    DisableUpdates();
+    DrawAs(Drawn::Sprite);
+  }
+  explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) {
+    DisableUpdates();
+    DrawAs(Drawn::Sprite);
+  }
 
   const std::string& Sprite() const { return sprite_; }
   void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }

@@ -78,6 +78,7 @@ class UiElement : public Component {
   explicit UiElement(const UiLayout& layout, bool raycastTarget = true, bool updates = false)
       : layout_(layout), raycastTarget_(raycastTarget) {
     if (!updates) DisableUpdates();
+    DrawAs(Drawn::Ui);
   }
 
   // Controls (buttons, sliders) receive the pointers that land on them or

@@ -132,11 +132,17 @@ else:
 EOF
   ); then
     taps=$(grep -c '^tap-cell' "$script" || true)
-    echo "level $n: ok, $taps taps, $verdict"
   else
     echo "level $n: $verdict" >&2
     exit 1
   fi
+  # A player who only taps where the hint points wins it, if it offers the hint.
+  if ! "$author" hint-play "$levels" --level "$i" > "$work/hints-$n.txt" 2> "$work/hints-$n.err"; then
+    echo "level $n: $(cat "$work/hints-$n.err")" >&2
+    exit 1
+  fi
+  hints=$(sed -n 's/.*: won by its hints, \([0-9]*\) presses.*/, won by \1 hints/p' "$work/hints-$n.txt")
+  echo "level $n: ok, $taps taps, $verdict$hints"
   exit 0
 fi
 
@@ -169,12 +175,6 @@ sort -t' ' -k2 -n "$work/report.txt"
 failed=0
 [ -f "$work/failed" ] && failed=$(wc -l < "$work/failed")
 
-# A player who only taps where the hint points wins every level that offers it.
-echo "check-levels: hint-play $levels"
-if ! "$author" hint-play "$levels" > "$work/hints.txt" 2> "$work/hints.err"; then
-  cat "$work/hints.err" >&2
-  failed=$((failed + $(grep -c . "$work/hints.err" || true)))
-fi
 if [ "$failed" -ne 0 ]; then
   echo "check-levels: $failed of $count levels failed" >&2
   exit 1

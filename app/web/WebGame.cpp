@@ -1,6 +1,7 @@
 // The game in a phone's browser: the same scene as the window's, on the web
 // backend, with the level pack and the font packed into the build, progress
 // in the page's storage, and window.grainfall for tests from outside.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -54,6 +55,13 @@ EM_JS(void, gf_page_failed, (const char* message), {
 gf::SafeArea SafeAreaNow(const gf::WebApp& app) {
   const auto [top, right, bottom, left] = app.SafeInsets();
   return {top, right, bottom, left};
+}
+
+// Sprites a little finer than the canvas shows them, for zooming in; no
+// finer, since every atlas pixel is drawn by code while the page waits.
+float AtlasPixelsPerUnit(gf::Vec2i canvas) {
+  const gf::Vec2 screen{static_cast<float>(canvas.x), static_cast<float>(canvas.y)};
+  return std::clamp(gf::Layout::For(screen).PixelsPerUnit() * 1.3f, 48.0f, 192.0f);
 }
 
 void Fail(const std::string& error) {
@@ -120,7 +128,7 @@ int main() {
     return 0;
   }
   web.app.SetBackdrop("background");
-  if (!web.app.LoadArt(gf::BuildSpriteAtlas(web.app.SuggestedPixelsPerUnit(), gf::WebRenderer::kGlyphRows),
+  if (!web.app.LoadArt(gf::BuildSpriteAtlas(AtlasPixelsPerUnit(web.app.CanvasPixels()), gf::WebRenderer::kGlyphRows),
                        error)) {
     Fail(error);
     return 0;

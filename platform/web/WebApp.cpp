@@ -121,13 +121,6 @@ std::array<float, 4> WebApp::SafeInsets() const {
   return insets;
 }
 
-float WebApp::SuggestedPixelsPerUnit() const {
-  // The reference shows 100 pixels per unit at 1920 high; a little finer
-  // than the screen shows them, for zooming in.
-  const float perUnit = 100.0f * static_cast<float>(canvas_.y) / 1920 * 1.3f;
-  return std::clamp(perUnit, 48.0f, 192.0f);
-}
-
 bool WebApp::LoadArt(SpriteAtlas atlas, std::string& error) {
   return renderer_.Init(std::move(atlas), settings_.fontPath, error);
 }

@@ -66,8 +66,6 @@ class WebApp final : public Backend {
   // The page's safe-area insets (notch, rounded corners, home bar) in
   // canvas pixels: top, right, bottom, left.
   std::array<float, 4> SafeInsets() const;
-  // Atlas pixels per world unit that suit the canvas.
-  float SuggestedPixelsPerUnit() const;
   void SetBackdrop(std::string sprite) { renderer_.SetBackdrop(std::move(sprite)); }
   bool LoadArt(SpriteAtlas atlas, std::string& error);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/Cell.h"
+#include "platform/RenderList.h"
 #include "tests/board/BoardFixture.h"
 
 namespace gf::testing {
@@ -180,6 +181,23 @@ TEST_F(LevelControllerTest, InitArrowsShowsOneArrowPerGroup) {
   EXPECT_EQ(a0.arrowSprite->WorldPosition(), a1.Node().WorldPosition());
   EXPECT_EQ(b0.arrowSprite->WorldPosition(),
             (b0.Node().WorldPosition() + b1.Node().WorldPosition()) * 0.5f);
+}
+
+TEST_F(LevelControllerTest, AGroupsArrowIsDrawnWhereverItsFirstCellIs) {
+  // A long run whose first cell is off screen while the arrow, at the run's
+  // centre, is on it.
+  MakeBoard(41, 1);
+  for (int x = 0; x < 41; ++x) AddCell(x, 0, ColorId::Blue, MoveDirection::Up, 1);
+  Finish();
+  engine.camera.position = {0, 0};
+  engine.camera.orthographicSize = 2;
+  engine.camera.screenSize = {100, 200};
+  RenderList list;
+  list.Build(engine.scene, engine.camera);
+  int arrows = 0;
+  for (const DrawItem& item : list.Items()) arrows += item.sprite == "arrow" ? 1 : 0;
+  EXPECT_EQ(arrows, 1);
+  EXPECT_LT(list.Size(), 41u) << "the cells far off screen are passed by";
 }
 
 }  // namespace

@@ -120,5 +120,45 @@ TEST_F(RenderListTest, TextKeepsItsRectAndParticlesSitBetweenWorldAndUi) {
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"cell", "late cell", "text:Level 1"}));
 }
 
+// The screen spans x in [-5, 5] and y in [-10, 10]. A node that promises
+// its sprites lie within its cull radius is passed by when that circle is
+// wholly off screen (a pixel or two to spare), its particles never.
+TEST_F(RenderListTest, OffScreenCullNodesLeaveOutTheirSpritesButNotTheirGrains) {
+  struct Case {
+    const char* name;
+    Vec3 at;
+    float scale;
+  };
+  const std::vector<Case> cases{
+      {"inside", {0, 0, 0}, 1},
+      {"reaching in", {5.9f, 0, 0}, 1},   // its circle reaches x = 4.9
+      {"scaled in", {-7, 9, 0}, 2.5f},    // radius 2.5 reaches x = -4.5
+      {"beyond", {6.1f, 0, 0}, 1},
+      {"below", {0, -11.5f, 0}, 1},
+      {"shrunk", {-5.4f, 0, 0}, 0.3f},
+  };
+  for (const Case& c : cases) {
+    SceneNode& node = engine.scene.CreateNode(c.name);
+    node.SetLocalPosition(c.at);
+    node.SetLocalScale(Vec3::One() * c.scale);
+    node.SetCullRadius(1);
+    node.CreateChild("piece").AddComponent<SpriteView>(c.name);
+  }
+  ParticleSettings settings;
+  settings.burstCount = 1;
+  settings.startSpeed = 0;
+  settings.sprite = "grain";
+  SceneNode& far = engine.scene.Root().Child(3).CreateChild("tap");
+  far.AddComponent<ParticleEmitter>(settings);  // idle: nothing to draw
+  SceneNode& sand = engine.scene.Root().Child(4).CreateChild("sand");
+  sand.SetWorldPosition({0, 0, 0});  // its grains fly on screen
+  sand.AddComponent<ParticleEmitter>(settings).Play();
+
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"inside", "reaching in", "scaled in", "grain"}));
+  engine.scene.Root().Child(4).SetLocalPosition({0, 0, 0});
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"inside", "reaching in", "scaled in", "below", "grain"}))
+      << "back on screen";
+}
+
 }  // namespace
 }  // namespace gf

@@ -1,0 +1,32 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gf {
+namespace {
+
+TEST(CommandLineTest, SafeAreaReadsTopRightBottomLeft) {
+  std::string error;
+  const auto cl = ParseCommandLine({"--headless", "--safe-area", "132,8,96,0"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->safeArea, (SafeArea{132, 8, 96, 0}));
+  EXPECT_EQ(ParseCommandLine({}, error)->safeArea, SafeArea{}) << "no insets by default";
+}
+
+TEST(CommandLineTest, BadSafeAreaIsOneClearError) {
+  for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "1,2,-3,4", "1,2,3,4x", "a,b,c,d", "1,,3,4", "1,2,3,99999"}) {
+    SCOPED_TRACE(bad);
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"--safe-area", bad}, error));
+    EXPECT_EQ(error, std::string("--safe-area wants four pixel counts T,R,B,L (0 to 16384), not '") + bad + "'");
+  }
+  std::string error;
+  EXPECT_FALSE(ParseCommandLine({"--safe-area"}, error));
+  EXPECT_EQ(error, "option --safe-area needs a value");
+}
+
+}  // namespace
+}  // namespace gf
