@@ -107,12 +107,22 @@ def plan(n):
     k["hard"] = peak
     if n < 150:
         k["difficulty"] = min(0.8, max(0.08, 0.12 + 0.62 * p + tooth))
+        if n >= 120 and tooth >= 0:
+            # The greedy player starts to lose too, on the way to the last stretch.
+            k["bounds"] = {"max-greedy": round(1.0 - 0.65 * (n - 120) / 30, 2)}
+            k["difficulty"] = max(k["difficulty"], 1 - (k["bounds"]["max-greedy"] + 0.1) / 2)
     else:
         # The last stretch: the random player nearly never wins, the greedy
         # one seldom; breathers give the greedy player a chance.
         k["difficulty"] = 0.97 if peak else 0.86 + tooth * 0.3
-        # Margins under the 5 % and 30 % asked, for the rate's own rollouts.
+        # Margins under the 5 % and 30 % asked, for the rate's own rollouts;
+        # a peak that the greedy player nearly never wins, and a breather
+        # after it that it often does.
         k["bounds"] = {"max-random": 0.03, "max-greedy": 0.25}
+        if peak:
+            k["bounds"]["max-greedy"] = 0.05
+        elif (n - 15) % 10 == 8:
+            k["bounds"]["min-greedy"] = 0.10
         k["colors"] = max(k["colors"], 6)
     return k
 
