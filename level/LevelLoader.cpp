@@ -87,7 +87,20 @@ class Reader {
       bool isObject = false;
       std::string key;
       std::size_t index = 0;
-      std::set<std::string> keys;
+      // Most objects have a handful of keys, where a list beats a tree; a
+      // big one moves them to the tree, so that no file can make this slow.
+      std::vector<std::string> keys;
+      std::set<std::string> manyKeys;
+      bool Add(const std::string& key) {
+        if (!manyKeys.empty()) return manyKeys.insert(key).second;
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) return false;
+        keys.push_back(key);
+        if (keys.size() > 16) {
+          manyKeys.insert(keys.begin(), keys.end());
+          keys.clear();
+        }
+        return true;
+      }
     };
     std::vector<Frame> stack;
     const auto pathOf = [&stack] {
@@ -101,12 +114,12 @@ class Reader {
     };
     const json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
       switch (event) {
-        case json::parse_event_t::object_start: stack.push_back({true, {}, 0, {}}); break;
-        case json::parse_event_t::array_start: stack.push_back({false, {}, 0, {}}); break;
+        case json::parse_event_t::object_start: stack.push_back({true, {}, 0, {}, {}}); break;
+        case json::parse_event_t::array_start: stack.push_back({false, {}, 0, {}, {}}); break;
         case json::parse_event_t::key: {
           Frame& frame = stack.back();
           frame.key = parsed.get<std::string>();
-          if (!frame.keys.insert(frame.key).second) Fail(pathOf(), "duplicate key");
+          if (!frame.Add(frame.key)) Fail(pathOf(), "duplicate key");
           break;
         }
         case json::parse_event_t::object_end:
@@ -170,12 +183,12 @@ class Reader {
   }
 
   float Float(const json& value, const std::string& path, double limit = FLT_MAX) const {
-    const std::string what = limit == FLT_MAX ? "a number"
-                                               : "a number from " + Number(-limit) + " to " +
-                                                     Number(limit);
     float number = 0;
     if (!value.is_number() || !ToFloat(value.get<double>(), limit, number))
-      Expected(path, what, value);
+      Expected(path,
+               limit == FLT_MAX ? "a number"
+                                : "a number from " + Number(-limit) + " to " + Number(limit),
+               value);
     return number;
   }
 
@@ -215,6 +228,15 @@ class Reader {
   const json& Array(const json& value, const std::string& path, const std::string& what) const {
     if (!value.is_array()) Expected(path, what, value);
     return value;
+  }
+
+  // A file's root holding `key` alone: an array, `what`, of at least `one`.
+  const json& RootList(const json& root, const char* key, const std::string& what,
+                       const std::string& one) const {
+    ExpectObject(root, "", {key});
+    const json& list = Array(Require(root, "", key), key, what);
+    if (list.empty()) Fail(key, "expected at least " + one + ", got an empty array");
+    return list;
   }
 
  private:
@@ -389,9 +411,11 @@ class BoardReader {
   // A cached index may lie outside the grid (it is kept, with a warning), but
   // not so far that stepping to a neighbour could overflow.
   int Index(const json& value, const std::string& path) const {
-    return r.Int(value, path, -LevelLoader::kMaxCellIndex, LevelLoader::kMaxCellIndex,
-                 "an integer from " + std::to_string(-LevelLoader::kMaxCellIndex) + " to " +
-                     std::to_string(LevelLoader::kMaxCellIndex));
+    // Made once: a board reads two of these a cell.
+    static const std::string what = "an integer from " +
+                                    std::to_string(-LevelLoader::kMaxCellIndex) + " to " +
+                                    std::to_string(LevelLoader::kMaxCellIndex);
+    return r.Int(value, path, -LevelLoader::kMaxCellIndex, LevelLoader::kMaxCellIndex, what);
   }
 
   TrayData ReadTray(const json& value, const std::string& path) const {
@@ -445,9 +469,7 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
                                       const std::optional<std::filesystem::path>& folder) {
   const Reader r(fileName);
   const json root = r.Parse(text);
-  r.ExpectObject(root, "", {"levels"});
-  const json& levels = r.Array(r.Require(root, "", "levels"), "levels", "an array of levels");
-  if (levels.empty()) r.Fail("levels", "expected at least one level, got an empty array");
+  const json& levels = r.RootList(root, "levels", "an array of levels", "one level");
 
   LevelList list;
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -505,9 +527,7 @@ CellLibrary LevelLoader::LoadCellLibrary(const std::filesystem::path& file) {
 CellLibrary LevelLoader::ParseCellLibrary(std::string_view text, const std::string& fileName) {
   const Reader r(fileName);
   const json root = r.Parse(text);
-  r.ExpectObject(root, "", {"colors"});
-  const json& colors = r.Array(r.Require(root, "", "colors"), "colors", "an array of colour entries");
-  if (colors.empty()) r.Fail("colors", "expected at least one colour entry, got an empty array");
+  const json& colors = r.RootList(root, "colors", "an array of colour entries", "one colour entry");
 
   CellLibrary library;
   for (std::size_t i = 0; i < colors.size(); ++i) {

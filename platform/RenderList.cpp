@@ -1,6 +1,8 @@
 #include "platform/RenderList.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -16,19 +18,20 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   sprites_.clear();
   emitters_.clear();
   ui_.clear();
+  FollowCamera(camera);
   pixel_ = 1 / camera.PixelsPerUnit();
   const Vec2 halfView = camera.screenSize * (0.5f * pixel_);
   viewMin_ = camera.position - halfView;
   viewMax_ = camera.position + halfView;
-  Collect(scene.Root(), false);
-  Collect(scene.PersistentRoot(), false);
+  Collect(scene.Root(), false, 0);
+  Collect(scene.PersistentRoot(), false, 0);
 
   layer_ = DrawLayer::World;
   // The order sits beside each sprite, so the sort never reaches into them.
   std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) {
     return a.sortingOrder < b.sortingOrder;
   });
-  for (const Sprite& sprite : sprites_) AddSprite(*sprite.view, camera);
+  for (const Sprite& sprite : sprites_) AddSprite(*sprite.view, camera, sprite.placedAt);
 
   layer_ = DrawLayer::Particles;
   std::stable_sort(emitters_.begin(), emitters_.end(),
@@ -44,8 +47,9 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
 }
 
 // Depth first, a node's components before its children: tree order.
-void RenderList::Collect(const SceneNode& node, bool spritesOff) {
+void RenderList::Collect(const SceneNode& node, bool spritesOff, uint64_t placedAt) {
   if (!node.ActiveSelf()) return;
+  placedAt = std::max(placedAt, node.PlacedAt());
   if (!spritesOff && node.CullRadius() >= 0) spritesOff = OffScreen(node);
   // An emitter with no particles and no play draws nothing.
   if (spritesOff && node.BusyEmittersBelow() == 0) return;
@@ -56,7 +60,7 @@ void RenderList::Collect(const SceneNode& node, bool spritesOff) {
       case Drawn::Sprite:
         if (!spritesOff) {
           const auto& sprite = static_cast<const SpriteView&>(c);
-          sprites_.push_back({sprite.SortingOrder(), &sprite});
+          sprites_.push_back({sprite.SortingOrder(), &sprite, placedAt});
         }
         break;
       case Drawn::Particles:
@@ -68,7 +72,19 @@ void RenderList::Collect(const SceneNode& node, bool spritesOff) {
       case Drawn::Nothing: break;
     }
   }
-  for (size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i), spritesOff);
+  for (size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i), spritesOff, placedAt);
+}
+
+void RenderList::FollowCamera(const Camera& camera) {
+  const auto same = [](Vec2 a, Vec2 b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  };
+  if (cameraKey_ != 0 && same(camera.position, camera_.position) &&
+      same(camera.screenSize, camera_.screenSize) &&
+      std::bit_cast<uint32_t>(camera.orthographicSize) == std::bit_cast<uint32_t>(camera_.orthographicSize))
+    return;
+  camera_ = camera;
+  cameraKey_ = ++cameraKeys_;
 }
 
 // Two pixels to spare, so that rounding never drops an edge on screen.
@@ -92,16 +108,24 @@ DrawItem& RenderList::Next(DrawKind kind) {
   return item;
 }
 
-void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera) {
-  const SceneNode& node = sprite.Node();
-  const Vec2 half = sprite.Size() * 0.5f;
-  const Vec2 local[4] = {
-      {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-  std::array<Vec3, 4> world{Vec3(local[0]), Vec3(local[1]), Vec3(local[2]), Vec3(local[3])};
-  node.TransformPoints(world);
-  std::array<Vec2, 4> corners;
-  for (int i = 0; i < 4; ++i) corners[i] = camera.WorldToScreenPoint(world[i]);
-  AddQuad(sprite.Sprite(), corners, sprite.Color(), sprite.SortingOrder());
+// Most sprites stand still from frame to frame: their corners are worked out
+// again only once their chain, their size or the camera has changed.
+void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera, uint64_t placedAt) {
+  SpriteView::ScreenCorners& kept = sprite.screen_;
+  const Vec2 size = sprite.Size();
+  if (kept.at == 0 || kept.at < placedAt || kept.camera != cameraKey_ ||
+      std::bit_cast<uint64_t>(kept.size) != std::bit_cast<uint64_t>(size)) {
+    const Vec2 half = size * 0.5f;
+    const Vec2 local[4] = {
+        {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    std::array<Vec3, 4> world{Vec3(local[0]), Vec3(local[1]), Vec3(local[2]), Vec3(local[3])};
+    sprite.Node().TransformPoints(world);
+    for (int i = 0; i < 4; ++i) kept.corners[i] = camera.WorldToScreenPoint(world[i]);
+    kept.size = size;
+    kept.at = SceneNode::PlacementClock();
+    kept.camera = cameraKey_;
+  }
+  AddQuad(sprite.Sprite(), kept.corners, sprite.Color(), sprite.SortingOrder());
   items_[count_ - 1].floats.assign(sprite.Floats().begin(), sprite.Floats().end());
 }
 

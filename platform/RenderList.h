@@ -60,10 +60,12 @@ class RenderList {
 
  private:
   // Sprites are left out below a node whose cull circle is off screen.
-  void Collect(const SceneNode& node, bool spritesOff);
+  // `placedAt`: the latest placement stamp of the node's parents.
+  void Collect(const SceneNode& node, bool spritesOff, uint64_t placedAt);
   bool OffScreen(const SceneNode& node) const;
   DrawItem& Next(DrawKind kind);
-  void AddSprite(const SpriteView& sprite, const Camera& camera);
+  void AddSprite(const SpriteView& sprite, const Camera& camera, uint64_t placedAt);
+  void FollowCamera(const Camera& camera);
   void AddParticles(const ParticleEmitter& emitter, const Camera& camera);
 
   std::vector<DrawItem> items_;  // the first count_ are this frame's
@@ -72,12 +74,18 @@ class RenderList {
   struct Sprite {
     int sortingOrder;
     const SpriteView* view;
+    uint64_t placedAt;  // the latest placement stamp of its node's chain
   };
   std::vector<Sprite> sprites_;
   std::vector<const ParticleEmitter*> emitters_;
   std::vector<const UiElement*> ui_;
   Vec2 viewMin_, viewMax_;  // the world rectangle on screen
   float pixel_ = 0;         // one pixel in world units
+  // A key for the camera as it stands, new whenever it changes and never
+  // shared by two lists, so that a sprite's kept corners are one camera's.
+  Camera camera_;
+  uint64_t cameraKey_ = 0;
+  inline static uint64_t cameraKeys_ = 0;
 };
 
 }  // namespace gf

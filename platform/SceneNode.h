@@ -94,6 +94,12 @@ class SceneNode final : public Object {
   // wherever they fly; no UI may sit below. Negative: no such promise.
   void SetCullRadius(float radius) { cullRadius_ = radius; }
   float CullRadius() const { return cullRadius_; }
+  // When this node's own transform or parent last changed, on a clock that
+  // only runs forward: whatever was worked out from a node's chain of
+  // parents after the latest of their stamps still holds.
+  uint64_t PlacedAt() const { return placedAt_; }
+  static uint64_t PlacementClock() { return placementClock_; }
+
   // Emitters at or under this node with particles alive or a play running.
   uint32_t BusyEmittersBelow() const { return busyEmittersBelow_; }
 
@@ -149,6 +155,7 @@ class SceneNode final : public Object {
   // Every transform setter reports here; the scene lists the node once until
   // its moved nodes are taken (the physics queries refresh only those).
   void TransformChanged() {
+    placedAt_ = ++placementClock_;
     if (movedSlot_ == kNotMoved) NoteMoved();
   }
   void NoteMoved();
@@ -185,6 +192,8 @@ class SceneNode final : public Object {
   float cullRadius_ = -1;
   static constexpr uint32_t kNotMoved = UINT32_MAX;
   uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
+  inline static uint64_t placementClock_ = 0;
+  uint64_t placedAt_ = ++placementClock_;
 };
 
 }  // namespace gf

@@ -109,11 +109,10 @@ int main() {
   static WebGame web;
   the = &web;
   std::string error;
-  if (!web.app.Open(error)) {
-    Fail(error);
-    return 0;
-  }
-
+  // The game and its atlas are made before WebGL is opened: the browser's
+  // first context of a visit can take a while to come up (the page starts it
+  // coming up off the main thread), and none of this needs it.
+  web.app.Resize();
   gf::GameOptions options;
   auto store = std::make_unique<gf::WebStore>("grainfall.store");
   if (store->MovedAside())
@@ -127,12 +126,21 @@ int main() {
     Fail(error);
     return 0;
   }
-  web.app.SetBackdrop("background");
-  if (!web.app.LoadArt(gf::BuildSpriteAtlas(AtlasPixelsPerUnit(web.app.CanvasPixels()), gf::WebRenderer::kGlyphRows),
-                       error)) {
+  gf::SpriteAtlas atlas = gf::BuildSpriteAtlas(AtlasPixelsPerUnit(web.app.CanvasPixels()), gf::WebRenderer::kGlyphRows);
+
+  const gf::Vec2i sized = web.app.CanvasPixels();
+  if (!web.app.Open(error)) {
     Fail(error);
     return 0;
   }
+  web.app.SetBackdrop("background");
+  if (!web.app.LoadArt(std::move(atlas), error)) {
+    Fail(error);
+    return 0;
+  }
+  // The page may have changed size while the game was made.
+  if (const gf::Vec2i now = web.app.CanvasPixels(); now != sized)
+    web.game->SetScreen({static_cast<float>(now.x), static_cast<float>(now.y)}, SafeAreaNow(web.app));
 
   gf::Engine& engine = web.game->GetEngine();
   gf::WebAppHooks hooks;

@@ -122,6 +122,13 @@ std::string Refusal(Kind kind, const std::string& text) {
 
 // ---- Refusals and defaults ------------------------------------------
 
+// An object of more keys than most, k0 to k19, and then `more`.
+std::string ManyKeysThen(const std::string& more) {
+  std::string text = "{";
+  for (int i = 0; i < 20; ++i) text += "\"k" + std::to_string(i) + "\": 0, ";
+  return text + more + "}";
+}
+
 TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
   const std::string cell = R"("position": [0, 0], "colorId": 1, "direction": 0)";
   const RefusalCase cases[] = {
@@ -132,6 +139,8 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
       {Kind::Board, R"({"width": NaN})",
        "f.json: line 1, column 11 (byte 10): invalid JSON: syntax error..."},
       {Kind::Board, R"({"width": 1, "width": 2})", "f.json: width: duplicate key"},
+      {Kind::Board, ManyKeysThen(R"("k3": 0)"), "f.json: k3: duplicate key"},
+      {Kind::Board, ManyKeysThen(R"("k20": 0, "k20": 1)"), "f.json: k20: duplicate key"},
       {Kind::Board, "{\"cells\": [{" + cell + "}, {\"colorId\": 1, \"colorId\": 2}]}",
        "f.json: cells[1].colorId: duplicate key"},
       {Kind::Board, "[]", "f.json: top level: expected an object, got an array"},

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -61,6 +64,47 @@ TEST_F(RenderListTest, InactiveNodesAndDisabledSpritesAreLeftOut) {
   window.SetActive(false);
   engine.scene.CreateNode("shown").AddComponent<SpriteView>("shown");
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"shown"}));
+}
+
+// A list built again keeps a still sprite's corners; every change that
+// moves them must reach it, however high up the chain it happens.
+TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
+  SceneNode& grand = engine.scene.CreateNode("grand");
+  SceneNode& parent = grand.CreateChild("parent");
+  SceneNode& other = engine.scene.CreateNode("other");
+  other.SetLocalPosition({-3, 1, 0});
+  SpriteView& sprite = parent.CreateChild("cell").AddComponent<SpriteView>("tile");
+  // Worked out afresh, the way a list with nothing kept does.
+  const auto expectedCorners = [&] {
+    const Vec2 h = sprite.Size() * 0.5f;
+    std::array<Vec3, 4> world{Vec3(-h.x, -h.y, 0), Vec3(h.x, -h.y, 0), Vec3(h.x, h.y, 0),
+                              Vec3(-h.x, h.y, 0)};
+    sprite.Node().TransformPoints(world);
+    std::array<Vec2, 4> out;
+    for (int i = 0; i < 4; ++i) out[i] = engine.camera.WorldToScreenPoint(world[i]);
+    return out;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"nothing", [] {}},
+      {"grandparent moves", [&] { grand.SetLocalPosition({2, -1, 0}); }},
+      {"grandparent turns", [&] { grand.SetLocalRotation(30); }},
+      {"parent scales", [&] { parent.SetLocalScale({2, 0.5f, 1}); }},
+      {"sprite resized", [&] { sprite.SetSize({0.5f, 2}); }},
+      {"camera moves", [&] { engine.camera.position = {1, 1}; }},
+      {"camera zooms", [&] { engine.camera.orthographicSize = 5; }},
+      {"parent changes parent", [&] { parent.SetParent(&other, false); }},
+      {"new parent moves", [&] { other.SetLocalPosition({4, 4, 0}); }},
+  };
+  for (const auto& [name, change] : changes) {
+    change();
+    list.Build(engine.scene, engine.camera);
+    const auto kept = list.Items()[0].corners;
+    const auto expected = expectedCorners();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(kept[i].x, expected[i].x) << name << ", corner " << i;
+      EXPECT_EQ(kept[i].y, expected[i].y) << name << ", corner " << i;
+    }
+  }
 }
 
 TEST_F(RenderListTest, QuadCornersFollowTheWorldTransformThroughTheCamera) {
