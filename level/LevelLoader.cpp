@@ -230,6 +230,15 @@ class Reader {
     return value;
   }
 
+  // A file's root holding `key` alone: an array, `what`, of at least `one`.
+  const json& RootList(const json& root, const char* key, const std::string& what,
+                       const std::string& one) const {
+    ExpectObject(root, "", {key});
+    const json& list = Array(Require(root, "", key), key, what);
+    if (list.empty()) Fail(key, "expected at least " + one + ", got an empty array");
+    return list;
+  }
+
  private:
   // A finite number that fits a float once rounded. Values just past FLT_MAX
   // that round to it are kept, so whatever the board writer saves reads back.
@@ -465,9 +474,7 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
                                       Boards boards) {
   const Reader r(fileName);
   const json root = r.Parse(text);
-  r.ExpectObject(root, "", {"levels"});
-  const json& levels = r.Array(r.Require(root, "", "levels"), "levels", "an array of levels");
-  if (levels.empty()) r.Fail("levels", "expected at least one level, got an empty array");
+  const json& levels = r.RootList(root, "levels", "an array of levels", "one level");
 
   LevelList list;
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -536,9 +543,7 @@ CellLibrary LevelLoader::LoadCellLibrary(const std::filesystem::path& file) {
 CellLibrary LevelLoader::ParseCellLibrary(std::string_view text, const std::string& fileName) {
   const Reader r(fileName);
   const json root = r.Parse(text);
-  r.ExpectObject(root, "", {"colors"});
-  const json& colors = r.Array(r.Require(root, "", "colors"), "colors", "an array of colour entries");
-  if (colors.empty()) r.Fail("colors", "expected at least one colour entry, got an empty array");
+  const json& colors = r.RootList(root, "colors", "an array of colour entries", "one colour entry");
 
   CellLibrary library;
   for (std::size_t i = 0; i < colors.size(); ++i) {
