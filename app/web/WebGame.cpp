@@ -33,6 +33,7 @@ struct WebGame {
   std::unique_ptr<gf::Driver> driver;
   std::string reply;
   std::string boardErrorShown;
+  bool devicesPending = false;
 };
 
 WebGame* the = nullptr;
@@ -156,15 +157,22 @@ int main() {
 
   gf::Engine& engine = web.game->GetEngine();
   gf::WebAppHooks hooks;
+  // Sound and vibration come in at the start of the second frame, just where
+  // they came before (after the first), but the first frame is shown without
+  // waiting on the page's audio coming up.
   hooks.frame = [](float dt, std::vector<gf::Touch> touches) {
+    if (the->devicesPending) {
+      the->devicesPending = false;
+      the->app.AttachDevices(the->game->GetEngine());
+    }
     the->game->Frame(dt, std::move(touches));
     ReportBoardError(*the);
   };
   hooks.wheel = [](float notches) { gf::WheelZoom(*the->game, notches); };
   hooks.pause = [&engine] { gf::PressPauseOrResume(engine); };
   hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };
-  hooks.firstFrame = [&engine] {
-    the->app.AttachDevices(engine);
+  hooks.firstFrame = [] {
+    the->devicesPending = true;
     gf_page_started();
   };
   const gf::Vec2i screen = web.app.CanvasPixels();
