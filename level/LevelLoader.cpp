@@ -230,6 +230,15 @@ class Reader {
     return value;
   }
 
+  // A file's root holding `key` alone: an array, `what`, of at least `one`.
+  const json& RootList(const json& root, const char* key, const std::string& what,
+                       const std::string& one) const {
+    ExpectObject(root, "", {key});
+    const json& list = Array(Require(root, "", key), key, what);
+    if (list.empty()) Fail(key, "expected at least " + one + ", got an empty array");
+    return list;
+  }
+
  private:
   // A finite number that fits a float once rounded. Values just past FLT_MAX
   // that round to it are kept, so whatever the board writer saves reads back.
@@ -287,12 +296,16 @@ class Reader {
 
 // ---- Files and colours ----------------------------------------------
 
-std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
+void CheckReadable(const std::filesystem::path& file, const std::string& context) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
     throw LevelFileError(context + "cannot read " + file.string() + ": no such file");
   if (!std::filesystem::is_regular_file(file, ec))
     throw LevelFileError(context + "cannot read " + file.string() + ": not a regular file");
+}
+
+std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
+  CheckReadable(file, context);
   // In one read: the pack is read at every start, by every test and tool.
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   const std::streamoff size = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
@@ -452,17 +465,16 @@ class BoardReader {
 
 // ---- The level list -------------------------------------------------
 
-LevelList LevelLoader::LoadLevelList(const std::filesystem::path& file) {
-  return ParseLevelList(ReadFile(file, ""), file.string(), file.parent_path());
+LevelList LevelLoader::LoadLevelList(const std::filesystem::path& file, Boards boards) {
+  return ParseLevelList(ReadFile(file, ""), file.string(), file.parent_path(), boards);
 }
 
 LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& fileName,
-                                      const std::optional<std::filesystem::path>& folder) {
+                                      const std::optional<std::filesystem::path>& folder,
+                                      Boards boards) {
   const Reader r(fileName);
   const json root = r.Parse(text);
-  r.ExpectObject(root, "", {"levels"});
-  const json& levels = r.Array(r.Require(root, "", "levels"), "levels", "an array of levels");
-  if (levels.empty()) r.Fail("levels", "expected at least one level, got an empty array");
+  const json& levels = r.RootList(root, "levels", "an array of levels", "one level");
 
   LevelList list;
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -477,8 +489,13 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
       if (!folder) r.Fail(boardPath, "expected an inline board here, got a board file path");
       // Relative to the list's own folder, wherever the game was started from.
       const std::filesystem::path boardFile = *folder / board.get<std::string>();
-      level.levelTemplate = ParseBoard(ReadFile(boardFile, fileName + ": " + boardPath + ": "),
-                                       boardFile.string());
+      const std::string context = fileName + ": " + boardPath + ": ";
+      if (boards == Boards::OnLoad) {
+        CheckReadable(boardFile, context);
+        level.pendingBoard = boardFile.string();
+      } else {
+        level.levelTemplate = ParseBoard(ReadFile(boardFile, context), boardFile.string());
+      }
     } else if (board.is_object()) {
       level.levelTemplate = BoardReader(r, warnings).Read(board, boardPath);
     } else {
@@ -504,6 +521,12 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
 
 // ---- Boards and the colour library ----------------------------------
 
+void LevelLoader::ReadPendingBoard(LevelData& level) {
+  if (level.pendingBoard.empty()) return;
+  level.levelTemplate = LoadBoard(level.pendingBoard);
+  level.pendingBoard.clear();
+}
+
 BoardData LevelLoader::LoadBoard(const std::filesystem::path& file) {
   return ParseBoard(ReadFile(file, ""), file.string());
 }
@@ -520,9 +543,7 @@ CellLibrary LevelLoader::LoadCellLibrary(const std::filesystem::path& file) {
 CellLibrary LevelLoader::ParseCellLibrary(std::string_view text, const std::string& fileName) {
   const Reader r(fileName);
   const json root = r.Parse(text);
-  r.ExpectObject(root, "", {"colors"});
-  const json& colors = r.Array(r.Require(root, "", "colors"), "colors", "an array of colour entries");
-  if (colors.empty()) r.Fail("colors", "expected at least one colour entry, got an empty array");
+  const json& colors = r.RootList(root, "colors", "an array of colour entries", "one colour entry");
 
   CellLibrary library;
   for (std::size_t i = 0; i < colors.size(); ++i) {

@@ -1,9 +1,9 @@
 #include "platform/RenderList.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
@@ -12,6 +12,19 @@
 #include "platform/UiElement.h"
 
 namespace gf {
+namespace {
+
+// A value's bytes as an integer, for exact comparison (std::bit_cast is
+// missing from the browser build's C++ library).
+template <typename To, typename From>
+To Bits(const From& value) {
+  static_assert(sizeof(To) == sizeof(From));
+  To bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
 
 void RenderList::Build(Scene& scene, const Camera& camera) {
   count_ = 0;
@@ -80,11 +93,11 @@ void RenderList::Collect(const SceneNode& node, bool spritesOff, uint64_t placed
 
 bool RenderList::FollowCamera(const Camera& camera) {
   const auto same = [](Vec2 a, Vec2 b) {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    return Bits<uint64_t>(a) == Bits<uint64_t>(b);
   };
   if (hasCamera_ && same(camera.position, camera_.position) &&
       same(camera.screenSize, camera_.screenSize) &&
-      std::bit_cast<uint32_t>(camera.orthographicSize) == std::bit_cast<uint32_t>(camera_.orthographicSize))
+      Bits<uint32_t>(camera.orthographicSize) == Bits<uint32_t>(camera_.orthographicSize))
     return false;
   camera_ = camera;
   hasCamera_ = true;
@@ -120,8 +133,7 @@ void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera, uint6
   }
   KeptCorners& kept = kept_[slot];
   const Vec2 size = sprite.Size();
-  if (kept.at == 0 || kept.at < placedAt ||
-      std::bit_cast<uint64_t>(kept.size) != std::bit_cast<uint64_t>(size)) {
+  if (kept.at == 0 || kept.at < placedAt || Bits<uint64_t>(kept.size) != Bits<uint64_t>(size)) {
     const Vec2 half = size * 0.5f;
     const Vec2 local[4] = {
         {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};

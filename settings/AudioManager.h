@@ -8,25 +8,18 @@
 #include "platform/AudioSource.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "settings/SoundBank.h"
 
 namespace gf {
 
-class AudioManager final : public Component {
+// Designer-set: the clips, by their use (the bank), and the three sources.
+class AudioManager final : public Component, public SoundBank {
  public:
   static inline AudioManager* Instance = nullptr;
 
-  // Designer-set.
   Ref<AudioSource> musicSource;
   Ref<AudioSource> sfxSource;
   Ref<AudioSource> sandSource;
-  AudioClipRef gameplayMusic;
-  std::vector<AudioClipRef> tapSounds;
-  AudioClipRef moveSound;
-  AudioClipRef sandSound;
-  AudioClipRef winSound;
-  AudioClipRef loseSound;
-  std::vector<AudioClipRef> slotTopSounds;
-  std::vector<AudioClipRef> priseSounds;
 
   // The sand effect sounded less than kSandLock seconds ago (real time).
   bool isSand = false;

@@ -20,14 +20,7 @@ AudioManager& InstantiateAudioManager(Scene& scene, const SoundBank& clips, cons
   audio.musicSource = &music;
   audio.sfxSource = &sfx;
   audio.sandSource = &sand;
-  audio.gameplayMusic = clips.gameplayMusic;
-  audio.tapSounds = clips.tapSounds;
-  audio.moveSound = clips.moveSound;
-  audio.sandSound = clips.sandSound;
-  audio.winSound = clips.winSound;
-  audio.loseSound = clips.loseSound;
-  audio.slotTopSounds = clips.slotTopSounds;
-  audio.priseSounds = clips.priseSounds;
+  static_cast<SoundBank&>(audio) = clips;
   node.SetActive(true);
   return audio;
 }

@@ -44,6 +44,13 @@ std::string Pixel(float v) { return std::to_string(static_cast<int>(std::lround(
 
 std::string IndexText(Vec2i i) { return "(" + std::to_string(i.x) + ", " + std::to_string(i.y) + ")"; }
 
+// The game on the level list at `levelsPath`; null with the reason in `error`.
+std::unique_ptr<Game> OpenGame(const std::string& levelsPath, std::string& error) {
+  GameOptions options;
+  options.levelsPath = levelsPath;
+  return Game::Create(std::move(options), error);
+}
+
 // ---- A run of the game ----
 
 class Run {
@@ -214,6 +221,16 @@ class Run {
 
   // ---- Taps and hints ----
 
+  // The first frame loads the stored level (the first); then the level
+  // itself, what its tutorial asks first, and its cells.
+  bool Open(int levelIndex) {
+    if (!Line("frames 1")) return false;
+    if (levelIndex != 0 && !Line("load " + std::to_string(levelIndex))) return false;
+    if (!Prelude(levelIndex)) return false;
+    MapCells();
+    return true;
+  }
+
   // What the tutorial asks before the board takes taps.
   bool Prelude(int levelIndex) {
     if (levelIndex == TutorialManager::kRestartLevel) {
@@ -334,20 +351,10 @@ class Run {
 GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
                                 const std::vector<int>& taps) {
   GameCheckResult result;
-  std::string error;
-  GameOptions options;
-  options.levelsPath = levelsPath;
-  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
-  if (!game) {
-    result.failure = error;
-    return result;
-  }
+  std::unique_ptr<Game> game = OpenGame(levelsPath, result.failure);
+  if (!game) return result;
   Run run(*game, model, result);
-  // The first frame loads the stored level (the first); then the level itself.
-  if (!run.Line("frames 1")) return result;
-  if (levelIndex != 0 && !run.Line("load " + std::to_string(levelIndex))) return result;
-  if (!run.Prelude(levelIndex)) return result;
-  run.MapCells();
+  if (!run.Open(levelIndex)) return result;
   if (static_cast<int>(run.Cells().size()) != model.CellCount()) {
     run.Fail("the game built " + std::to_string(run.Cells().size()) + " cells, the file holds " +
              std::to_string(model.CellCount()));
@@ -399,14 +406,8 @@ GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, c
 HintRunResult GameCheck::PlayByHints(const std::string& levelsPath, int levelIndex) {
   HintRunResult hints;
   GameCheckResult result;
-  std::string error;
-  GameOptions options;
-  options.levelsPath = levelsPath;
-  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
-  if (!game) {
-    hints.failure = error;
-    return hints;
-  }
+  std::unique_ptr<Game> game = OpenGame(levelsPath, hints.failure);
+  if (!game) return hints;
   const auto& levels = game->Levels().levels;
   if (levelIndex < 0 || levelIndex >= static_cast<int>(levels.size())) {
     hints.failure = "no level " + std::to_string(levelIndex) + " in the list";
@@ -425,10 +426,7 @@ HintRunResult GameCheck::PlayByHints(const std::string& levelsPath, int levelInd
     hints.script = result.script;
     return hints;
   };
-  if (!run.Line("frames 1")) return finish();
-  if (levelIndex != 0 && !run.Line("load " + std::to_string(levelIndex))) return finish();
-  if (!run.Prelude(levelIndex)) return finish();
-  run.MapCells();
+  if (!run.Open(levelIndex)) return finish();
   const int most = 4 * model->CellCount() + 10;
   while (run.Manager().IsGame()) {
     if (hints.hints >= most) {

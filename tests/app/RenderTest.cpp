@@ -36,6 +36,29 @@ struct Rgb8 {
   int r, g, b;
 };
 
+// A frame drawn offscreen once the driver has run `script` on a game with
+// `options` on the test screen, and the dump that goes with it.
+struct Shot {
+  nlohmann::json dump;
+  std::vector<uint8_t> rgba;
+  float unit = 0;  // a board cell's size in pixels
+};
+
+void Take(SdlOffscreen& renderer, GameOptions options, const std::string& script, Shot& shot) {
+  std::string error;
+  options.screen = kScreen;
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  Driver driver(*game, {1.0f / 60, &renderer});
+  std::ostringstream out;
+  ASSERT_TRUE(driver.Execute(script, out, error)) << error;
+  shot.dump = driver.Dump();
+  Engine& engine = game->GetEngine();
+  shot.unit = engine.camera.PixelsPerUnit() * shot.dump["map"]["scale"].get<float>();
+  renderer.Render(engine.scene, engine.camera);
+  ASSERT_TRUE(renderer.ReadPixels(shot.rgba, error)) << error;
+}
+
 Rgb8 PixelAt(const std::vector<uint8_t>& rgba, Vec2 screen) {
   const int x = static_cast<int>(screen.x), y = kScreen.y - 1 - static_cast<int>(screen.y);
   const size_t i = static_cast<size_t>((y * kScreen.x + x) * 4);
@@ -44,31 +67,20 @@ Rgb8 PixelAt(const std::vector<uint8_t>& rgba, Vec2 screen) {
 
 TEST(RenderTest, TheFirstLevelShowsEachTileInItsColourWhereTheDumpPutsIt) {
   std::string error;
-  GameOptions options;
-  options.screen = kScreen;
-  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
-  ASSERT_TRUE(game) << error;
   std::unique_ptr<SdlOffscreen> renderer = OpenRenderer(error);
   if (!renderer) GTEST_SKIP() << "no SDL renderer here: " << error;
-
-  Driver driver(*game, {1.0f / 60, renderer.get()});
-  std::ostringstream out;
-  ASSERT_TRUE(driver.Execute("wait 3", out, error)) << error;
-  const nlohmann::json dump = driver.Dump();
-  Engine& engine = game->GetEngine();
-  renderer->Render(engine.scene, engine.camera);
-  std::vector<uint8_t> rgba;
-  ASSERT_TRUE(renderer->ReadPixels(rgba, error)) << error;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(Take(*renderer, {}, "wait 3", shot));
 
   const CellLibrary library = LevelLoader().LoadCellLibrary(Game::ShippedColorsPath());
   // A third of a cell down and left of the centre: off any group's arrow.
-  const float offset = engine.camera.PixelsPerUnit() * dump["map"]["scale"].get<float>() / 3;
+  const float offset = shot.unit / 3;
   int checked = 0;
-  for (const nlohmann::json& cell : dump["cells"]) {
+  for (const nlohmann::json& cell : shot.dump["cells"]) {
     if (cell["state"] != "idle") continue;
     const Vec2 at{cell["screen"][0].get<float>() - offset, cell["screen"][1].get<float>() - offset};
     const Rgba want = library.Get(static_cast<ColorId>(cell["colorId"].get<int>())).color;
-    const Rgb8 got = PixelAt(rgba, at);
+    const Rgb8 got = PixelAt(shot.rgba, at);
     // The body is its colour, shaded by a tenth at its rim.
     for (auto [channel, wanted] : {std::pair{got.r, want.r}, {got.g, want.g}, {got.b, want.b}})
       EXPECT_NEAR(channel, wanted * 255 * 0.9, 0.06 * 255) << cell["name"];
@@ -85,27 +97,17 @@ TEST(RenderTest, TilesShowTheirSymbolOnlyWithTheSwitchOn) {
   std::string error;
   std::unique_ptr<SdlOffscreen> renderer = OpenRenderer(error);
   if (!renderer) GTEST_SKIP() << "no SDL renderer here: " << error;
-  std::vector<uint8_t> shot[2];
-  nlohmann::json dump;
-  float unit = 0;
+  Shot shot[2];
   for (const bool on : {false, true}) {
     auto store = std::make_unique<MemoryKeyValueStore>();
     store->SetInt("LEVEL_INDEX", 20);  // a board of many colours, no tutorial on it
     if (on) store->SetInt("symbols_enabled", 1);
     GameOptions options;
-    options.screen = kScreen;
     options.store = std::move(store);
-    std::unique_ptr<Game> game = Game::Create(std::move(options), error);
-    ASSERT_TRUE(game) << error;
-    Driver driver(*game, {1.0f / 60, renderer.get()});
-    std::ostringstream out;
-    ASSERT_TRUE(driver.Execute("wait 3", out, error)) << error;
-    dump = driver.Dump();
-    Engine& engine = game->GetEngine();
-    unit = engine.camera.PixelsPerUnit() * dump["map"]["scale"].get<float>();
-    renderer->Render(engine.scene, engine.camera);
-    ASSERT_TRUE(renderer->ReadPixels(shot[on], error)) << error;
+    ASSERT_NO_FATAL_FAILURE(Take(*renderer, std::move(options), "wait 3", shot[on]));
   }
+  const nlohmann::json& dump = shot[1].dump;
+  const float unit = shot[1].unit;
 
   const CellTemplateSettings cellTemplate;
   const int half = static_cast<int>(unit * 0.12f);
@@ -119,7 +121,7 @@ TEST(RenderTest, TilesShowTheirSymbolOnlyWithTheSwitchOn) {
     for (int dy = -half; dy <= half; ++dy)
       for (int dx = -half; dx <= half; ++dx) {
         const Vec2 at = corner + Vec2{static_cast<float>(dx), static_cast<float>(dy)};
-        const Rgb8 p = PixelAt(shot[1], at), q = PixelAt(shot[0], at);
+        const Rgb8 p = PixelAt(shot[1].rgba, at), q = PixelAt(shot[0].rgba, at);
         dark = dark || std::max({p.r, p.g, p.b}) < 45;
         bright = bright || std::min({p.r, p.g, p.b}) > 215;
         if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 120) ++changed;
@@ -204,27 +206,18 @@ double Overlap(const std::set<std::pair<int, int>>& a, const std::set<std::pair<
 // drew Left and Right as Up and Down.
 TEST(RenderTest, EachArrowPointsItsWay) {
   std::string error;
-  GameOptions options;
-  options.screen = kScreen;
-  options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/driver/arrows.json";
-  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
-  ASSERT_TRUE(game) << error;
   std::unique_ptr<SdlOffscreen> renderer = OpenRenderer(error);
   if (!renderer) GTEST_SKIP() << "no SDL renderer here: " << error;
-  Driver driver(*game, {1.0f / 60, renderer.get()});
-  std::ostringstream out;
-  ASSERT_TRUE(driver.Execute("frames 10", out, error)) << error;
-  const nlohmann::json dump = driver.Dump();
-  Engine& engine = game->GetEngine();
-  renderer->Render(engine.scene, engine.camera);
-  std::vector<uint8_t> rgba;
-  ASSERT_TRUE(renderer->ReadPixels(rgba, error)) << error;
+  GameOptions options;
+  options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/driver/arrows.json";
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(Take(*renderer, std::move(options), "frames 10", shot));
 
-  const int half = static_cast<int>(engine.camera.PixelsPerUnit() * dump["map"]["scale"].get<float>() * 0.4f);
+  const int half = static_cast<int>(shot.unit * 0.4f);
   std::map<int, std::set<std::pair<int, int>>> masks;
-  for (const nlohmann::json& cell : dump["cells"])
+  for (const nlohmann::json& cell : shot.dump["cells"])
     masks[cell["direction"].get<int>()] =
-        ArrowMask(rgba, {cell["screen"][0].get<float>(), cell["screen"][1].get<float>()}, half);
+        ArrowMask(shot.rgba, {cell["screen"][0].get<float>(), cell["screen"][1].get<float>()}, half);
   ASSERT_EQ(masks.size(), 4u);
   const auto& up = masks[0];
   ASSERT_GT(up.size(), 50u) << "no arrow drawn";

@@ -17,6 +17,8 @@ struct StepsCase {
   std::vector<int> steps;
 };
 
+void PrintTo(const StepsCase& c, std::ostream* os) { *os << c.name; }
+
 class VibrationStepsTest : public testing::TestWithParam<StepsCase> {};
 
 TEST_P(VibrationStepsTest, AlternateOnAndOffFromTheStart) {

@@ -20,6 +20,8 @@ struct RaterCase {
   double randomLow, randomHigh, greedyLow, greedyHigh;
 };
 
+void PrintTo(const RaterCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelRaterTest : public ::testing::TestWithParam<RaterCase> {};
 
 // Blue fills the only shown form and brings in red's; red first finds no
