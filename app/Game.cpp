@@ -36,8 +36,9 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   try {
     game->library_ = loader.LoadCellLibrary(options.colorsPath.empty() ? ShippedColorsPath()
                                                                        : options.colorsPath);
-    game->levels_ = loader.LoadLevelList(options.levelsPath.empty() ? ShippedLevelsPath()
-                                                                    : options.levelsPath);
+    game->levels_ = loader.LoadLevelList(
+        options.levelsPath.empty() ? ShippedLevelsPath() : options.levelsPath,
+        options.boardsOnLoad ? LevelLoader::Boards::OnLoad : LevelLoader::Boards::WithList);
   } catch (const LevelFileError& e) {
     error = e.what();
     return nullptr;

@@ -26,6 +26,10 @@ struct GameOptions {
   Vec2i screen{1080, 1920};
   SafeArea safeArea;
   uint64_t seed = 1;
+  // Each board file is read when its level is first loaded, not all at start
+  // (the browser's start then waits on one board, not the pack); a refused
+  // board shows in BoardError() at that load.
+  bool boardsOnLoad = false;
 };
 
 class Game {

@@ -6,6 +6,7 @@
 #include "board/LevelController.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
+#include "level/LevelLoader.h"
 #include "platform/Engine.h"
 #include "platform/UiLabel.h"
 #include "settings/AudioManager.h"
@@ -33,16 +34,24 @@ void GameManager::Start() {
 }
 
 void GameManager::LoadLevel(int requestedIndex) {
+  LevelData* data = nullptr;
+  int index = 0;
+  if (levelList && !levelList->levels.empty()) {  // the loader refuses an empty list
+    const int last = static_cast<int>(levelList->levels.size()) - 1;
+    index = requestedIndex < 0 ? 0 : std::min(requestedIndex, last);
+    data = &levelList->levels[static_cast<size_t>(index)];
+    // A refused board changes nothing: the level in play and the stored progress stay.
+    if (!ReadBoard(*data)) return;
+  }
+
   Engine& engine = Engine::Get();
   engine.tweens.KillAll();
   isGame_ = false;
   engine.clock.timeScale = 1;
   ClearLevel();
-  if (!levelList || levelList->levels.empty()) return;  // the loader refuses an empty list
-
-  const int last = static_cast<int>(levelList->levels.size()) - 1;
-  levelIndex_ = requestedIndex < 0 ? 0 : std::min(requestedIndex, last);
-  currentData_ = &levelList->levels[static_cast<size_t>(levelIndex_)];
+  if (!data) return;
+  levelIndex_ = index;
+  currentData_ = data;
 
   SceneNode* parent = levelParent.Get();
   LevelController& board = InstantiateBoard(parent ? *parent : engine.scene.Root(), *currentData_,
@@ -87,6 +96,19 @@ void GameManager::CheckStalled() {
       Lose(FormsManager::kImmediateLoseDelay, LoseReason::NoMoves);
       return;
   }
+}
+
+bool GameManager::ReadBoard(LevelData& level) {
+  if (level.pendingBoard.empty()) return true;
+  LevelLoader loader;
+  try {
+    loader.ReadPendingBoard(level);
+  } catch (const LevelFileError& e) {
+    boardError_ = e.what();
+    return false;
+  }
+  for (const std::string& warning : loader.Warnings()) Engine::Get().log.Warning(warning);
+  return true;
 }
 
 void GameManager::ClearLevel() {

@@ -23,8 +23,8 @@ class GameManager final : public Component {
  public:
   static inline GameManager* Instance = nullptr;
 
-  // Designer-set.
-  const LevelList* levelList = nullptr;
+  // Designer-set. Not const: a level's board may be read at its first load.
+  LevelList* levelList = nullptr;
   const CellLibrary* cellLibrary = nullptr;
   Ref<SceneNode> levelParent;
   Ref<SceneNode> hardLevel;
@@ -56,6 +56,9 @@ class GameManager final : public Component {
   LevelController* CurrentLevel() const;
   // What the level label shows now.
   const std::string& LevelLabel() const { return levelLabel_; }
+  // Why the last level asked for could not be loaded: its board file, read
+  // at that load, was refused (empty when every load has worked).
+  const std::string& BoardError() const { return boardError_; }
 
   // The furthest level reached, 0-based: never lowered by going back.
   int LevelMax() const;
@@ -72,6 +75,7 @@ class GameManager final : public Component {
 
  private:
   void ClearLevel();
+  bool ReadBoard(LevelData& level);
   void ShowHardLevelWindow();
   void RaiseLevelMax(int reached);
   // A level in play where nothing moves and no group's way is clear would
@@ -88,6 +92,7 @@ class GameManager final : public Component {
   // another move begins there is no stall to look for.
   int movesWhenFree_ = -1;
   std::string levelLabel_;
+  std::string boardError_;
 };
 
 // "Level {0}" with {0} the level's number counted from 1.

@@ -46,6 +46,9 @@ struct BoardData {
 struct LevelData {
   // The board this level instantiates.
   BoardData levelTemplate;
+  // The board file still to read into `levelTemplate`, when the list was read
+  // with its boards left for their levels' first loads; empty once read.
+  std::string pendingBoard;
   Vec3 formsPosition;
   Vec3 bufferPosition;
   int bufferSlotsCount = 6;

@@ -296,12 +296,16 @@ class Reader {
 
 // ---- Files and colours ----------------------------------------------
 
-std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
+void CheckReadable(const std::filesystem::path& file, const std::string& context) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
     throw LevelFileError(context + "cannot read " + file.string() + ": no such file");
   if (!std::filesystem::is_regular_file(file, ec))
     throw LevelFileError(context + "cannot read " + file.string() + ": not a regular file");
+}
+
+std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
+  CheckReadable(file, context);
   // In one read: the pack is read at every start, by every test and tool.
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   const std::streamoff size = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
@@ -461,12 +465,13 @@ class BoardReader {
 
 // ---- The level list -------------------------------------------------
 
-LevelList LevelLoader::LoadLevelList(const std::filesystem::path& file) {
-  return ParseLevelList(ReadFile(file, ""), file.string(), file.parent_path());
+LevelList LevelLoader::LoadLevelList(const std::filesystem::path& file, Boards boards) {
+  return ParseLevelList(ReadFile(file, ""), file.string(), file.parent_path(), boards);
 }
 
 LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& fileName,
-                                      const std::optional<std::filesystem::path>& folder) {
+                                      const std::optional<std::filesystem::path>& folder,
+                                      Boards boards) {
   const Reader r(fileName);
   const json root = r.Parse(text);
   const json& levels = r.RootList(root, "levels", "an array of levels", "one level");
@@ -484,8 +489,13 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
       if (!folder) r.Fail(boardPath, "expected an inline board here, got a board file path");
       // Relative to the list's own folder, wherever the game was started from.
       const std::filesystem::path boardFile = *folder / board.get<std::string>();
-      level.levelTemplate = ParseBoard(ReadFile(boardFile, fileName + ": " + boardPath + ": "),
-                                       boardFile.string());
+      const std::string context = fileName + ": " + boardPath + ": ";
+      if (boards == Boards::OnLoad) {
+        CheckReadable(boardFile, context);
+        level.pendingBoard = boardFile.string();
+      } else {
+        level.levelTemplate = ParseBoard(ReadFile(boardFile, context), boardFile.string());
+      }
     } else if (board.is_object()) {
       level.levelTemplate = BoardReader(r, warnings).Read(board, boardPath);
     } else {
@@ -510,6 +520,12 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
 }
 
 // ---- Boards and the colour library ----------------------------------
+
+void LevelLoader::ReadPendingBoard(LevelData& level) {
+  if (level.pendingBoard.empty()) return;
+  level.levelTemplate = LoadBoard(level.pendingBoard);
+  level.pendingBoard.clear();
+}
 
 BoardData LevelLoader::LoadBoard(const std::filesystem::path& file) {
   return ParseBoard(ReadFile(file, ""), file.string());

@@ -34,12 +34,20 @@ class LevelLoader final {
   // The buffer is one row of slots under the board; far more than fits.
   static constexpr int kMaxBufferSlots = 1000;
 
+  // When a list's board files are read: all with the list, or each when its
+  // level is first loaded (a start that waits on one board, not on the whole
+  // pack; the files are still checked to be there with the list).
+  enum class Boards { WithList, OnLoad };
+
   // Each reader throws LevelFileError. `fileName` is the name used in
   // messages; board paths in a list resolve against `folder`, and without a
   // folder only inline boards are accepted (text from nowhere reads no files).
-  LevelList LoadLevelList(const std::filesystem::path& file);
+  LevelList LoadLevelList(const std::filesystem::path& file, Boards boards = Boards::WithList);
   LevelList ParseLevelList(std::string_view text, const std::string& fileName,
-                           const std::optional<std::filesystem::path>& folder);
+                           const std::optional<std::filesystem::path>& folder,
+                           Boards boards = Boards::WithList);
+  // Reads a level's board left for its load; does nothing once it is read.
+  void ReadPendingBoard(LevelData& level);
   BoardData LoadBoard(const std::filesystem::path& file);
   BoardData ParseBoard(std::string_view text, const std::string& fileName);
   CellLibrary LoadCellLibrary(const std::filesystem::path& file);

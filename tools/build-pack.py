@@ -79,6 +79,12 @@ def saw(n):
     return [-0.10, -0.07, -0.04, -0.01, 0.02, 0.05, 0.08, 0.12, -0.14, -0.09][step], step == 7
 
 
+EARLY_PALETTES = {
+    1: [1, 3], 2: [2, 1], 3: [5, 3], 4: [1, 2, 3], 5: [5, 7, 1], 6: [1, 3, 2], 7: [2, 1, 3],
+    8: [4, 5, 7], 9: [1, 7], 10: [2, 3, 5], 11: [1, 2, 3, 5], 12: [1, 3, 4, 5], 13: [5, 3], 14: [4, 5],
+}
+
+
 def plan(n):
     """The knobs of level n (1-based)."""
     k = dict(seed=1000 + n, size=(5, 5), shape="rectangle", colors=3, buffer=6, forms=3,
@@ -94,6 +100,11 @@ def plan(n):
     }
     if n in early:
         k.update(early[n])
+        # A new player's first boards take the bright colours that stand
+        # clearly apart (blue, red, yellow, green, purple, orange), never red
+        # beside green alone; the seed's pick may fall on grey or near-black.
+        k["palette"] = EARLY_PALETTES[n]
+        assert len(k["palette"]) == k["colors"]
         # A margin over the 80 % asked, for the rate's own rollouts.
         k["bounds"] = {"min-random": 0.85}
         k["difficulty"] = 0.03
@@ -131,12 +142,16 @@ def generate_args(author, n, k, seed):
     w, h = k["size"]
     position = board_position(w, h, k["scale"], INTRO_SCALE if n not in (9, 13, 14) else MIN_SCALE)
     args = [author, "generate", "boards/level-%03d.json" % n, "--seed", str(seed), "--size", "%dx%d" % (w, h),
-            "--shape", k["shape"], "--colors", str(k["colors"]), "--buffer", str(k["buffer"]),
+            "--shape", k["shape"], "--buffer", str(k["buffer"]),
             "--forms-shown", str(k["forms"]), "--difficulty", "%.3f" % k["difficulty"], "--place", str(n),
             "--attempts", str(k["attempts"]), "--rollouts", "200", "--max-states", "40000",
             "--board-position", "%g,%g" % (position[0], position[1]),
             "--forms-position", "%g,%g" % tuple(FORMS_POSITION[:2]),
             "--buffer-position", "%g,%g" % tuple(BUFFER_POSITION[:2])]
+    if "palette" in k:
+        args += ["--palette", ",".join(str(c) for c in k["palette"])]
+    else:
+        args += ["--colors", str(k["colors"])]
     for name, value in k["bounds"].items():
         args += ["--" + name, "%g" % value]
     if k["hard"]:
@@ -269,6 +284,17 @@ def write_table(author, out, jobs):
     return figures
 
 
+def kept_entries(path):
+    """The pack's entry lines as written, so that the levels not remade keep
+    their bytes."""
+    with open(path) as f:
+        text = f.read()
+    lines = [line.strip().rstrip(",") for line in text.splitlines() if line.strip().startswith('{ "board"')]
+    if len(lines) != LEVELS or [json.loads(line) for line in lines] != json.loads(text)["levels"]:
+        sys.exit("build-pack: %s is not one entry a line; remake the whole pack" % path)
+    return lines
+
+
 def main():
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -299,9 +325,7 @@ def main():
         wanted = set(range(1, LEVELS + 1))
         if args.only:
             wanted = {int(v) for v in args.only.split(",")}
-            with open(os.path.join(out, "levels.json")) as f:
-                for i, line in enumerate(json.load(f)["levels"]):
-                    entries[i] = json.dumps(line)
+            entries = kept_entries(os.path.join(out, "levels.json"))
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             futures = {pool.submit(make_level, author, out, n): n for n in sorted(wanted)}
             for future in concurrent.futures.as_completed(futures):

@@ -13,6 +13,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
+#include "game/GameManager.h"
 #include "game/Layout.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebStore.h"
@@ -31,6 +32,7 @@ struct WebGame {
   // Made on the first dump, so that a player's session records nothing for it.
   std::unique_ptr<gf::Driver> driver;
   std::string reply;
+  std::string boardErrorShown;
 };
 
 WebGame* the = nullptr;
@@ -67,6 +69,15 @@ float AtlasPixelsPerUnit(gf::Vec2i canvas) {
 void Fail(const std::string& error) {
   std::cerr << "grainfall: " << error << '\n';
   gf_page_failed(error.c_str());
+}
+
+// A board is read when its level is first loaded: one that is refused then
+// is told to the player once, and the level in play stays.
+void ReportBoardError(WebGame& web) {
+  const std::string& error = web.game->Manager().BoardError();
+  if (error.empty() || error == web.boardErrorShown) return;
+  web.boardErrorShown = error;
+  Fail(error);
 }
 
 }  // namespace
@@ -121,6 +132,7 @@ int main() {
   options.store = std::move(store);
   options.screen = web.app.CanvasPixels();
   options.safeArea = SafeAreaNow(web.app);
+  options.boardsOnLoad = true;
   web.game = gf::Game::Create(std::move(options), error);
   if (!web.game) {
     Fail(error);
@@ -144,7 +156,10 @@ int main() {
 
   gf::Engine& engine = web.game->GetEngine();
   gf::WebAppHooks hooks;
-  hooks.frame = [](float dt, std::vector<gf::Touch> touches) { the->game->Frame(dt, std::move(touches)); };
+  hooks.frame = [](float dt, std::vector<gf::Touch> touches) {
+    the->game->Frame(dt, std::move(touches));
+    ReportBoardError(*the);
+  };
   hooks.wheel = [](float notches) { gf::WheelZoom(*the->game, notches); };
   hooks.pause = [&engine] { gf::PressPauseOrResume(engine); };
   hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "game/GameManager.h"
 #include "platform/KeyValueStore.h"
 #include "tests/app/DriverHarness.h"
 
@@ -108,6 +113,41 @@ TEST(ProgressStoreTest, StoreWithoutTheNewKeysStartsAsBefore) {
   EXPECT_EQ(d["store"]["LEVEL_MAX"], 4);
   EXPECT_FALSE(d["store"].contains("symbols_enabled"));
   for (const json& cell : d["cells"]) EXPECT_FALSE(cell["symbol"]);
+}
+
+// With boards read at their levels' loads, a refused board is told at that
+// load and changes nothing: the level in play and the stored progress stay.
+TEST(ProgressStoreTest, RefusedBoardAtItsLoadKeepsTheLevelInPlayAndTheProgress) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("grainfall-onload-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "boards");
+  const fs::path from = fs::path(GRAINFALL_TEST_DATA) / "comforts";
+  json list = json::parse(std::ifstream(from / "levels.json"));
+  list["levels"][1]["board"] = "boards/bad.json";
+  std::ofstream(dir / "levels.json") << list.dump();
+  for (const auto& entry : fs::directory_iterator(from / "boards"))
+    fs::copy_file(entry.path(), dir / "boards" / entry.path().filename());
+  std::ofstream(dir / "boards/bad.json") << R"({"cells": [{"position": [0, 0]}]})";
+
+  GameOptions options;
+  options.levelsPath = (dir / "levels.json").string();
+  options.boardsOnLoad = true;
+  std::string error;
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  Driver driver(*game, {});
+  std::istringstream script("frames 1\nwait 3\nload 1\nframes 1\ndump\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(driver.Run(script, out, err), 0) << err.str();
+  const json d = json::parse(out.str());
+  EXPECT_EQ(d["levelIndex"], 0);
+  EXPECT_EQ(d["store"]["LEVEL_INDEX"], 0);
+  EXPECT_EQ(d["store"]["LEVEL_MAX"], 0);
+  EXPECT_FALSE(d["cells"].empty()) << "the level in play stays";
+  EXPECT_EQ(game->Manager().BoardError(),
+            (dir / "boards/bad.json").string() + ": cells[0].colorId: missing; this key is required");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -355,6 +355,46 @@ TEST(LevelLoaderTest, ErrorsInsideABoardFileNameThatFile) {
   }
 }
 
+// Boards left for their levels' loads: a missing file is still refused with
+// the list, a bad one only when its level is read, by the same messages.
+TEST(LevelLoaderTest, BoardsReadOnLoadAreCheckedForPresenceWithTheListAndParsedLater) {
+  LevelLoader loader;
+  const fs::path missing = kData / "levels/missing-board.json";
+  try {
+    loader.LoadLevelList(missing, LevelLoader::Boards::OnLoad);
+    FAIL() << "accepted";
+  } catch (const LevelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), missing.string() + ": levels[0].board: cannot read " +
+                                         (kData / "levels/boards/none.json").string() +
+                                         ": no such file");
+  }
+
+  ScratchDir dir;
+  fs::create_directories(dir.path / "boards");
+  std::ofstream(dir.path / "levels.json")
+      << R"({"levels": [{"board": "boards/good.json"}, {"board": "boards/bad.json"}]})";
+  std::ofstream(dir.path / "boards/good.json") << Cells(R"({"position": [5, 0], "colorId": 1, "direction": 0})");
+  std::ofstream(dir.path / "boards/bad.json") << R"({"cells": [{"position": [0, 0]}]})";
+  LevelList list = loader.LoadLevelList(dir.path / "levels.json", LevelLoader::Boards::OnLoad);
+  ASSERT_EQ(list.levels.size(), 2u);
+  EXPECT_TRUE(list.levels[0].levelTemplate.cells.empty());
+  EXPECT_TRUE(loader.Warnings().empty());
+
+  loader.ReadPendingBoard(list.levels[0]);
+  EXPECT_EQ(list.levels[0].levelTemplate.cells.size(), 1u);
+  EXPECT_EQ(loader.Warnings(), std::vector<std::string>{"Cell Cell 0 out of grid: (6, 1)"});
+  EXPECT_TRUE(list.levels[0].pendingBoard.empty());
+  loader.ReadPendingBoard(list.levels[0]);  // read once
+  EXPECT_EQ(loader.Warnings().size(), 1u);
+  try {
+    loader.ReadPendingBoard(list.levels[1]);
+    FAIL() << "accepted";
+  } catch (const LevelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir.path / "boards/bad.json").string() +
+                                         ": cells[0].colorId: missing; this key is required");
+  }
+}
+
 void ExpectSameBoard(const BoardData& a, const BoardData& b) {
   EXPECT_EQ(a.width, b.width);
   EXPECT_EQ(a.height, b.height);
