@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/SoundSynth.h"
 #include "game/LevelPicker.h"
 #include "game/LevelView.h"
 #include "game/UIManager.h"
@@ -17,7 +18,6 @@
 #include "settings/AudioTemplate.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsButton.h"
-#include "app/SoundSynth.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
 #include "tutorial/TutorialManager.h"

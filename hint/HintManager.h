@@ -33,7 +33,7 @@ class HintManager final : public Component {
   // Designer-set.
   Ref<SceneNode> hintButton;
   Ref<SceneNode> noWinWindow;
-  // 0-based: the level where the restart button shows first.
+  // 0-based: the first level that offers the hint.
   static constexpr int kFirstLevel = 6;
   int firstLevel = kFirstLevel;
   // A greedy search: any win will do, found fast, and lines that keep the

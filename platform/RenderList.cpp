@@ -31,7 +31,7 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   sprites_.clear();
   emitters_.clear();
   ui_.clear();
-  FollowCamera(camera);
+  if (FollowCamera(camera)) kept_.clear();
   pixel_ = 1 / camera.PixelsPerUnit();
   const Vec2 halfView = camera.screenSize * (0.5f * pixel_);
   viewMin_ = camera.position - halfView;
@@ -39,6 +39,9 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   Collect(scene.Root(), false, 0);
   Collect(scene.PersistentRoot(), false, 0);
 
+  // Sprites gone or long unseen leave their room behind; it is let go at
+  // times, at the price of working their corners out once more.
+  if (kept_.size() > 2 * sprites_.size() + 1024) kept_.clear();
   layer_ = DrawLayer::World;
   // The order sits beside each sprite, so the sort never reaches into them.
   std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) {
@@ -88,16 +91,17 @@ void RenderList::Collect(const SceneNode& node, bool spritesOff, uint64_t placed
   for (size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i), spritesOff, placedAt);
 }
 
-void RenderList::FollowCamera(const Camera& camera) {
+bool RenderList::FollowCamera(const Camera& camera) {
   const auto same = [](Vec2 a, Vec2 b) {
     return Bits<uint64_t>(a) == Bits<uint64_t>(b);
   };
-  if (cameraKey_ != 0 && same(camera.position, camera_.position) &&
+  if (hasCamera_ && same(camera.position, camera_.position) &&
       same(camera.screenSize, camera_.screenSize) &&
       Bits<uint32_t>(camera.orthographicSize) == Bits<uint32_t>(camera_.orthographicSize))
-    return;
+    return false;
   camera_ = camera;
-  cameraKey_ = ++cameraKeys_;
+  hasCamera_ = true;
+  return true;
 }
 
 // Two pixels to spare, so that rounding never drops an edge on screen.
@@ -121,13 +125,15 @@ DrawItem& RenderList::Next(DrawKind kind) {
   return item;
 }
 
-// Most sprites stand still from frame to frame: their corners are worked out
-// again only once their chain, their size or the camera has changed.
 void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera, uint64_t placedAt) {
-  SpriteView::ScreenCorners& kept = sprite.screen_;
+  uint32_t& slot = sprite.renderSlot_;
+  if (slot >= kept_.size() || kept_[slot].owner != &sprite) {
+    slot = static_cast<uint32_t>(kept_.size());
+    kept_.push_back({&sprite, {}, {}, 0});
+  }
+  KeptCorners& kept = kept_[slot];
   const Vec2 size = sprite.Size();
-  if (kept.at == 0 || kept.at < placedAt || kept.camera != cameraKey_ ||
-      Bits<uint64_t>(kept.size) != Bits<uint64_t>(size)) {
+  if (kept.at == 0 || kept.at < placedAt || Bits<uint64_t>(kept.size) != Bits<uint64_t>(size)) {
     const Vec2 half = size * 0.5f;
     const Vec2 local[4] = {
         {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
@@ -136,7 +142,6 @@ void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera, uint6
     for (int i = 0; i < 4; ++i) kept.corners[i] = camera.WorldToScreenPoint(world[i]);
     kept.size = size;
     kept.at = SceneNode::PlacementClock();
-    kept.camera = cameraKey_;
   }
   AddQuad(sprite.Sprite(), kept.corners, sprite.Color(), sprite.SortingOrder());
   items_[count_ - 1].floats.assign(sprite.Floats().begin(), sprite.Floats().end());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,7 +66,8 @@ class RenderList {
   bool OffScreen(const SceneNode& node) const;
   DrawItem& Next(DrawKind kind);
   void AddSprite(const SpriteView& sprite, const Camera& camera, uint64_t placedAt);
-  void FollowCamera(const Camera& camera);
+  // False when the camera stands as it stood at the last build.
+  bool FollowCamera(const Camera& camera);
   void AddParticles(const ParticleEmitter& emitter, const Camera& camera);
 
   std::vector<DrawItem> items_;  // the first count_ are this frame's
@@ -81,11 +83,18 @@ class RenderList {
   std::vector<const UiElement*> ui_;
   Vec2 viewMin_, viewMax_;  // the world rectangle on screen
   float pixel_ = 0;         // one pixel in world units
-  // A key for the camera as it stands, new whenever it changes and never
-  // shared by two lists, so that a sprite's kept corners are one camera's.
+  // The screen corners of sprites drawn before, kept while their node's
+  // chain, their size and the camera stay as they were: most stand still
+  // from frame to frame. Only sprites drawn take room, and only here.
+  struct KeptCorners {
+    const SpriteView* owner;
+    std::array<Vec2, 4> corners;
+    Vec2 size;
+    uint64_t at;  // the placement clock when they were worked out
+  };
+  std::vector<KeptCorners> kept_;
   Camera camera_;
-  uint64_t cameraKey_ = 0;
-  inline static uint64_t cameraKeys_ = 0;
+  bool hasCamera_ = false;
 };
 
 }  // namespace gf

@@ -2,7 +2,6 @@
 // flag and per-renderer float shader properties.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -44,21 +43,15 @@ class SpriteView final : public Component {
 
  private:
   friend class RenderList;
-  // The render list's last screen corners of this sprite, kept while its
-  // node's chain, its size and the camera stay as they were.
-  struct ScreenCorners {
-    std::array<Vec2, 4> corners;
-    Vec2 size;
-    uint64_t at = 0;      // the placement clock when they were worked out
-    uint64_t camera = 0;  // the render list's camera key then
-  };
 
   std::string sprite_;
   Rgba color_;
   int sortingOrder_ = 0;
+  // Where a render list keeps this sprite's screen corners (it checks the
+  // place is this sprite's own).
+  mutable uint32_t renderSlot_ = UINT32_MAX;
   Vec2 size_{1, 1};
   std::vector<std::pair<std::string, float>> floats_;
-  mutable ScreenCorners screen_;
 };
 
 }  // namespace gf

@@ -34,7 +34,8 @@ for ((kill = 1; kill <= kills; ++kill)); do
   [[ -s "$work/err" ]] && fail "$kill" "the game said: $(head -3 "$work/err")"
   if [[ -e "$store" ]]; then
     content="$(cat "$store"; echo x)"
-    [[ "$content" =~ ^grainfall-store\ 1$'\n'LEVEL_INDEX\ [0-6]$'\n'x$ ]] ||
+    # The level last played and, once stored, the furthest reached.
+    [[ "$content" =~ ^grainfall-store\ 1$'\n'LEVEL_INDEX\ [0-6]$'\n'(LEVEL_MAX\ [0-6]$'\n')?x$ ]] ||
       fail "$kill" "the save file is not a whole content: $(head -c 200 "$store" | od -c | head -5)"
   fi
   compgen -G "$store.damaged*" >/dev/null && fail "$kill" "a save file was set aside as damaged"

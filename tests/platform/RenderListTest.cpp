@@ -75,15 +75,19 @@ TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
   other.SetLocalPosition({-3, 1, 0});
   SpriteView& sprite = parent.CreateChild("cell").AddComponent<SpriteView>("tile");
   // Worked out afresh, the way a list with nothing kept does.
-  const auto expectedCorners = [&] {
+  const auto expectedCorners = [&](const Camera& camera) {
     const Vec2 h = sprite.Size() * 0.5f;
     std::array<Vec3, 4> world{Vec3(-h.x, -h.y, 0), Vec3(h.x, -h.y, 0), Vec3(h.x, h.y, 0),
                               Vec3(-h.x, h.y, 0)};
     sprite.Node().TransformPoints(world);
     std::array<Vec2, 4> out;
-    for (int i = 0; i < 4; ++i) out[i] = engine.camera.WorldToScreenPoint(world[i]);
+    for (int i = 0; i < 4; ++i) out[i] = camera.WorldToScreenPoint(world[i]);
     return out;
   };
+  // A second list, of another camera, draws the same sprite between builds.
+  RenderList otherList;
+  Camera otherCamera = engine.camera;
+  otherCamera.orthographicSize = 3;
   const std::vector<std::pair<const char*, std::function<void()>>> changes{
       {"nothing", [] {}},
       {"grandparent moves", [&] { grand.SetLocalPosition({2, -1, 0}); }},
@@ -95,15 +99,22 @@ TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
       {"parent changes parent", [&] { parent.SetParent(&other, false); }},
       {"new parent moves", [&] { other.SetLocalPosition({4, 4, 0}); }},
   };
+  const auto check = [&](RenderList& l, const Camera& camera, const std::string& what) {
+    l.Build(engine.scene, camera);
+    const auto kept = l.Items()[0].corners, expected = expectedCorners(camera);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(kept[i].x, expected[i].x) << what << ", corner " << i;
+      EXPECT_EQ(kept[i].y, expected[i].y) << what << ", corner " << i;
+    }
+  };
   for (const auto& [name, change] : changes) {
     change();
-    list.Build(engine.scene, engine.camera);
-    const auto kept = list.Items()[0].corners;
-    const auto expected = expectedCorners();
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(kept[i].x, expected[i].x) << name << ", corner " << i;
-      EXPECT_EQ(kept[i].y, expected[i].y) << name << ", corner " << i;
-    }
+    check(list, engine.camera, name);
+  }
+  for (const char* round : {"first", "again", "moved"}) {
+    if (std::string(round) == "moved") grand.SetLocalPosition({-2, 3, 0});
+    check(list, engine.camera, std::string(round) + ", one list");
+    check(otherList, otherCamera, std::string(round) + ", the other list");
   }
 }
 
