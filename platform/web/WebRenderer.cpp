@@ -105,6 +105,18 @@ void WebRenderer::Upload() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RGBA, GL_UNSIGNED_BYTE, u.rgba.data());
 }
 
+// A buffer grows to twice what it must hold, so that a growing board does not
+// reallocate it every frame.
+void WebRenderer::FillBuffer(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data,
+                             GLsizeiptr bytes) {
+  glBindBuffer(target, buffer);
+  if (bytes > capacity) {
+    capacity = bytes * 2;
+    glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(target, 0, bytes, data);
+}
+
 void WebRenderer::Draw(const RenderList& list, Vec2 screenSize, Vec2i target, TargetRect viewport) {
   drawCalls_ = 0;
   glViewport(0, 0, target.x, target.y);
@@ -118,20 +130,10 @@ void WebRenderer::Draw(const RenderList& list, Vec2 screenSize, Vec2i target, Ta
   if (indices.empty()) return;
   Upload();  // glyphs met while building the batch
 
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  const auto vertexBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(QuadVertex));
-  if (vertexBytes > vertexCapacity_) {
-    vertexCapacity_ = vertexBytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, vertexCapacity_, nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  const auto indexBytes = static_cast<GLsizeiptr>(indices.size() * sizeof(int));
-  if (indexBytes > indexCapacity_) {
-    indexCapacity_ = indexBytes * 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+  FillBuffer(GL_ARRAY_BUFFER, vertexBuffer_, vertexCapacity_, vertices.data(),
+             static_cast<GLsizeiptr>(vertices.size() * sizeof(QuadVertex)));
+  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, indexCapacity_, indices.data(),
+             static_cast<GLsizeiptr>(indices.size() * sizeof(int)));
 
   const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
   glEnableVertexAttribArray(0);

@@ -35,6 +35,8 @@ class WebRenderer {
  private:
   bool BuildProgram(std::string& error);
   void Upload();
+  static void FillBuffer(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data,
+                         GLsizeiptr bytes);
 
   QuadBatch batch_;
   GLuint texture_ = 0, program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
