@@ -51,6 +51,9 @@ void Cell::Awake() {
   UpdateArrowRotation();
   сollider = Node().GetComponent<BoxCollider>();
   hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+  // A piece not made yet flashes back to the colour it would have had now.
+  for (size_t piece = 0; piece < kPieceCount && 1 + piece < renderers.size(); ++piece)
+    if (!renderers[1 + piece].WasSet()) hitFlash->SetOriginalColor(1 + piece, pieceColor);
 }
 
 void Cell::Start() {
@@ -196,6 +199,7 @@ void Cell::Deactivate() {
 }
 
 void Cell::SetActiveRenders(bool active) {
+  renderersEnabled = active;
   for (const Ref<SpriteView>& r : renderers)
     if (SpriteView* s = r.Get()) s->SetEnabled(active);
 }
