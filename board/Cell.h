@@ -166,10 +166,19 @@ class Cell final : public Component {
   void CheckBounds();
   void StopMoving();
   void RunStopTest();
+  // Marks the members of a move whose look-ahead can only meet the move's
+  // own members, so that their casts can be spared.
+  static void SpareTrailingMembers(MovementSession& move);
+  static void PlanLanes(MovementSession& move);
   // The first hit of a box cast of this cell's collider, the collider
   // itself ignored; false when nothing else lies ahead.
   bool FirstOtherHit(Vec2 direction, float distance, CastHit& hit) const;
+  // The box those casts sweep: the collider's as the queries see it, shrunk.
+  Bounds CastBox(const BoxCollider& own) const;
+  float LookAheadDistance() const;
   bool IsMovingWith(const Cell& other) const;
+  // The tile a collider stands for, if any.
+  static Cell* CellOf(const BoxCollider& collider);
 };
 
 }  // namespace gf

@@ -110,7 +110,7 @@ void Cell::PlayStopVfx() {
   const Vec2 d = DirectionToVector(direction);
   CastHit hit;
   if (!FirstOtherHit(d, speed * kStopProbeFactor * FrameTime(), hit)) return;
-  if (const Cell* other = hit.collider->Node().GetComponent<Cell>(); other && IsMovingWith(*other))
+  if (const Cell* other = CellOf(*hit.collider); other && IsMovingWith(*other))
     return;
   if (ParticleEmitter* vfx = tapVfx.Get()) {
     vfx->Node().SetWorldPosition({hit.point.x, hit.point.y, 0});

@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/FastBoardReader.h"
+
 namespace gf {
 
 namespace {
@@ -31,9 +33,7 @@ namespace {
 // Objects keep their keys in file order, in one block each.
 using json = nlohmann::ordered_json;
 
-// Cell positions are kept within this range, which leaves every grid index
-// well inside 32 bits even on the largest board.
-constexpr double kMaxCellCoordinate = 1'000'000;
+constexpr double kMaxCellCoordinate = LevelLoader::kMaxCellCoordinate;
 
 // ---- Places and values ----------------------------------------------
 
@@ -652,6 +652,9 @@ BoardData LevelLoader::LoadBoard(const std::filesystem::path& file) {
 }
 
 BoardData LevelLoader::ParseBoard(std::string_view text, const std::string& fileName) {
+  // Files in the plain form the pack is saved in skip the JSON tree; the
+  // strict reader takes the rest and words any refusal.
+  if (std::optional<BoardData> board = FastBoardReader::Read(text, warnings)) return std::move(*board);
   const Reader r(fileName);
   return BoardReader(r, warnings).Read(r.Parse(text), "");
 }
