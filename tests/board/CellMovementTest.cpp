@@ -163,6 +163,37 @@ TEST_F(CellMovementTest, OnlyTheCellWhoseContactIsForeignPlaysTheImpact) {
   EXPECT_EQ(front.Node().LocalPosition().x + 1, wall.Node().LocalPosition().x);
 }
 
+// Only a lane's leader can meet anything while the way between its members
+// is clear; whatever reaches in between must still stop the move, seen by
+// the member behind it. Two lanes: a bare post between the first two
+// members of one, a tile of another group pushed into the side of the other.
+TEST_F(CellMovementTest, SomethingReachingInBetweenMembersStopsTheMove) {
+  MakeBoard(6, 8);
+  std::vector<Cell*> posted, pushed;
+  for (int y = 0; y < 4; ++y) {
+    posted.push_back(&AddCell(1, y, ColorId::Blue, MoveDirection::Up));
+    pushed.push_back(&AddCell(4, y, ColorId::Green, MoveDirection::Up));
+  }
+  Finish();
+  Tap(*posted[0]);
+  Tap(*pushed[0]);
+  ASSERT_TRUE(posted[0]->IsMoving() && pushed[0]->IsMoving());
+  const Vec3 postedHome = posted[1]->Node().LocalPosition();
+  const Vec3 pushedHome = pushed[1]->Node().LocalPosition();
+  SceneNode& post = grid->CreateChild("Post");
+  post.SetLocalPosition(postedHome - Vec3(0, 0.5f, 0));
+  post.AddComponent<BoxCollider>(Vec2{0.2f, 0.02f});
+  // Its box reaches 0.1 into the member's side, past the casts' shrink.
+  Cell& intruder = AddCellAt(pushedHome + Vec3(0.9f, 0, 0), ColorId::Red, MoveDirection::Left);
+
+  loop.RunFrame();
+  for (const auto* lane : {&posted, &pushed})
+    for (const Cell* member : *lane) EXPECT_FALSE(member->IsMoving());
+  EXPECT_EQ(posted[1]->Node().LocalPosition(), postedHome);
+  EXPECT_EQ(pushed[1]->Node().LocalPosition(), pushedHome);
+  EXPECT_TRUE(intruder.hitFlash->IsPlaying());
+}
+
 TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
   MakeBoard(3, 3);
   // Two members, each blocked by a different group.

@@ -148,6 +148,11 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
       // boards
       {Kind::Board, R"({"width": 3, "colour": 1})",
        "f.json: colour: unknown key; expected one of width, height, position, scale, cells, tray"},
+      // Of two unknown keys, the first in sorted order, wherever it stands.
+      {Kind::Board, R"({"zone": 3, "width": 3, "colour": 1})",
+       "f.json: colour: unknown key; expected one of width, height, position, scale, cells, tray"},
+      {Kind::Board, R"({"cells": [{"a": [1, {"b": {"c": 1, "c": 2}}]}]})",
+       "f.json: cells[0].a[1].b.c: duplicate key"},
       {Kind::Board, R"({"width": -1})", "f.json: width: expected an integer from 0 to 10000, got -1"},
       {Kind::Board, R"({"width": 2.5})", "f.json: width: expected an integer from 0 to 10000, got 2.5"},
       {Kind::Board, R"({"width": "3"})",
