@@ -23,13 +23,13 @@ float FrameTime() { return Engine::Get().clock.deltaTime; }
 // loads (tile, collider, node); asking early for the links of the members a
 // few places ahead lets those loads overlap instead of queueing.
 void PrefetchMember(const std::vector<Cell*>& group, size_t k) {
-  if (k + 8 < group.size()) {
-    const Cell* c = group[k + 8];
+  if (k + 16 < group.size()) {
+    const Cell* c = group[k + 16];
     __builtin_prefetch(&c->speed);
     __builtin_prefetch(&c->session);
   }
-  if (k + 4 < group.size()) {
-    const Cell* c = group[k + 4];
+  if (k + 8 < group.size()) {
+    const Cell* c = group[k + 8];
     if (const BoxCollider* own = c->сollider.Get()) {
       __builtin_prefetch(own);
       __builtin_prefetch(reinterpret_cast<const char*>(own) + sizeof(BoxCollider) - 1);
