@@ -75,6 +75,9 @@ void Cell::Awake() {
   сollider = Node().GetComponent<BoxCollider>();
   if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
   hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+  // A piece not made yet flashes back to the colour it would have had now.
+  for (size_t piece = 0; piece < kPieceCount && 1 + piece < renderers.size(); ++piece)
+    if (!renderers[1 + piece].WasSet()) hitFlash->SetOriginalColor(1 + piece, pieceColor);
 }
 
 void Cell::Start() {
@@ -311,6 +314,7 @@ void Cell::Deactivate() {
 }
 
 void Cell::SetActiveRenders(bool active) {
+  renderersEnabled = active;
   for (const Ref<SpriteView>& r : renderers)
     if (SpriteView* s = r.Get()) s->SetEnabled(active);
 }

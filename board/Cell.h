@@ -66,6 +66,9 @@ class Cell final : public Component {
   Ref<SpriteView> symbolSprite;  // the colour-blind symbol; absent on a cell of no play colour
   Ref<ParticleEmitter> tapVfx;
   bool showArrow = true;
+  // The joining pieces (borders, inner corners, centre fill) are made the
+  // first time they show: on a big board most never do. Until then their
+  // Refs, and their places in renderers, are empty.
   std::vector<Border> borders;
   std::vector<Ref<SpriteView>> renderers;
   Ref<SpriteView> centerFill;
@@ -76,6 +79,14 @@ class Cell final : public Component {
   int GroupId = -1;
   // How far the cell's pieces reach from its centre, its arrow at home.
   float cullReach = -1;
+  // What a joining piece is made with: the template's measures, and what
+  // the skin has given every piece so far (colour, sort order, enabled).
+  float pieceBodySize = 0.9f;
+  float pieceOverlap = 0.16f;
+  Rgba pieceColor = Rgba::White();
+  int pieceSortBase = 0;
+  bool pieceSortSpread = false;  // the nth renderer sorts at base + n
+  bool renderersEnabled = true;
 
   // Run-time state.
   std::unique_ptr<HitFlash> hitFlash;
@@ -120,6 +131,10 @@ class Cell final : public Component {
   void Cache();
 
   // Skin.
+  static constexpr size_t kPieceCount = 9;  // 4 borders, 4 inner corners, the centre fill
+  // A piece's place: borders first, then inner corners, then the fill; its
+  // renderer follows the body's.
+  Ref<SpriteView>& PieceRef(size_t piece);
   void InitBorders();
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();
@@ -146,6 +161,8 @@ class Cell final : public Component {
   void OnDestroy() override;
 
  private:
+  // Shows or hides a joining piece, making it when it first shows.
+  void SetPieceShown(size_t piece, bool shown);
   void CheckBounds();
   void StopMoving();
   void RunStopTest();

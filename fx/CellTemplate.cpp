@@ -54,30 +54,69 @@ SpriteView& AddSprite(SceneNode& node, std::string sprite, Vec2 size, Rgba color
   return view;
 }
 
-// A joining piece starts hidden: the board shows the ones its layout needs.
-SpriteView& AddPiece(SceneNode& cellNode, const char* name, std::string sprite, Vec2 at,
-                     Vec2 size, Rgba color, int sortingOrder) {
-  SceneNode& node = cellNode.CreateChild(name);
-  node.SetActive(false);
-  node.SetLocalPosition(Vec3(at));
-  return AddSprite(node, std::move(sprite), size, color, sortingOrder);
+struct PiecePlace {
+  const char* name;
+  const char* sprite;
+  Vec2 at;
+  Vec2 size;
+};
+
+// Where piece `piece` of a cell sits and how big it is.
+PiecePlace PlaceOf(size_t piece, float body, float overlap) {
+  const float gap = 1 - body;                    // between the bodies of two neighbours
+  const float edge = body * 0.5f + gap * 0.25f;  // centre of a cell's half of the gap
+  if (piece < kBorders.size()) {
+    const BorderPiece& border = kBorders[piece];
+    const float thickness = gap * 0.5f + overlap;
+    const Vec2 size = border.side.x != 0 ? Vec2{thickness, body} : Vec2{body, thickness};
+    return {border.name, border.sprite, border.side * (0.5f - thickness * 0.5f), size};
+  }
+  piece -= kBorders.size();
+  if (piece < kCorners.size()) {
+    const CornerPiece& corner = kCorners[piece];
+    return {corner.name, corner.sprite, corner.corner * edge, {gap * 0.5f, gap * 0.5f}};
+  }
+  // The centre fill sits on the corner shared with the cells at +x, +y and
+  // +x+y: one per full 2 x 2 block of a group.
+  return {"CenterFill", "tile_fill", {0.5f, 0.5f}, {gap, gap}};
 }
 
 }  // namespace
 
+SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
+  SceneNode& cellNode = cell.Node();
+  // The pieces lead the cell's children, in piece order: tree order (and so
+  // the draw order of equal sorting orders) is as if every piece were built.
+  size_t at = 0;
+  for (size_t i = 0; i < piece; ++i)
+    if (cell.PieceRef(i)) ++at;
+  const PiecePlace place = PlaceOf(piece, cell.pieceBodySize, cell.pieceOverlap);
+  SceneNode& node = cellNode.CreateChild(place.name, at);
+  node.SetActive(false);
+  node.SetLocalPosition(Vec3(place.at));
+  const size_t slot = 1 + piece;  // its renderer follows the body's
+  const int order = cell.pieceSortBase + (cell.pieceSortSpread ? static_cast<int>(slot) : 0);
+  SpriteView& sprite = AddSprite(node, place.sprite, place.size, cell.pieceColor, order);
+  sprite.SetEnabled(cell.renderersEnabled);
+  cell.PieceRef(piece) = sprite;
+  if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = sprite;
+  if (cell.hitFlash) cell.hitFlash->Adopt(slot, sprite);
+  return sprite;
+}
+
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
   SceneNode& node = parent.CreateChild(data.name);
-  // Body, collider and the cell; the pieces, arrow, shadow, tap effect and sand.
-  node.Reserve(kBorders.size() + kCorners.size() + 6, 3);
+  // Body, collider and the cell; the arrow, symbol, shadow, tap effect, sand
+  // and the two joining pieces a cell in a line of its group shows.
+  node.Reserve(7, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
 
   const Rgba tint = library.Get(data.colorId).color;
   const float body = settings.bodySize;
-  const float gap = 1 - body;       // between the bodies of two neighbours
-  const float edge = body * 0.5f + gap * 0.25f;  // centre of a cell's half of the gap
+  const float gap = 1 - body;  // between the bodies of two neighbours
   const int order = settings.bodySortingOrder;
 
   Cell& cell = node.AddComponent<Cell>();
@@ -91,31 +130,20 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.Index = data.index;
   cell.GroupId = data.groupId;
   cell.isTutorialCell = data.isTutorialCell;
+  cell.pieceBodySize = body;
+  cell.pieceOverlap = settings.borderOverlap;
+  cell.pieceColor = tint;
+  cell.pieceSortBase = order;
 
   SpriteView& bodySprite = AddSprite(node, library.Get(ColorId::Cell).sprite, {body, body}, tint, order);
   cell.spriteRenderer = bodySprite;
   cell.renderers.emplace_back(bodySprite);
   cell.cellFade.targetRenderer = bodySprite;
 
-  for (const BorderPiece& piece : kBorders) {
-    const float thickness = gap * 0.5f + settings.borderOverlap;
-    const Vec2 size = piece.side.x != 0 ? Vec2{thickness, body} : Vec2{body, thickness};
-    const Vec2 at = piece.side * (0.5f - thickness * 0.5f);
-    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, at, size, tint, order);
-    cell.borders.push_back({piece.direction, sprite});
-    cell.renderers.emplace_back(sprite);
-  }
-  for (const CornerPiece& piece : kCorners) {
-    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, piece.corner * edge,
-                                  {gap * 0.5f, gap * 0.5f}, tint, order);
-    cell.innerCorners.push_back({piece.type, sprite});
-    cell.renderers.emplace_back(sprite);
-  }
-  // The centre fill sits on the corner shared with the cells at +x, +y and
-  // +x+y: one per full 2 x 2 block of a group.
-  SpriteView& fill = AddPiece(node, "CenterFill", "tile_fill", {0.5f, 0.5f}, {gap, gap}, tint, order);
-  cell.centerFill = fill;
-  cell.renderers.emplace_back(fill);
+  // The joining pieces are made when the board first shows them.
+  for (const BorderPiece& piece : kBorders) cell.borders.push_back({piece.direction, {}});
+  for (const CornerPiece& piece : kCorners) cell.innerCorners.push_back({piece.type, {}});
+  cell.renderers.resize(1 + Cell::kPieceCount);
 
   // The outline and the arrow share one node, so they turn and hide as one.
   SceneNode& arrow = node.CreateChild("Arrow");

@@ -109,6 +109,7 @@ class Cursor {
       out.value = static_cast<double>(out.integer);
       return true;
     }
+    if (ExactDecimal(start, negative, out.value)) return true;
     char buffer[64];
     if (length >= sizeof buffer) return false;
     std::memcpy(buffer, start, length);
@@ -121,6 +122,45 @@ class Cursor {
  private:
   void SkipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  // A short decimal straight from its digits, where that is exact: up to 15
+  // digits fit a double exactly, as does 10^k up to 10^22, and one rounded
+  // multiplication or division of the two is the correctly rounded value
+  // strtod gives.
+  bool ExactDecimal(const char* start, bool negative, double& out) const {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = start + (negative ? 1 : 0);
+    long long digits = 0;
+    int count = 0, scale = 0;
+    bool fraction = false;
+    for (; q != p_ && (IsDigit(*q) || *q == '.'); ++q) {
+      if (*q == '.') {
+        fraction = true;
+        continue;
+      }
+      digits = digits * 10 + (*q - '0');
+      if (++count > 15) return false;
+      if (fraction) --scale;
+    }
+    if (q != p_) {  // the exponent
+      ++q;
+      const bool down = *q == '-';
+      if (*q == '+' || *q == '-') ++q;
+      int exponent = 0;
+      for (; q != p_; ++q) {
+        exponent = exponent * 10 + (*q - '0');
+        if (exponent > 400) return false;
+      }
+      scale += down ? -exponent : exponent;
+    }
+    if (scale < -22 || scale > 22) return false;
+    const double magnitude = scale < 0 ? static_cast<double>(digits) / kPowers[-scale]
+                                       : static_cast<double>(digits) * kPowers[scale];
+    out = negative ? -magnitude : magnitude;
+    return true;
   }
 
   bool Digits() {
@@ -180,19 +220,29 @@ class Reader {
   bool Object(unsigned& seen, std::initializer_list<std::string_view> keys, Field field) {
     if (!in_.Eat('{')) return false;
     if (in_.Eat('}')) return true;
+    int next = 0;
     do {
       std::string_view name;
       if (!in_.String(name) || !in_.Eat(':')) return false;
-      int key = 0;
-      for (std::string_view k : keys) {
-        if (k == name) break;
-        ++key;
-      }
+      const int key = KeyIndex(keys, name, next);
       const unsigned bit = 1u << key;
       if (key == static_cast<int>(keys.size()) || (seen & bit) || !field(key)) return false;
       seen |= bit;
+      next = key + 1;
     } while (in_.Eat(','));
     return in_.Eat('}');
+  }
+
+  // The place of `name` among `keys`, or their count. The search starts at
+  // `from`: files list keys in the order the writer saves them, which is
+  // the order of `keys`.
+  static int KeyIndex(std::initializer_list<std::string_view> keys, std::string_view name, int from) {
+    const int count = static_cast<int>(keys.size());
+    for (int i = 0; i < count; ++i) {
+      const int key = (from + i) % count;
+      if (keys.begin()[key] == name) return key;
+    }
+    return count;
   }
 
   // An array, `item` reading each element.

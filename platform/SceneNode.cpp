@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 
 #include "platform/Scene.h"
 
@@ -27,12 +28,15 @@ SceneNode::~SceneNode() {
 
 void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
 
-SceneNode& SceneNode::CreateChild(std::string name) {
+SceneNode& SceneNode::CreateChild(std::string name) { return CreateChild(std::move(name), children_.size()); }
+
+SceneNode& SceneNode::CreateChild(std::string name, size_t at) {
   auto child = std::make_unique<SceneNode>(*scene_, std::move(name));
   child->parent_ = this;
   child->activeInHierarchy_ = activeInHierarchy_;
   SceneNode& ref = *child;
-  children_.push_back(std::move(child));
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(at, children_.size())),
+                   std::move(child));
   return ref;
 }
 

@@ -33,8 +33,10 @@ class SceneNode final : public Object {
   SceneNode* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }
   SceneNode& Child(size_t i) const { return *children_[i]; }
-  // A new empty node as the last child.
+  // A new empty node as the last child, or at child index `at` (a piece
+  // made late still takes its place in tree order).
   SceneNode& CreateChild(std::string name);
+  SceneNode& CreateChild(std::string name, size_t at);
   // Room for this many children and components, for a builder that knows
   // its tree: a big board then grows no lists cell by cell.
   void Reserve(size_t children, size_t components) {
