@@ -138,7 +138,9 @@ void Cell::RefreshSkin() {
 
 void Cell::RefreshSymbol() {
   const bool on = SettingsManager::SymbolsEnabled();
-  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(on && !isSlowMoving);
+  const bool shown = on && !isSlowMoving;
+  if (shown && !symbolSprite.WasSet() && symbolColorId != gf::ColorId::None) MakeCellSymbol(*this);
+  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(shown);
   if (!IsPlayColor(static_cast<int>(colorId))) return;
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }

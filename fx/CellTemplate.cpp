@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -90,7 +91,8 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   size_t at = 0;
   for (size_t i = 0; i < piece; ++i)
     if (cell.PieceRef(i)) ++at;
-  const PiecePlace place = PlaceOf(piece, cell.pieceBodySize, cell.pieceOverlap);
+  const CellTemplateSettings& settings = *cell.madeWith;
+  const PiecePlace place = PlaceOf(piece, settings.bodySize, settings.borderOverlap);
   SceneNode& node = cellNode.CreateChild(place.name, at);
   node.SetActive(false);
   node.SetLocalPosition(Vec3(place.at));
@@ -104,12 +106,37 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   return sprite;
 }
 
+SpriteView& MakeCellSymbol(Cell& cell) {
+  const CellTemplateSettings& settings = *cell.madeWith;
+  // Between the arrow and the shadow, where the template would have put it.
+  const SceneNode* arrow = cell.arrowSprite.Get();
+  const SceneNode* shadow = cell.shadowSprite.Get();
+  SceneNode& cellNode = cell.Node();
+  const size_t at = arrow    ? static_cast<size_t>(arrow->SiblingIndex()) + 1
+                    : shadow ? static_cast<size_t>(shadow->SiblingIndex())
+                             : cellNode.ChildCount();
+  SceneNode& symbol = cellNode.CreateChild("Symbol", at);
+  symbol.SetActive(false);
+  symbol.SetLocalPosition(settings.symbolOffset);
+  SpriteView& sprite = AddSprite(symbol, SymbolSprite(cell.symbolColorId),
+                                 {settings.symbolSize, settings.symbolSize}, Rgba::White(),
+                                 settings.symbolSortingOrder);
+  cell.symbolSprite = sprite;
+  return sprite;
+}
+
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
+  return InstantiateCell(parent, data, library, std::make_shared<const CellTemplateSettings>(settings));
+}
+
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
+                      std::shared_ptr<const CellTemplateSettings> shared) {
+  const CellTemplateSettings& settings = *shared;
   SceneNode& node = parent.CreateChild(data.name);
-  // Body, collider and the cell; the arrow, symbol, shadow, tap effect, sand
-  // and the two joining pieces a cell in a line of its group shows.
-  node.Reserve(7, 3);
+  // Body, collider and the cell; the arrow, shadow, tap effect, sand and
+  // the two joining pieces a cell in a line of its group shows.
+  node.Reserve(6, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
@@ -130,8 +157,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.Index = data.index;
   cell.GroupId = data.groupId;
   cell.isTutorialCell = data.isTutorialCell;
-  cell.pieceBodySize = body;
-  cell.pieceOverlap = settings.borderOverlap;
+  cell.madeWith = std::move(shared);
   cell.pieceColor = tint;
   cell.pieceSortBase = order;
 
@@ -158,13 +184,8 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.renderers.emplace_back(outline);
   cell.renderers.emplace_back(arrowSprite);
 
-  if (IsPlayColor(static_cast<int>(data.colorId))) {
-    SceneNode& symbol = node.CreateChild("Symbol");
-    symbol.SetLocalPosition(settings.symbolOffset);
-    cell.symbolSprite = AddSprite(symbol, SymbolSprite(data.colorId), {settings.symbolSize, settings.symbolSize},
-                                  Rgba::White(), settings.symbolSortingOrder);
-    symbol.SetActive(false);
-  }
+  // The colour-blind symbol is made when it first shows.
+  if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;
 
   SceneNode& shadow = node.CreateChild("Shadow");
   shadow.SetLocalPosition(settings.shadowOffset);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "board/ColorId.h"
@@ -76,11 +77,18 @@ struct CellTemplateSettings {
 // its node is active in the hierarchy.
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings = {});
+// The same, with settings shared by many cells (a board's): the cells keep
+// them for the pieces they make later.
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
+                      std::shared_ptr<const CellTemplateSettings> settings);
 
 // Makes joining piece `piece` of a cell (hidden; in the order of
 // Cell::PieceRef), as the template would have built it and with what the
 // skin has given the cell's pieces since, in its place among the cell's
 // children, its renderer and its flash.
 SpriteView& MakeCellPiece(Cell& cell, size_t piece);
+// Makes the cell's colour-blind symbol (hidden), as the template would have
+// built it, between its arrow and its shadow.
+SpriteView& MakeCellSymbol(Cell& cell);
 
 }  // namespace gf

@@ -95,11 +95,11 @@ TEST_F(CellMovementTest, AGroupStopsTogetherOneUnitBelowItsObstacle) {
   EXPECT_EQ(obstacle.Node().LocalPosition().y - a.Node().LocalPosition().y, 1.0f);
 
   // The obstacle's whole group flashes, once.
-  EXPECT_TRUE(obstacle.hitFlash->IsPlaying());
-  EXPECT_TRUE(obstacleMate.hitFlash->IsPlaying());
-  EXPECT_FALSE(a.hitFlash->IsPlaying());
+  EXPECT_TRUE(obstacle.IsFlashing());
+  EXPECT_TRUE(obstacleMate.IsFlashing());
+  EXPECT_FALSE(a.IsFlashing());
   Frames(36);  // 0.6 s: one flash lasts 0.48 s
-  EXPECT_FALSE(obstacle.hitFlash->IsPlaying());
+  EXPECT_FALSE(obstacle.IsFlashing());
   EXPECT_EQ(obstacle.spriteRenderer->Color(), library.Get(ColorId::Red).color);
 }
 
@@ -191,7 +191,7 @@ TEST_F(CellMovementTest, SomethingReachingInBetweenMembersStopsTheMove) {
     for (const Cell* member : *lane) EXPECT_FALSE(member->IsMoving());
   EXPECT_EQ(posted[1]->Node().LocalPosition(), postedHome);
   EXPECT_EQ(pushed[1]->Node().LocalPosition(), pushedHome);
-  EXPECT_TRUE(intruder.hitFlash->IsPlaying());
+  EXPECT_TRUE(intruder.IsFlashing());
 }
 
 TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
@@ -208,8 +208,8 @@ TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
 
   Tap(a);
   EXPECT_FALSE(a.session);
-  EXPECT_TRUE(overA.hitFlash->IsPlaying());
-  EXPECT_TRUE(overB.hitFlash->IsPlaying());
+  EXPECT_TRUE(overA.IsFlashing());
+  EXPECT_TRUE(overB.IsFlashing());
   ASSERT_EQ(BounceRoots(), 1);
   EXPECT_EQ(a.Node().Parent()->Name(), "BounceRoot");
   EXPECT_EQ(b.Node().Parent(), a.Node().Parent());
@@ -242,7 +242,7 @@ TEST_F(CellMovementTest, OutOfPlayATapMovesFlashesAndBouncesNothing) {
   Tap(free);
   Tap(blocked);
   EXPECT_FALSE(free.session);
-  EXPECT_FALSE(over.hitFlash->IsPlaying());
+  EXPECT_FALSE(over.IsFlashing());
   EXPECT_EQ(BounceRoots(), 0);
 
   // Paused: the tap's feedback plays, nothing moves.
