@@ -71,6 +71,7 @@ void Cell::Awake() {
 void Cell::Start() {
   if (!cellLibrary) return;
   const ColorEntry entry = cellLibrary->Get(colorId);
+  tapColor = entry.color;
   if (ParticleEmitter* vfx = tapVfx.Get()) vfx->SetStartColor(entry.color);
   RefreshSkin();
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetColor(entry.color);
@@ -270,7 +271,7 @@ void Cell::OnMouseTap() {
   if (const TutorialManager* tutorial = TutorialManager::Instance;
       tutorial && tutorial->tutorialActive && (!isTutorialCell || !tutorial->canTap))
     return;
-  if (ParticleEmitter* vfx = tapVfx.Get()) {
+  if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetLocalPosition({0, 0, 0});
     vfx->Play();
   }

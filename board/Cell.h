@@ -69,7 +69,10 @@ class Cell final : public Component {
   // by default); never on a cell of no play colour.
   Ref<SpriteView> symbolSprite;
   gf::ColorId symbolColorId = gf::ColorId::None;  // whose symbol; None: it has none
+  // The tap and impact puff, made at its first play (most cells are never
+  // tapped), with the start colour it has been given meanwhile.
   Ref<ParticleEmitter> tapVfx;
+  Rgba tapColor = Rgba::White();
   bool showArrow = true;
   // The joining pieces (borders, inner corners, centre fill) are made the
   // first time they show: on a big board most never do. Until then their
@@ -175,6 +178,8 @@ class Cell final : public Component {
   // The renderers of a cell from the template: the body, the joining
   // pieces, the arrow outline and the arrow.
   static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
+  // The tap effect, made when first wanted; null on a cell built without one.
+  ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.
   void SetPieceShown(size_t piece, bool shown);
   void CheckBounds();

@@ -112,10 +112,15 @@ void Cell::PlayStopVfx() {
   if (!FirstOtherHit(d, speed * kStopProbeFactor * FrameTime(), hit)) return;
   if (const Cell* other = CellOf(*hit.collider); other && IsMovingWith(*other))
     return;
-  if (ParticleEmitter* vfx = tapVfx.Get()) {
+  if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetWorldPosition({hit.point.x, hit.point.y, 0});
     vfx->Play();
   }
+}
+
+ParticleEmitter* Cell::TapVfx() {
+  if (!tapVfx.WasSet() && madeWith) MakeCellTapVfx(*this);
+  return tapVfx.Get();
 }
 
 void Cell::RefreshSkin() {

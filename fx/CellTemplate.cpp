@@ -125,6 +125,21 @@ SpriteView& MakeCellSymbol(Cell& cell) {
   return sprite;
 }
 
+ParticleEmitter& MakeCellTapVfx(Cell& cell) {
+  // Just before the sand, where the template would have put it. Its
+  // particles draw in tree order; made late, it joins the particle world
+  // last, which a burst-only emitter may: it draws random numbers only as
+  // it plays.
+  SceneNode& cellNode = cell.Node();
+  const SandParticlePathFollower* sand = cell.sandParticle.Get();
+  const size_t at = sand ? static_cast<size_t>(sand->Node().SiblingIndex()) : cellNode.ChildCount();
+  SceneNode& tapNode = cellNode.CreateChild("TapVfx", at);
+  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(cell.madeWith->tapVfx);
+  tap.SetStartColor(cell.tapColor);
+  cell.tapVfx = tap;
+  return tap;
+}
+
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
   return InstantiateCell(parent, data, library, std::make_shared<const CellTemplateSettings>(settings));
@@ -134,9 +149,9 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
                       std::shared_ptr<const CellTemplateSettings> shared) {
   const CellTemplateSettings& settings = *shared;
   SceneNode& node = parent.CreateChild(data.name);
-  // Body, collider and the cell; the arrow, shadow, tap effect, sand and
-  // the two joining pieces a cell in a line of its group shows.
-  node.Reserve(6, 3);
+  // Body, collider and the cell; the arrow, shadow, sand and the two
+  // joining pieces a cell in a line of its group shows.
+  node.Reserve(5, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
@@ -194,10 +209,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 
   node.AddComponent<BoxCollider>(Vec2{1, 1});
 
-  SceneNode& tapNode = node.CreateChild("TapVfx");
-  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(settings.tapVfx);
-  tap.SetStartColor(tint);
-  cell.tapVfx = tap;
+  cell.tapColor = tint;
+  // The tap effect is made at its first play, unless it keeps emitting (and
+  // drawing random numbers in the particle world's order) once played.
+  if (settings.tapVfx.looping) MakeCellTapVfx(cell);
 
   cell.sandParticle = AddSandEmitter(node.CreateChild("Sand"), settings.sand);
 

@@ -90,5 +90,8 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece);
 // Makes the cell's colour-blind symbol (hidden), as the template would have
 // built it, between its arrow and its shadow.
 SpriteView& MakeCellSymbol(Cell& cell);
+// Makes the cell's tap effect, as the template would have built it, just
+// before its sand.
+ParticleEmitter& MakeCellTapVfx(Cell& cell);
 
 }  // namespace gf
