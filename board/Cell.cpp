@@ -19,6 +19,25 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float FrameTime() { return Engine::Get().clock.deltaTime; }
 
+// A move's members lie all over memory, and each one's check is a chain of
+// loads (tile, collider, node); asking early for the links of the members a
+// few places ahead lets those loads overlap instead of queueing.
+void PrefetchMember(const std::vector<Cell*>& group, size_t k) {
+  if (k + 16 < group.size()) {
+    const Cell* c = group[k + 16];
+    __builtin_prefetch(&c->speed);
+    __builtin_prefetch(&c->session);
+  }
+  if (k + 8 < group.size()) {
+    const Cell* c = group[k + 8];
+    if (const BoxCollider* own = c->сollider.Get()) {
+      __builtin_prefetch(own);
+      __builtin_prefetch(reinterpret_cast<const char*>(own) + sizeof(BoxCollider) - 1);
+    }
+    c->Node().PrefetchTransform();
+  }
+}
+
 void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
   if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
 }
@@ -166,8 +185,10 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
   };
   Physics& physics = Engine::Get().physics;
   physics.ClearPassable();
-  for (const Cell* c : group)
-    if (fellow(*c)) physics.AddPassable(*c->сollider);
+  for (size_t k = 0; k < group.size(); ++k) {
+    PrefetchMember(group, k);
+    if (fellow(*group[k])) physics.AddPassable(*group[k]->сollider);
+  }
   const Vec2 d = DirectionToVector(first.direction);
   size_t begin = 0;
   for (const uint32_t end : move.laneEnds) {

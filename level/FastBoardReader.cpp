@@ -60,6 +60,18 @@ class Cursor {
     return true;
   }
 
+  // The quoted `word` if it stands next, taken whole; otherwise nothing is
+  // taken. `word` holds plain characters only.
+  bool EatQuoted(std::string_view word) {
+    SkipSpace();
+    const std::size_t size = word.size();
+    if (static_cast<std::size_t>(end_ - p_) < size + 2 || p_[0] != '"' || p_[size + 1] != '"' ||
+        std::memcmp(p_ + 1, word.data(), size) != 0)
+      return false;
+    p_ += size + 2;
+    return true;
+  }
+
   bool Bool(bool& out) {
     SkipSpace();
     if (Literal("true")) {
@@ -109,6 +121,7 @@ class Cursor {
       out.value = static_cast<double>(out.integer);
       return true;
     }
+    if (ExactDecimal(start, negative, out.value)) return true;
     char buffer[64];
     if (length >= sizeof buffer) return false;
     std::memcpy(buffer, start, length);
@@ -121,6 +134,45 @@ class Cursor {
  private:
   void SkipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  // A short decimal straight from its digits, where that is exact: up to 15
+  // digits fit a double exactly, as does 10^k up to 10^22, and one rounded
+  // multiplication or division of the two is the correctly rounded value
+  // strtod gives.
+  bool ExactDecimal(const char* start, bool negative, double& out) const {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = start + (negative ? 1 : 0);
+    long long digits = 0;
+    int count = 0, scale = 0;
+    bool fraction = false;
+    for (; q != p_ && (IsDigit(*q) || *q == '.'); ++q) {
+      if (*q == '.') {
+        fraction = true;
+        continue;
+      }
+      digits = digits * 10 + (*q - '0');
+      if (++count > 15) return false;
+      if (fraction) --scale;
+    }
+    if (q != p_) {  // the exponent
+      ++q;
+      const bool down = *q == '-';
+      if (*q == '+' || *q == '-') ++q;
+      int exponent = 0;
+      for (; q != p_; ++q) {
+        exponent = exponent * 10 + (*q - '0');
+        if (exponent > 400) return false;
+      }
+      scale += down ? -exponent : exponent;
+    }
+    if (scale < -22 || scale > 22) return false;
+    const double magnitude = scale < 0 ? static_cast<double>(digits) / kPowers[-scale]
+                                       : static_cast<double>(digits) * kPowers[scale];
+    out = negative ? -magnitude : magnitude;
+    return true;
   }
 
   bool Digits() {
@@ -180,19 +232,29 @@ class Reader {
   bool Object(unsigned& seen, std::initializer_list<std::string_view> keys, Field field) {
     if (!in_.Eat('{')) return false;
     if (in_.Eat('}')) return true;
+    int next = 0;
     do {
-      std::string_view name;
-      if (!in_.String(name) || !in_.Eat(':')) return false;
-      int key = 0;
-      for (std::string_view k : keys) {
-        if (k == name) break;
-        ++key;
-      }
+      const int key = Key(keys, next);
       const unsigned bit = 1u << key;
-      if (key == static_cast<int>(keys.size()) || (seen & bit) || !field(key)) return false;
+      if (key == static_cast<int>(keys.size()) || !in_.Eat(':') || (seen & bit) || !field(key))
+        return false;
       seen |= bit;
+      next = key + 1;
     } while (in_.Eat(','));
     return in_.Eat('}');
+  }
+
+  // Reads a key: its place among `keys`, or their count when it is none of
+  // them. Files list keys in the order the writer saves them, which is the
+  // order of `keys`, so the one after the last is tried first, in place.
+  int Key(std::initializer_list<std::string_view> keys, int next) {
+    const int count = static_cast<int>(keys.size());
+    if (next < count && in_.EatQuoted(keys.begin()[next])) return next;
+    std::string_view name;
+    if (!in_.String(name)) return count;
+    int key = 0;
+    while (key < count && keys.begin()[key] != name) ++key;
+    return key;
   }
 
   // An array, `item` reading each element.

@@ -22,6 +22,10 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "level/FastBoardReader.h"
@@ -423,9 +427,32 @@ void CheckReadable(const std::filesystem::path& file, const std::string& context
     throw LevelFileError(context + "cannot read " + file.string() + ": not a regular file");
 }
 
+// A regular file whole, in as few calls as the system allows: the pack is
+// read at every start, by every test and tool. Nothing on any trouble, which
+// the careful read below then words.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file) {
+  // Not blocking, so that a pipe in the pack's place is told, not waited on.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    std::string buffer(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+      const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got == buffer.size()) text = std::move(buffer);
+  }
+  ::close(fd);
+  return text;
+}
+
 std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
+  if (std::optional<std::string> text = ReadRegularFile(file)) return std::move(*text);
   CheckReadable(file, context);
-  // In one read: the pack is read at every start, by every test and tool.
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   const std::streamoff size = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
   if (size < 0) throw LevelFileError(context + "cannot read " + file.string());

@@ -245,9 +245,15 @@ struct Physics::Impl {
       syncStamp = 1;
     }
     const uint32_t bulk = static_cast<uint32_t>(live) / 4 + 16;
-    for (const SceneNode* root : nodes) {
+    for (size_t n = 0; n < nodes.size(); ++n) {
+      PrefetchAhead(nodes, n);
+      const SceneNode* root = nodes[n];
       if (root->collidersBelow_ == 0) continue;
       if (root->collidersBelow_ > bulk) return false;
+      if (root->collidersBelow_ == root->ownColliders_) {
+        RefreshOwn(*root);
+        continue;
+      }
       walk.clear();
       walk.push_back(root);
       while (!walk.empty()) {
@@ -260,6 +266,25 @@ struct Physics::Impl {
       }
     }
     return true;
+  }
+
+  // Moved nodes lie all over memory, and each refresh is a chain of loads
+  // (node, collider, body); asking early for the links of the nodes a few
+  // places ahead lets those loads overlap instead of queueing.
+  void PrefetchAhead(const std::vector<SceneNode*>& nodes, size_t n) const {
+    if (n + 12 < nodes.size()) {
+      const SceneNode* node = nodes[n + 12];
+      node->PrefetchTransform();
+    }
+    if (n + 6 < nodes.size())
+      if (const Component* c = nodes[n + 6]->soleCollider_) {
+        __builtin_prefetch(c);
+        __builtin_prefetch(&static_cast<const BoxCollider*>(c)->body_);
+      }
+    if (n + 3 < nodes.size())
+      if (const Component* c = nodes[n + 3]->soleCollider_)
+        if (const int body = static_cast<const BoxCollider*>(c)->body_; body >= 0)
+          __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
   }
 
   void RefreshOwn(const SceneNode& node) {

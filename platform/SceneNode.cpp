@@ -123,8 +123,10 @@ SceneNode* SceneNode::Find(std::string_view path) const {
 }
 
 Vec3 SceneNode::TransformPoint(Vec3 local) const {
-  const Vec3 p = localPosition_ + RotateZ(Scale(localScale_, local), localRotation_);
-  return parent_ ? parent_->TransformPoint(p) : p;
+  Vec3 p = local;
+  for (const SceneNode* n = this; n; n = n->parent_)
+    p = n->localPosition_ + RotateZ(Scale(n->localScale_, p), n->localRotation_);
+  return p;
 }
 
 void SceneNode::TransformPoints(std::span<Vec3> points) const {

@@ -70,6 +70,9 @@ TEST(FastBoardReaderTest, TakesThePlainFormAsTheStrictReaderReadsItAndLeavesTheR
        true},
       {"no keys", "{}", true},
       {"negative zeros", R"({"width": -0, "position": [-0, -0.0e0]})", true},
+      // Short decimals are worked out from their digits, long ones by strtod.
+      {"decimals", R"({"position": [0.1, 2.675, 1e22], "scale": 0.123456789012345})", true},
+      {"long decimals", R"({"position": [1e-23, 0.30000000000000004, 123456789012345e-30]})", true},
       {"as the writer saves it", BoardWriter::Text(BoardData{3, 2, {1, 2, 0}, 2, {}, {}}), true},
       {"escaped name", "{\"cells\": [" + Cell(R"(, "name": "Q\"u\u00fc")") + "]}", false},
       {"byte past ASCII", "{\"cells\": [" + Cell(", \"name\": \"\xc3\xbc\"") + "]}", false},

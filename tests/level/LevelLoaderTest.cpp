@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "level/BoardWriter.h"
@@ -342,6 +343,16 @@ TEST(LevelLoaderTest, MissingFilesAreRefusedByName) {
     FAIL() << "accepted";
   } catch (const LevelFileError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot read " + (kData / "levels").string() + ": not a regular file");
+  }
+  // A pipe is refused at once, not waited on for a writer that never comes.
+  ScratchDir dir;
+  const fs::path pipe = dir.path / "board.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    loader.LoadBoard(pipe);
+    FAIL() << "accepted";
+  } catch (const LevelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + pipe.string() + ": not a regular file");
   }
 }
 
