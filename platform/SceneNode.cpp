@@ -19,9 +19,12 @@ float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
 
-SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+  TreeChanged();
+}
 
 SceneNode::~SceneNode() {
+  TreeChanged();
   if (movedSlot_ != kNotMoved) scene_->ForgetMoved(*this);
 }
 
@@ -45,6 +48,7 @@ void SceneNode::DetachFromParent(std::unique_ptr<SceneNode>& out) {
   out = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  TreeChanged();
 }
 
 void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
@@ -63,6 +67,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
   DetachFromParent(self);
   parent_ = parent;
   parent->children_.push_back(std::move(self));
+  TreeChanged();
   if (colliders) CountColliders(colliders);
   if (busy) CountBusyEmitters(busy);
   LinearChanged();
@@ -95,6 +100,7 @@ void SceneNode::SetSiblingIndex(int index) {
   auto self = std::move(s[from]);
   s.erase(s.begin() + from);
   s.insert(s.begin() + to, std::move(self));
+  TreeChanged();
 }
 
 bool SceneNode::IsDescendantOf(const SceneNode& other) const {
@@ -169,6 +175,7 @@ void SceneNode::CountColliders(int delta) {
 void SceneNode::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  TreeChanged();
   UpdateActiveInHierarchy();
 }
 
@@ -191,6 +198,7 @@ void SceneNode::Attach(std::unique_ptr<Component> owned) {
   Component& c = *owned;
   c.node_ = this;
   components_.push_back(std::move(owned));
+  TreeChanged();
   scene_->Register(c);
   if (activeInHierarchy_) scene_->Activate(c);
 }
