@@ -11,7 +11,7 @@
 #include "app/Game.h"
 #include "platform/RenderBackend.h"
 #if GRAINFALL_HAVE_SDL
-#include "app/sdl/WindowGame.h"
+#include "app/sdl/WindowModule.h"
 #endif
 
 namespace {
@@ -58,7 +58,8 @@ int RunHeadless(const gf::CommandLine& cl) {
   std::unique_ptr<gf::RenderBackend> renderer;
   if (cl.render) {
 #if GRAINFALL_HAVE_SDL
-    renderer = gf::OpenOffscreenRenderer(cl.screen, cl.font, error);
+    if (const gf::WindowModule* window = gf::WindowModule::Open(error))
+      renderer = window->openOffscreenRenderer(cl.screen, cl.font, error);
 #else
     error = "this build has no renderer (SDL2 was not found)";
 #endif
@@ -91,7 +92,12 @@ int main(int argc, char** argv) {
   }
   if (cl->headless) return RunHeadless(*cl);
 #if GRAINFALL_HAVE_SDL
-  return gf::RunWindowGame(*cl);
+  const gf::WindowModule* window = gf::WindowModule::Open(error);
+  if (!window) {
+    std::cerr << "grainfall: " << error << '\n';
+    return 2;
+  }
+  return window->runWindowGame(*cl);
 #else
   std::cerr << "grainfall: this build has no window (SDL2 was not found); run it with --headless\n";
   return 2;

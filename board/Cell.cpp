@@ -1,6 +1,8 @@
 #include "board/Cell.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
@@ -13,7 +15,28 @@
 namespace gf {
 namespace {
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 float FrameTime() { return Engine::Get().clock.deltaTime; }
+
+// A move's members lie all over memory, and each one's check is a chain of
+// loads (tile, collider, node); asking early for the links of the members a
+// few places ahead lets those loads overlap instead of queueing.
+void PrefetchMember(const std::vector<Cell*>& group, size_t k) {
+  if (k + 16 < group.size()) {
+    const Cell* c = group[k + 16];
+    __builtin_prefetch(&c->speed);
+    __builtin_prefetch(&c->session);
+  }
+  if (k + 8 < group.size()) {
+    const Cell* c = group[k + 8];
+    if (const BoxCollider* own = c->сollider.Get()) {
+      __builtin_prefetch(own);
+      __builtin_prefetch(reinterpret_cast<const char*>(own) + sizeof(BoxCollider) - 1);
+    }
+    c->Node().PrefetchTransform();
+  }
+}
 
 void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
   if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
@@ -50,18 +73,31 @@ void Cell::Awake() {
   cellFade.Init();
   UpdateArrowRotation();
   сollider = Node().GetComponent<BoxCollider>();
-  hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+  if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
+  if (renderers.size() != kTemplateRenderers) {
+    hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+    return;
+  }
+  const auto colorOf = [this](size_t i) {
+    const SpriteView* sprite = renderers[i].Get();
+    return sprite ? sprite->Color() : Rgba::White();
+  };
+  wakeColors = {colorOf(0), pieceColor, colorOf(kTemplateRenderers - 2),
+                colorOf(kTemplateRenderers - 1)};
+  flashReady = true;
 }
 
 void Cell::Start() {
   if (!cellLibrary) return;
   const ColorEntry entry = cellLibrary->Get(colorId);
+  tapColor = entry.color;
   if (ParticleEmitter* vfx = tapVfx.Get()) vfx->SetStartColor(entry.color);
   RefreshSkin();
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetColor(entry.color);
 }
 
 void Cell::OnDestroy() {
+  if (BoxCollider* own = сollider.Get(); own && own->Owner() == this) own->SetOwner(nullptr);
   if (session) std::erase(session->Group, this);
   if (LevelController* board = LevelController::instance) board->OnCellDestroyed(*this);
 }
@@ -111,9 +147,11 @@ void Cell::RunStopTest() {
   // Keep the session alive while its members stop: stopping never drops it,
   // but a flash callback must not be able to pull it from under the loop.
   const std::shared_ptr<MovementSession> move = session;
+  SpareTrailingMembers(*move);
   bool blocked = false;
-  for (Cell* member : move->Group) {
-    if (!member->CanStartMove()) {
+  for (size_t i = 0; i < move->Group.size(); ++i) {
+    if (move->spared[i]) continue;
+    if (!move->Group[i]->CanStartMove()) {
       blocked = true;
       break;
     }
@@ -126,27 +164,115 @@ void Cell::RunStopTest() {
   }
 }
 
+// A member's look-ahead reports its first hit, and a member of its own move
+// as the first hit means a clear way. So when nothing but the move's own
+// colliders lies near the area that a lane's trailing members sweep, each
+// of their casts would come out clear, and they need not be made; the
+// lane's leader still casts, as it alone can meet anything. The answer is
+// the casts' own, obstacles, overlaps, squashes and odd frame times
+// included: whatever lies near the area only costs the spared casts.
+void Cell::SpareTrailingMembers(MovementSession& move) {
+  const std::vector<Cell*>& group = move.Group;
+  move.spared.assign(group.size(), 0);
+  if (group.size() < 2) return;
+  PlanLanes(move);
+  if (move.trailing.empty()) return;
+  const Cell& first = *group.front();
+  // Hitting any of these reads as the way clear to every other of them.
+  auto fellow = [&](const Cell& c) {
+    const BoxCollider* own = c.сollider.Get();
+    return own && own->Owner() == &c && c.session.get() == &move && first.IsSameGroup(c);
+  };
+  Physics& physics = Engine::Get().physics;
+  physics.ClearPassable();
+  for (size_t k = 0; k < group.size(); ++k) {
+    PrefetchMember(group, k);
+    if (fellow(*group[k])) physics.AddPassable(*group[k]->сollider);
+  }
+  const Vec2 d = DirectionToVector(first.direction);
+  size_t begin = 0;
+  for (const uint32_t end : move.laneEnds) {
+    Area lane{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}};
+    bool any = false;
+    for (size_t k = begin; k < end; ++k) {
+      const Cell& m = *group[move.trailing[k]];
+      if (!fellow(m)) continue;
+      const Bounds box = m.CastBox(*m.сollider);
+      const Area swept = Physics::SweptArea(box.center, box.size, d, m.LookAheadDistance());
+      lane.min = {std::min(lane.min.x, swept.min.x), std::min(lane.min.y, swept.min.y)};
+      lane.max = {std::max(lane.max.x, swept.max.x), std::max(lane.max.y, swept.max.y)};
+      any = true;
+    }
+    if (any && !physics.AnyOtherNear(lane))
+      for (size_t k = begin; k < end; ++k)
+        if (fellow(*group[move.trailing[k]])) move.spared[move.trailing[k]] = 1;
+    begin = end;
+  }
+}
+
+// Lanes run along the move: a member trails when the grid position straight
+// ahead of it holds a member too. Only which casts are tried depends on
+// this; the clearance test decides.
+void Cell::PlanLanes(MovementSession& move) {
+  const std::vector<Cell*>& group = move.Group;
+  if (move.plannedSize == group.size()) return;
+  move.plannedSize = group.size();
+  move.trailing.clear();
+  move.laneEnds.clear();
+  const Vec2i step = DirectionToOffset(group.front()->direction);
+  if (step.x == 0 && step.y == 0) return;
+  auto lane = [&](const Cell* c) { return step.x != 0 ? c->Index.y : c->Index.x; };
+  auto along = [&](const Cell* c) { return c->Index.x * step.x + c->Index.y * step.y; };
+  std::vector<uint32_t> order(group.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int la = lane(group[a]), lb = lane(group[b]);
+    return la != lb ? la < lb : along(group[a]) < along(group[b]);
+  });
+  for (size_t k = 0; k < order.size(); ++k) {
+    const Cell* c = group[order[k]];
+    const Cell* next = k + 1 < order.size() ? group[order[k + 1]] : nullptr;
+    if (next && lane(next) == lane(c) && along(next) == along(c) + 1) {
+      move.trailing.push_back(order[k]);
+    } else if (move.trailing.size() > (move.laneEnds.empty() ? 0 : move.laneEnds.back())) {
+      move.laneEnds.push_back(static_cast<uint32_t>(move.trailing.size()));
+    }
+  }
+}
+
 void Cell::StopMoving() {
   SceneNode& node = Node();
   const Vec3 p = node.LocalPosition();
   node.SetLocalPosition({SnapToHalf(p.x), SnapToHalf(p.y), p.z});
 }
 
+Bounds Cell::CastBox(const BoxCollider& own) const {
+  const Bounds b = Engine::Get().physics.CurrentBounds(own);
+  return {b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink}};
+}
+
+float Cell::LookAheadDistance() const {
+  return Node().WorldScale().x * (speed * kLookAheadFactor * FrameTime());
+}
+
+Cell* Cell::CellOf(const BoxCollider& collider) {
+  // Only tiles name themselves owners of their colliders.
+  if (Component* owner = collider.Owner()) return static_cast<Cell*>(owner);
+  return collider.Node().GetComponent<Cell>();
+}
+
 bool Cell::FirstOtherHit(Vec2 d, float distance, CastHit& hit) const {
   const BoxCollider* own = сollider.Get();
   if (!own) return false;
-  const Physics& physics = Engine::Get().physics;
-  const Bounds b = physics.CurrentBounds(*own);
-  return physics.BoxCastFirst(b.center, {b.size.x - kCastShrink, b.size.y - kCastShrink}, d,
-                              distance, hit, own);
+  const Bounds b = CastBox(*own);
+  return Engine::Get().physics.BoxCastFirst(b.center, b.size, d, distance, hit, own);
 }
 
 bool Cell::IsBlockedAhead(Cell** obstacle) const {
   const Vec2 d = DirectionToVector(direction);
-  const float distance = Node().WorldScale().x * (speed * kLookAheadFactor * FrameTime());
   CastHit hit;
-  if (!FirstOtherHit(d, distance, hit)) return false;
-  Cell* other = hit.collider->Node().GetComponent<Cell>();
+  if (!FirstOtherHit(d, LookAheadDistance(), hit)) return false;
+  Cell* other = CellOf(*hit.collider);
   if (other && IsMovingWith(*other)) return false;  // a member of this move runs its own test
   if (obstacle) *obstacle = other;
   return true;
@@ -157,7 +283,7 @@ bool Cell::CanStartMove() {
   if (!IsBlockedAhead(&other)) return true;
   if (other)
     for (Cell* c : CellMoveController::FindConnectedCells(*other))
-      if (c->hitFlash) c->hitFlash->Play();
+      c->FlashRed();
   return false;
 }
 
@@ -166,7 +292,7 @@ void Cell::OnMouseTap() {
   if (const TutorialManager* tutorial = TutorialManager::Instance;
       tutorial && tutorial->tutorialActive && (!isTutorialCell || !tutorial->canTap))
     return;
-  if (ParticleEmitter* vfx = tapVfx.Get()) {
+  if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetLocalPosition({0, 0, 0});
     vfx->Play();
   }
@@ -196,6 +322,7 @@ void Cell::Deactivate() {
 }
 
 void Cell::SetActiveRenders(bool active) {
+  renderersEnabled = active;
   for (const Ref<SpriteView>& r : renderers)
     if (SpriteView* s = r.Get()) s->SetEnabled(active);
 }
@@ -212,7 +339,15 @@ float Cell::GetScaledApplier() const {
 }
 
 void Cell::FlashRed() {
-  if (hitFlash) hitFlash->Play();
+  if (!hitFlash) {
+    if (!flashReady) return;  // not awake yet
+    hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+    hitFlash->SetOriginalColor(0, wakeColors[0]);
+    for (size_t slot = 1; slot <= kPieceCount; ++slot) hitFlash->SetOriginalColor(slot, wakeColors[1]);
+    hitFlash->SetOriginalColor(kTemplateRenderers - 2, wakeColors[2]);
+    hitFlash->SetOriginalColor(kTemplateRenderers - 1, wakeColors[3]);
+  }
+  hitFlash->Play();
 }
 
 void Cell::Init(gf::ColorId newColorId, gf::MoveDirection newDirection) {

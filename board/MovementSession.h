@@ -3,6 +3,8 @@
 // stop test for the frame.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace gf {
@@ -17,6 +19,16 @@ struct MovementSession {
   // itself out when it leaves the board or is destroyed, so the pointers
   // never dangle.
   std::vector<Cell*> Group;
+
+  // The stop test's own bookkeeping. Lanes: the members with a member
+  // straight ahead, lane by lane, as indices into Group (each lane's list
+  // ends at a laneEnds entry), worked out again whenever Group's size
+  // changes. Spared: this frame's members whose way is shown clear.
+  static constexpr size_t kUnplanned = SIZE_MAX;
+  size_t plannedSize = kUnplanned;
+  std::vector<uint32_t> trailing;
+  std::vector<uint32_t> laneEnds;
+  std::vector<uint8_t> spared;
 };
 
 }  // namespace gf

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "board/LevelController.h"
+#include "fx/CellTemplate.h"
 #include "fx/SandParticlePathFollower.h"
 #include "platform/Engine.h"
 #include "settings/SettingsManager.h"
@@ -31,19 +32,35 @@ bool Cell::HasCell(Vec2i idx) const {
   return cell && IsSameGroup(*cell);
 }
 
+Ref<SpriteView>& Cell::PieceRef(size_t piece) {
+  if (piece < borders.size()) return borders[piece].renderer;
+  piece -= borders.size();
+  if (piece < innerCorners.size()) return innerCorners[piece].Renderer;
+  return centerFill;
+}
+
+void Cell::SetPieceShown(size_t piece, bool shown) {
+  // Made once: a piece that has gone stays gone, as a built one would.
+  if (!PieceRef(piece).WasSet()) {
+    if (!shown) return;
+    MakeCellPiece(*this, piece);
+  }
+  SetNodeActive(PieceRef(piece), shown);
+}
+
 void Cell::InitBorders() {
-  for (const Border& border : borders)
-    SetNodeActive(border.renderer, HasCell(Index + DirectionToOffset(border.Direction)));
+  for (size_t i = 0; i < borders.size(); ++i)
+    SetPieceShown(i, HasCell(Index + DirectionToOffset(borders[i].Direction)));
   InitInnerCorners();
   InitCenterFill();
 }
 
 void Cell::InitInnerCorners() {
-  for (const InnerCorner& corner : innerCorners) {
-    const auto type = static_cast<size_t>(corner.Type);
+  for (size_t i = 0; i < innerCorners.size(); ++i) {
+    const auto type = static_cast<size_t>(innerCorners[i].Type);
     const bool shown = type < CornerDirs.size() &&
                        HasInnerCorner(CornerDirs[type].first, CornerDirs[type].second);
-    SetNodeActive(corner.Renderer, shown);
+    SetPieceShown(borders.size() + i, shown);
   }
 }
 
@@ -54,7 +71,7 @@ bool Cell::HasInnerCorner(Vec2i dirA, Vec2i dirB) const {
 void Cell::InitCenterFill() {
   const bool fill = HasCell(Index) && HasCell(Index + Vec2i{1, 0}) &&
                     HasCell(Index + Vec2i{0, 1}) && HasCell(Index + Vec2i{1, 1});
-  SetNodeActive(centerFill, fill);
+  SetPieceShown(borders.size() + innerCorners.size(), fill);
 }
 
 void Cell::FitCullRadius() {
@@ -83,6 +100,8 @@ void Cell::SetArrowActive(bool active) {
 }
 
 void Cell::SetSortOrder(int sortOrder) {
+  pieceSortBase = sortOrder;
+  pieceSortSpread = true;
   for (size_t i = 0; i < renderers.size(); ++i)
     if (SpriteView* s = renderers[i].Get()) s->SetSortingOrder(sortOrder + static_cast<int>(i));
 }
@@ -91,12 +110,17 @@ void Cell::PlayStopVfx() {
   const Vec2 d = DirectionToVector(direction);
   CastHit hit;
   if (!FirstOtherHit(d, speed * kStopProbeFactor * FrameTime(), hit)) return;
-  if (const Cell* other = hit.collider->Node().GetComponent<Cell>(); other && IsMovingWith(*other))
+  if (const Cell* other = CellOf(*hit.collider); other && IsMovingWith(*other))
     return;
-  if (ParticleEmitter* vfx = tapVfx.Get()) {
+  if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetWorldPosition({hit.point.x, hit.point.y, 0});
     vfx->Play();
   }
+}
+
+ParticleEmitter* Cell::TapVfx() {
+  if (!tapVfx.WasSet() && madeWith) MakeCellTapVfx(*this);
+  return tapVfx.Get();
 }
 
 void Cell::RefreshSkin() {
@@ -106,6 +130,7 @@ void Cell::RefreshSkin() {
     body->SetColor(c);
     body->SetSprite(cellLibrary->Get(gf::ColorId::Cell).sprite);
   }
+  pieceColor = c;
   for (const Border& border : borders) SetColor(border.renderer, c);
   for (const InnerCorner& corner : innerCorners) SetColor(corner.Renderer, c);
   SetColor(centerFill, c);
@@ -118,7 +143,9 @@ void Cell::RefreshSkin() {
 
 void Cell::RefreshSymbol() {
   const bool on = SettingsManager::SymbolsEnabled();
-  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(on && !isSlowMoving);
+  const bool shown = on && !isSlowMoving;
+  if (shown && !symbolSprite.WasSet() && symbolColorId != gf::ColorId::None) MakeCellSymbol(*this);
+  if (SpriteView* symbol = symbolSprite.Get()) symbol->Node().SetActive(shown);
   if (!IsPlayColor(static_cast<int>(colorId))) return;
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }

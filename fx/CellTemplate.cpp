@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -54,30 +55,110 @@ SpriteView& AddSprite(SceneNode& node, std::string sprite, Vec2 size, Rgba color
   return view;
 }
 
-// A joining piece starts hidden: the board shows the ones its layout needs.
-SpriteView& AddPiece(SceneNode& cellNode, const char* name, std::string sprite, Vec2 at,
-                     Vec2 size, Rgba color, int sortingOrder) {
-  SceneNode& node = cellNode.CreateChild(name);
-  node.SetActive(false);
-  node.SetLocalPosition(Vec3(at));
-  return AddSprite(node, std::move(sprite), size, color, sortingOrder);
+struct PiecePlace {
+  const char* name;
+  const char* sprite;
+  Vec2 at;
+  Vec2 size;
+};
+
+// Where piece `piece` of a cell sits and how big it is.
+PiecePlace PlaceOf(size_t piece, float body, float overlap) {
+  const float gap = 1 - body;                    // between the bodies of two neighbours
+  const float edge = body * 0.5f + gap * 0.25f;  // centre of a cell's half of the gap
+  if (piece < kBorders.size()) {
+    const BorderPiece& border = kBorders[piece];
+    const float thickness = gap * 0.5f + overlap;
+    const Vec2 size = border.side.x != 0 ? Vec2{thickness, body} : Vec2{body, thickness};
+    return {border.name, border.sprite, border.side * (0.5f - thickness * 0.5f), size};
+  }
+  piece -= kBorders.size();
+  if (piece < kCorners.size()) {
+    const CornerPiece& corner = kCorners[piece];
+    return {corner.name, corner.sprite, corner.corner * edge, {gap * 0.5f, gap * 0.5f}};
+  }
+  // The centre fill sits on the corner shared with the cells at +x, +y and
+  // +x+y: one per full 2 x 2 block of a group.
+  return {"CenterFill", "tile_fill", {0.5f, 0.5f}, {gap, gap}};
 }
 
 }  // namespace
 
+SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
+  SceneNode& cellNode = cell.Node();
+  // The pieces lead the cell's children, in piece order: tree order (and so
+  // the draw order of equal sorting orders) is as if every piece were built.
+  size_t at = 0;
+  for (size_t i = 0; i < piece; ++i)
+    if (cell.PieceRef(i)) ++at;
+  const CellTemplateSettings& settings = *cell.madeWith;
+  const PiecePlace place = PlaceOf(piece, settings.bodySize, settings.borderOverlap);
+  SceneNode& node = cellNode.CreateChild(place.name, at);
+  node.SetActive(false);
+  node.SetLocalPosition(Vec3(place.at));
+  const size_t slot = 1 + piece;  // its renderer follows the body's
+  const int order = cell.pieceSortBase + (cell.pieceSortSpread ? static_cast<int>(slot) : 0);
+  SpriteView& sprite = AddSprite(node, place.sprite, place.size, cell.pieceColor, order);
+  sprite.SetEnabled(cell.renderersEnabled);
+  cell.PieceRef(piece) = sprite;
+  if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = sprite;
+  if (cell.hitFlash) cell.hitFlash->Adopt(slot, sprite);
+  return sprite;
+}
+
+SpriteView& MakeCellSymbol(Cell& cell) {
+  const CellTemplateSettings& settings = *cell.madeWith;
+  // Between the arrow and the shadow, where the template would have put it.
+  const SceneNode* arrow = cell.arrowSprite.Get();
+  const SceneNode* shadow = cell.shadowSprite.Get();
+  SceneNode& cellNode = cell.Node();
+  const size_t at = arrow    ? static_cast<size_t>(arrow->SiblingIndex()) + 1
+                    : shadow ? static_cast<size_t>(shadow->SiblingIndex())
+                             : cellNode.ChildCount();
+  SceneNode& symbol = cellNode.CreateChild("Symbol", at);
+  symbol.SetActive(false);
+  symbol.SetLocalPosition(settings.symbolOffset);
+  SpriteView& sprite = AddSprite(symbol, SymbolSprite(cell.symbolColorId),
+                                 {settings.symbolSize, settings.symbolSize}, Rgba::White(),
+                                 settings.symbolSortingOrder);
+  cell.symbolSprite = sprite;
+  return sprite;
+}
+
+ParticleEmitter& MakeCellTapVfx(Cell& cell) {
+  // Just before the sand, where the template would have put it. Its
+  // particles draw in tree order; made late, it joins the particle world
+  // last, which a burst-only emitter may: it draws random numbers only as
+  // it plays.
+  SceneNode& cellNode = cell.Node();
+  const SandParticlePathFollower* sand = cell.sandParticle.Get();
+  const size_t at = sand ? static_cast<size_t>(sand->Node().SiblingIndex()) : cellNode.ChildCount();
+  SceneNode& tapNode = cellNode.CreateChild("TapVfx", at);
+  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(cell.madeWith->tapVfx);
+  tap.SetStartColor(cell.tapColor);
+  cell.tapVfx = tap;
+  return tap;
+}
+
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
+  return InstantiateCell(parent, data, library, std::make_shared<const CellTemplateSettings>(settings));
+}
+
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
+                      std::shared_ptr<const CellTemplateSettings> shared) {
+  const CellTemplateSettings& settings = *shared;
   SceneNode& node = parent.CreateChild(data.name);
-  // Body, collider and the cell; the pieces, arrow, shadow, tap effect and sand.
-  node.Reserve(kBorders.size() + kCorners.size() + 6, 3);
+  // Body, collider and the cell; the arrow, shadow, sand and the two
+  // joining pieces a cell in a line of its group shows.
+  node.Reserve(5, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
 
   const Rgba tint = library.Get(data.colorId).color;
   const float body = settings.bodySize;
-  const float gap = 1 - body;       // between the bodies of two neighbours
-  const float edge = body * 0.5f + gap * 0.25f;  // centre of a cell's half of the gap
+  const float gap = 1 - body;  // between the bodies of two neighbours
   const int order = settings.bodySortingOrder;
 
   Cell& cell = node.AddComponent<Cell>();
@@ -91,31 +172,19 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.Index = data.index;
   cell.GroupId = data.groupId;
   cell.isTutorialCell = data.isTutorialCell;
+  cell.madeWith = std::move(shared);
+  cell.pieceColor = tint;
+  cell.pieceSortBase = order;
 
   SpriteView& bodySprite = AddSprite(node, library.Get(ColorId::Cell).sprite, {body, body}, tint, order);
   cell.spriteRenderer = bodySprite;
   cell.renderers.emplace_back(bodySprite);
   cell.cellFade.targetRenderer = bodySprite;
 
-  for (const BorderPiece& piece : kBorders) {
-    const float thickness = gap * 0.5f + settings.borderOverlap;
-    const Vec2 size = piece.side.x != 0 ? Vec2{thickness, body} : Vec2{body, thickness};
-    const Vec2 at = piece.side * (0.5f - thickness * 0.5f);
-    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, at, size, tint, order);
-    cell.borders.push_back({piece.direction, sprite});
-    cell.renderers.emplace_back(sprite);
-  }
-  for (const CornerPiece& piece : kCorners) {
-    SpriteView& sprite = AddPiece(node, piece.name, piece.sprite, piece.corner * edge,
-                                  {gap * 0.5f, gap * 0.5f}, tint, order);
-    cell.innerCorners.push_back({piece.type, sprite});
-    cell.renderers.emplace_back(sprite);
-  }
-  // The centre fill sits on the corner shared with the cells at +x, +y and
-  // +x+y: one per full 2 x 2 block of a group.
-  SpriteView& fill = AddPiece(node, "CenterFill", "tile_fill", {0.5f, 0.5f}, {gap, gap}, tint, order);
-  cell.centerFill = fill;
-  cell.renderers.emplace_back(fill);
+  // The joining pieces are made when the board first shows them.
+  for (const BorderPiece& piece : kBorders) cell.borders.push_back({piece.direction, {}});
+  for (const CornerPiece& piece : kCorners) cell.innerCorners.push_back({piece.type, {}});
+  cell.renderers.resize(1 + Cell::kPieceCount);
 
   // The outline and the arrow share one node, so they turn and hide as one.
   SceneNode& arrow = node.CreateChild("Arrow");
@@ -130,13 +199,8 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.renderers.emplace_back(outline);
   cell.renderers.emplace_back(arrowSprite);
 
-  if (IsPlayColor(static_cast<int>(data.colorId))) {
-    SceneNode& symbol = node.CreateChild("Symbol");
-    symbol.SetLocalPosition(settings.symbolOffset);
-    cell.symbolSprite = AddSprite(symbol, SymbolSprite(data.colorId), {settings.symbolSize, settings.symbolSize},
-                                  Rgba::White(), settings.symbolSortingOrder);
-    symbol.SetActive(false);
-  }
+  // The colour-blind symbol is made when it first shows.
+  if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;
 
   SceneNode& shadow = node.CreateChild("Shadow");
   shadow.SetLocalPosition(settings.shadowOffset);
@@ -145,10 +209,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 
   node.AddComponent<BoxCollider>(Vec2{1, 1});
 
-  SceneNode& tapNode = node.CreateChild("TapVfx");
-  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(settings.tapVfx);
-  tap.SetStartColor(tint);
-  cell.tapVfx = tap;
+  cell.tapColor = tint;
+  // The tap effect is made at its first play, unless it keeps emitting (and
+  // drawing random numbers in the particle world's order) once played.
+  if (settings.tapVfx.looping) MakeCellTapVfx(cell);
 
   cell.sandParticle = AddSandEmitter(node.CreateChild("Sand"), settings.sand);
 

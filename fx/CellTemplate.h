@@ -3,6 +3,8 @@
 // from the designer's values, tinted from the colour library.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "board/ColorId.h"
@@ -17,6 +19,7 @@ namespace gf {
 class Cell;
 class CellLibrary;
 class SceneNode;
+class SpriteView;
 
 // The designer's values of the cell template, with their defaults.
 struct CellTemplateSettings {
@@ -68,10 +71,27 @@ struct CellTemplateSettings {
 // the borders (up, down, left, right), the inner corners (up-right, up-left,
 // down-right, down-left), the centre fill, the arrow outline and the arrow.
 // The shadow and the colour-blind symbol are not among them, so a flash or a
-// sort leaves them alone. The
+// sort leaves them alone. The joining pieces (borders, corners, fill) are
+// left empty until the cell first shows them (MakeCellPiece). The
 // cell wakes (and captures its flash colours) once every field is set and
 // its node is active in the hierarchy.
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings = {});
+// The same, with settings shared by many cells (a board's): the cells keep
+// them for the pieces they make later.
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
+                      std::shared_ptr<const CellTemplateSettings> settings);
+
+// Makes joining piece `piece` of a cell (hidden; in the order of
+// Cell::PieceRef), as the template would have built it and with what the
+// skin has given the cell's pieces since, in its place among the cell's
+// children, its renderer and its flash.
+SpriteView& MakeCellPiece(Cell& cell, size_t piece);
+// Makes the cell's colour-blind symbol (hidden), as the template would have
+// built it, between its arrow and its shadow.
+SpriteView& MakeCellSymbol(Cell& cell);
+// Makes the cell's tap effect, as the template would have built it, just
+// before its sand.
+ParticleEmitter& MakeCellTapVfx(Cell& cell);
 
 }  // namespace gf

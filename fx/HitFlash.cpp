@@ -45,6 +45,14 @@ void HitFlash::CacheOriginalColors() {
     originalColors.push_back(sprite ? sprite->Color() : Rgba::White());
 }
 
+void HitFlash::SetOriginalColor(size_t i, Rgba color) {
+  if (i < originalColors.size()) originalColors[i] = color;
+}
+
+void HitFlash::Adopt(size_t i, SpriteView& sprite) {
+  if (i < renderers.size() && !renderers[i].WasSet()) renderers[i] = &sprite;
+}
+
 void HitFlash::RestoreOriginalColors() {
   for (size_t i = 0; i < renderers.size() && i < originalColors.size(); ++i)
     if (SpriteView* sprite = renderers[i].Get()) sprite->SetColor(originalColors[i]);

@@ -29,6 +29,10 @@ class HitFlash final {
   // Stops the running flash; its kill callback puts the colours back.
   void Kill();
   void CacheOriginalColors();
+  // For a sprite made after the flash was built, in a place left empty: it
+  // flashes from now on, back to the colour given for that place.
+  void SetOriginalColor(size_t i, Rgba color);
+  void Adopt(size_t i, SpriteView& sprite);
   void RestoreOriginalColors();
 
   bool IsPlaying() const { return sequence.IsActive(); }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
@@ -21,27 +22,59 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+
+#include "level/FastBoardReader.h"
 
 namespace gf {
 
 namespace {
 
-using json = nlohmann::json;
+// Objects keep their keys in file order, in one block each.
+using json = nlohmann::ordered_json;
 
-// Cell positions are kept within this range, which leaves every grid index
-// well inside 32 bits even on the largest board.
-constexpr double kMaxCellCoordinate = 1'000'000;
+constexpr double kMaxCellCoordinate = LevelLoader::kMaxCellCoordinate;
 
 // ---- Places and values ----------------------------------------------
 
-std::string Key(const std::string& path, const std::string& key) {
-  return path.empty() ? key : path + "." + key;
+std::string KeyText(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 
-std::string Item(const std::string& path, std::size_t index) {
+std::string ItemText(const std::string& path, std::size_t index) {
   return path + "[" + std::to_string(index) + "]";
 }
+
+// A value's place in its file ("cells[12].direction"), spelled out only when
+// a refusal names it: a board reads thousands of places and names none. A
+// place refers to its parent place, which must outlive it.
+class Place {
+ public:
+  Place(const char* root) : key_(root) {}
+  Place(const std::string& root) : key_(root) {}
+  Place(const Place& parent, std::string_view key) : parent_(&parent), key_(key) {}
+  Place(const Place& parent, std::size_t index) : parent_(&parent), index_(index), isItem_(true) {}
+
+  std::string Text() const {
+    const std::string path = parent_ ? parent_->Text() : std::string();
+    if (isItem_) return ItemText(path, index_);
+    return KeyText(path, key_);
+  }
+
+ private:
+  const Place* parent_ = nullptr;
+  std::string_view key_;
+  std::size_t index_ = 0;
+  bool isItem_ = false;
+};
+
+Place Key(const Place& path, std::string_view key) { return {path, key}; }
+
+Place Item(const Place& path, std::size_t index) { return {path, index}; }
 
 // A short account of a value for messages; never walks into containers.
 std::string Describe(const json& value) {
@@ -64,18 +97,91 @@ std::string Describe(const json& value) {
 
 // ---- Typed reads ----------------------------------------------------
 
+class Reader;
+
+// Builds a parsed file's tree as the parser reads it, refusing a key that
+// repeats in its object. Each object and array is gathered on a stack that
+// is kept from one to the next and then moved into a value of its exact
+// size: a board of thousands of cells costs a few allocations a cell.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(const Reader& reader) : reader_(reader) {}
+
+  json Result() { return std::move(root_); }
+
+  bool null() { return Add(json(nullptr)); }
+  bool boolean(bool value) { return Add(json(value)); }
+  bool number_integer(json::number_integer_t value) { return Add(json(value)); }
+  bool number_unsigned(json::number_unsigned_t value) { return Add(json(value)); }
+  bool number_float(json::number_float_t value, const std::string&) { return Add(json(value)); }
+  bool string(std::string& value) { return Add(json(std::move(value))); }
+  bool binary(json::binary_t& value) { return Add(json(std::move(value))); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool key(std::string& key);
+  bool end_object();
+  bool end_array();
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  // Objects of more keys than this check repeats in a tree, so that no file
+  // can make the check slow.
+  static constexpr std::size_t kListedKeys = 16;
+
+  struct Level {
+    bool isObject = false;
+    // Where its keys and items start on the stacks; its values start
+    // apart from its keys, which run ahead of them by one per open object.
+    std::size_t first = 0;
+    std::size_t firstValue = 0;
+    std::set<std::string> manyKeys;
+  };
+
+  bool Open(bool isObject) {
+    if (depth_ == levels_.size()) levels_.emplace_back();
+    Level& level = levels_[depth_++];
+    level.isObject = isObject;
+    level.first = isObject ? keys_.size() : items_.size();
+    level.firstValue = members_.size();
+    level.manyKeys.clear();
+    return true;
+  }
+
+  bool Add(json value) {
+    if (depth_ == 0) root_ = std::move(value);
+    else if (levels_[depth_ - 1].isObject) members_.push_back(std::move(value));
+    else items_.push_back(std::move(value));
+    return true;
+  }
+
+  std::string PathOfKey() const;
+
+  const Reader& reader_;
+  json root_;
+  std::vector<Level> levels_;
+  std::size_t depth_ = 0;
+  // The open objects' keys and values, and the open arrays' items, in order.
+  std::vector<std::string> keys_;
+  std::vector<json> members_;
+  std::vector<json> items_;
+};
+
+
 // Reads one parsed file; every refusal names the file and the JSON path.
 class Reader {
  public:
   explicit Reader(std::string file) : file_(std::move(file)) {}
 
-  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+  [[noreturn]] void Fail(const Place& place, const std::string& what) const {
+    const std::string path = place.Text();
     throw LevelFileError(file_ + ": " + (path.empty() ? "top level" : path) + ": " + what);
   }
 
-  [[noreturn]] void Expected(const std::string& path, const std::string& what,
-                             const json& got) const {
-    Fail(path, "expected " + what + ", got " + Describe(got));
+  [[noreturn]] void Expected(const Place& path, std::string_view what, const json& got) const {
+    Fail(path, "expected " + std::string(what) + ", got " + Describe(got));
   }
 
   const std::string& File() const { return file_; }
@@ -83,72 +189,29 @@ class Reader {
   // The file's text as JSON, refusing duplicate keys, which would otherwise
   // let a later value silently hide an earlier one.
   json Parse(std::string_view text) const {
-    struct Frame {
-      bool isObject = false;
-      std::string key;
-      std::size_t index = 0;
-      // Most objects have a handful of keys, where a list beats a tree; a
-      // big one moves them to the tree, so that no file can make this slow.
-      std::vector<std::string> keys;
-      std::set<std::string> manyKeys;
-      bool Add(const std::string& key) {
-        if (!manyKeys.empty()) return manyKeys.insert(key).second;
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) return false;
-        keys.push_back(key);
-        if (keys.size() > 16) {
-          manyKeys.insert(keys.begin(), keys.end());
-          keys.clear();
-        }
-        return true;
-      }
-    };
-    std::vector<Frame> stack;
-    const auto pathOf = [&stack] {
-      std::string path;
-      for (const Frame& frame : stack)
-        path = frame.isObject ? Key(path, frame.key) : Item(path, frame.index);
-      return path;
-    };
-    const auto elementDone = [&stack] {
-      if (!stack.empty() && !stack.back().isObject) ++stack.back().index;
-    };
-    const json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
-      switch (event) {
-        case json::parse_event_t::object_start: stack.push_back({true, {}, 0, {}, {}}); break;
-        case json::parse_event_t::array_start: stack.push_back({false, {}, 0, {}, {}}); break;
-        case json::parse_event_t::key: {
-          Frame& frame = stack.back();
-          frame.key = parsed.get<std::string>();
-          if (!frame.Add(frame.key)) Fail(pathOf(), "duplicate key");
-          break;
-        }
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-          stack.pop_back();
-          elementDone();
-          break;
-        case json::parse_event_t::value: elementDone(); break;
-      }
-      return true;
-    };
+    TreeBuilder builder(*this);
     try {
-      return json::parse(text.begin(), text.end(), callback);
+      json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const json::parse_error& e) {
       throw LevelFileError(file_ + ": " + SyntaxPlace(text, e.byte) + ": invalid JSON: " +
                            SyntaxReason(e.what()));
     } catch (const json::exception& e) {
       throw LevelFileError(file_ + ": invalid JSON: " + SyntaxReason(e.what()));
     }
+    return builder.Result();
   }
 
-  void ExpectObject(const json& value, const std::string& path,
+  void ExpectObject(const json& value, const Place& path,
                     std::initializer_list<const char*> keys) const {
     if (!value.is_object()) Expected(path, "an object", value);
-    for (const auto& [key, item] : value.items()) {
+    // Of several unknown keys, the first in sorted order is named.
+    const std::string* unknown = nullptr;
+    for (const auto& [key, item] : value.get_ref<const json::object_t&>()) {
       bool known = false;
       for (const char* allowed : keys) known = known || key == allowed;
-      if (!known) Fail(Key(path, key), "unknown key; expected one of " + List(keys));
+      if (!known && (!unknown || key < *unknown)) unknown = &key;
     }
+    if (unknown) Fail(Key(path, *unknown), "unknown key; expected one of " + List(keys));
   }
 
   static const json* Find(const json& object, const char* key) {
@@ -156,14 +219,14 @@ class Reader {
     return found == object.end() ? nullptr : &*found;
   }
 
-  const json& Require(const json& object, const std::string& path, const char* key) const {
+  const json& Require(const json& object, const Place& path, const char* key) const {
     const json* value = Find(object, key);
     if (!value) Fail(Key(path, key), "missing; this key is required");
     return *value;
   }
 
-  int Int(const json& value, const std::string& path, long long min, long long max,
-          const std::string& what) const {
+  int Int(const json& value, const Place& path, long long min, long long max,
+          std::string_view what) const {
     if (!value.is_number_integer()) Expected(path, what, value);
     if (value.is_number_unsigned()) {
       const std::uint64_t number = value.get<std::uint64_t>();
@@ -177,12 +240,12 @@ class Reader {
     return static_cast<int>(number);
   }
 
-  int AnyInt(const json& value, const std::string& path) const {
+  int AnyInt(const json& value, const Place& path) const {
     return Int(value, path, std::numeric_limits<std::int32_t>::min(),
                std::numeric_limits<std::int32_t>::max(), "a 32-bit integer");
   }
 
-  float Float(const json& value, const std::string& path, double limit = FLT_MAX) const {
+  float Float(const json& value, const Place& path, double limit = FLT_MAX) const {
     float number = 0;
     if (!value.is_number() || !ToFloat(value.get<double>(), limit, number))
       Expected(path,
@@ -192,7 +255,7 @@ class Reader {
     return number;
   }
 
-  float Positive(const json& value, const std::string& path) const {
+  float Positive(const json& value, const Place& path) const {
     float number = 0;
     // The test is on the stored float, so a tiny value that rounds to 0 fails.
     if (!value.is_number() || !ToFloat(value.get<double>(), FLT_MAX, number) || !(number > 0))
@@ -200,18 +263,18 @@ class Reader {
     return number;
   }
 
-  bool Bool(const json& value, const std::string& path) const {
+  bool Bool(const json& value, const Place& path) const {
     if (!value.is_boolean()) Expected(path, "true or false", value);
     return value.get<bool>();
   }
 
-  std::string String(const json& value, const std::string& path) const {
+  std::string String(const json& value, const Place& path) const {
     if (!value.is_string()) Expected(path, "a string", value);
     return value.get<std::string>();
   }
 
   // 2 or 3 numbers; z is 0 when left out.
-  Vec3 Position(const json& value, const std::string& path, double limit = FLT_MAX) const {
+  Vec3 Position(const json& value, const Place& path, double limit = FLT_MAX) const {
     if (!value.is_array() || value.size() < 2 || value.size() > 3)
       Expected(path, "an array of 2 or 3 numbers", value);
     Vec3 v{Float(value[0], Item(path, 0), limit), Float(value[1], Item(path, 1), limit)};
@@ -219,13 +282,13 @@ class Reader {
     return v;
   }
 
-  Vec3 Position3(const json& value, const std::string& path) const {
+  Vec3 Position3(const json& value, const Place& path) const {
     if (!value.is_array() || value.size() != 3) Expected(path, "an array of 3 numbers", value);
     return {Float(value[0], Item(path, 0)), Float(value[1], Item(path, 1)),
             Float(value[2], Item(path, 2))};
   }
 
-  const json& Array(const json& value, const std::string& path, const std::string& what) const {
+  const json& Array(const json& value, const Place& path, std::string_view what) const {
     if (!value.is_array()) Expected(path, what, value);
     return value;
   }
@@ -294,6 +357,66 @@ class Reader {
   std::string file_;
 };
 
+bool TreeBuilder::key(std::string& key) {
+  Level& level = levels_[depth_ - 1];
+  bool repeated = false;
+  if (!level.manyKeys.empty()) {
+    repeated = !level.manyKeys.insert(key).second;
+  } else {
+    repeated = std::find(keys_.begin() + static_cast<std::ptrdiff_t>(level.first), keys_.end(),
+                         key) != keys_.end();
+    if (!repeated && keys_.size() - level.first + 1 > kListedKeys) {
+      level.manyKeys.insert(keys_.begin() + static_cast<std::ptrdiff_t>(level.first), keys_.end());
+      level.manyKeys.insert(key);
+    }
+  }
+  keys_.push_back(std::move(key));
+  if (repeated) reader_.Fail(PathOfKey(), "duplicate key");
+  return true;
+}
+
+bool TreeBuilder::end_object() {
+  const Level& level = levels_[--depth_];
+  json object(json::value_t::object);
+  auto& members = object.get_ref<json::object_t&>();
+  const std::size_t count = keys_.size() - level.first;
+  members.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    members.Container::emplace_back(std::move(keys_[level.first + i]),
+                                    std::move(members_[level.firstValue + i]));
+  keys_.resize(level.first);
+  members_.resize(level.firstValue);
+  return Add(std::move(object));
+}
+
+bool TreeBuilder::end_array() {
+  const Level& level = levels_[--depth_];
+  json array(json::value_t::array);
+  auto& items = array.get_ref<json::array_t&>();
+  items.reserve(items_.size() - level.first);
+  for (std::size_t i = level.first; i < items_.size(); ++i) items.push_back(std::move(items_[i]));
+  items_.resize(level.first);
+  return Add(std::move(array));
+}
+
+// The place of the key just read: each open object at its latest key, each
+// open array at the item being read.
+std::string TreeBuilder::PathOfKey() const {
+  std::string path;
+  for (std::size_t d = 0; d < depth_; ++d) {
+    const Level& level = levels_[d];
+    // A level's members end where the next level of its kind starts.
+    std::size_t end = level.isObject ? keys_.size() : items_.size();
+    for (std::size_t e = d + 1; e < depth_; ++e)
+      if (levels_[e].isObject == level.isObject) {
+        end = levels_[e].first;
+        break;
+      }
+    path = level.isObject ? KeyText(path, keys_[end - 1]) : ItemText(path, end - level.first);
+  }
+  return path;
+}
+
 // ---- Files and colours ----------------------------------------------
 
 void CheckReadable(const std::filesystem::path& file, const std::string& context) {
@@ -304,9 +427,32 @@ void CheckReadable(const std::filesystem::path& file, const std::string& context
     throw LevelFileError(context + "cannot read " + file.string() + ": not a regular file");
 }
 
+// A regular file whole, in as few calls as the system allows: the pack is
+// read at every start, by every test and tool. Nothing on any trouble, which
+// the careful read below then words.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file) {
+  // Not blocking, so that a pipe in the pack's place is told, not waited on.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    std::string buffer(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+      const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got == buffer.size()) text = std::move(buffer);
+  }
+  ::close(fd);
+  return text;
+}
+
 std::string ReadFile(const std::filesystem::path& file, const std::string& context) {
+  if (std::optional<std::string> text = ReadRegularFile(file)) return std::move(*text);
   CheckReadable(file, context);
-  // In one read: the pack is read at every start, by every test and tool.
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   const std::streamoff size = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
   if (size < 0) throw LevelFileError(context + "cannot read " + file.string());
@@ -350,7 +496,7 @@ class BoardReader {
   BoardReader(const Reader& reader, std::vector<std::string>& warnings)
       : r(reader), warnings(warnings) {}
 
-  BoardData Read(const json& value, const std::string& path) const {
+  BoardData Read(const json& value, const Place& path) const {
     r.ExpectObject(value, path, {"width", "height", "position", "scale", "cells", "tray"});
     BoardData board;
     // Each side is bounded as well as the product: a board 0 wide still
@@ -370,7 +516,7 @@ class BoardReader {
       board.position = r.Position(*v, Key(path, "position"));
     if (const json* v = Reader::Find(value, "scale")) board.scale = r.Positive(*v, Key(path, "scale"));
     if (const json* v = Reader::Find(value, "cells")) {
-      const std::string cellsPath = Key(path, "cells");
+      const Place cellsPath = Key(path, "cells");
       const json& list = r.Array(*v, cellsPath, "an array of cells");
       board.cells.reserve(list.size());
       for (std::size_t i = 0; i < list.size(); ++i)
@@ -381,7 +527,7 @@ class BoardReader {
   }
 
  private:
-  CellData ReadCell(const json& value, const std::string& path, std::size_t number,
+  CellData ReadCell(const json& value, const Place& path, std::size_t number,
                     const BoardData& board) const {
     r.ExpectObject(value, path, {"name", "position", "index", "colorId", "direction", "groupId",
                                  "speed", "isTutorialCell"});
@@ -401,7 +547,7 @@ class BoardReader {
     if (const json* v = Reader::Find(value, "isTutorialCell"))
       cell.isTutorialCell = r.Bool(*v, Key(path, "isTutorialCell"));
     if (const json* v = Reader::Find(value, "index")) {
-      const std::string indexPath = Key(path, "index");
+      const Place indexPath = Key(path, "index");
       if (!v->is_array() || v->size() != 2) r.Expected(indexPath, "an array of 2 integers", *v);
       cell.index = {Index((*v)[0], Item(indexPath, 0)), Index((*v)[1], Item(indexPath, 1))};
     } else {
@@ -414,7 +560,7 @@ class BoardReader {
 
   // A cached index may lie outside the grid (it is kept, with a warning), but
   // not so far that stepping to a neighbour could overflow.
-  int Index(const json& value, const std::string& path) const {
+  int Index(const json& value, const Place& path) const {
     // Made once: a board reads two of these a cell.
     static const std::string what = "an integer from " +
                                     std::to_string(-LevelLoader::kMaxCellIndex) + " to " +
@@ -422,7 +568,7 @@ class BoardReader {
     return r.Int(value, path, -LevelLoader::kMaxCellIndex, LevelLoader::kMaxCellIndex, what);
   }
 
-  TrayData ReadTray(const json& value, const std::string& path) const {
+  TrayData ReadTray(const json& value, const Place& path) const {
     r.ExpectObject(value, path, {"formsCount", "width", "height", "forms"});
     TrayData tray;
     if (const json* v = Reader::Find(value, "formsCount"))
@@ -431,22 +577,22 @@ class BoardReader {
       tray.width = r.Int(*v, Key(path, "width"), 1, INT32_MAX, "an integer >= 1");
     if (const json* v = Reader::Find(value, "height")) tray.height = r.AnyInt(*v, Key(path, "height"));
     if (const json* v = Reader::Find(value, "forms")) {
-      const std::string formsPath = Key(path, "forms");
+      const Place formsPath = Key(path, "forms");
       const json& forms = r.Array(*v, formsPath, "an array of forms");
       for (std::size_t i = 0; i < forms.size(); ++i) tray.forms.push_back(ReadForm(forms[i], Item(formsPath, i)));
     }
     return tray;
   }
 
-  SlotsForm ReadForm(const json& value, const std::string& path) const {
+  SlotsForm ReadForm(const json& value, const Place& path) const {
     const json& rows = r.Array(value, path, "a form: an array of rows");
     SlotsForm form;
     for (std::size_t y = 0; y < rows.size(); ++y) {
-      const std::string rowPath = Item(path, y);
+      const Place rowPath = Item(path, y);
       const json& slots = r.Array(rows[y], rowPath, "a row: an array of colour ids");
       SlotsRow row;
       for (std::size_t x = 0; x < slots.size(); ++x) {
-        const std::string slotPath = Item(rowPath, x);
+        const Place slotPath = Item(rowPath, x);
         const int id = r.AnyInt(slots[x], slotPath);
         if (id != 0 && !IsDeclaredColorId(id))
           r.Expected(slotPath, "a slot colour id: 0 (a hole), 1 to 12, or 1000", slots[x]);
@@ -478,18 +624,19 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
 
   LevelList list;
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    const std::string path = Item("levels", i);
+    const Place levelsRoot("levels");
+    const Place path = Item(levelsRoot, i);
     const json& value = levels[i];
     r.ExpectObject(value, path, {"board", "formsPosition", "bufferPosition", "bufferSlotsCount",
                                  "allowDrag", "allowZoom", "showZoomSlider", "isHardLevel"});
     LevelData level;
     const json& board = r.Require(value, path, "board");
-    const std::string boardPath = Key(path, "board");
+    const Place boardPath = Key(path, "board");
     if (board.is_string()) {
       if (!folder) r.Fail(boardPath, "expected an inline board here, got a board file path");
       // Relative to the list's own folder, wherever the game was started from.
       const std::filesystem::path boardFile = *folder / board.get<std::string>();
-      const std::string context = fileName + ": " + boardPath + ": ";
+      const std::string context = fileName + ": " + boardPath.Text() + ": ";
       if (boards == Boards::OnLoad) {
         CheckReadable(boardFile, context);
         level.pendingBoard = boardFile.string();
@@ -532,6 +679,9 @@ BoardData LevelLoader::LoadBoard(const std::filesystem::path& file) {
 }
 
 BoardData LevelLoader::ParseBoard(std::string_view text, const std::string& fileName) {
+  // Files in the plain form the pack is saved in skip the JSON tree; the
+  // strict reader takes the rest and words any refusal.
+  if (std::optional<BoardData> board = FastBoardReader::Read(text, warnings)) return std::move(*board);
   const Reader r(fileName);
   return BoardReader(r, warnings).Read(r.Parse(text), "");
 }
@@ -547,7 +697,8 @@ CellLibrary LevelLoader::ParseCellLibrary(std::string_view text, const std::stri
 
   CellLibrary library;
   for (std::size_t i = 0; i < colors.size(); ++i) {
-    const std::string path = Item("colors", i);
+    const Place colorsRoot("colors");
+    const Place path = Item(colorsRoot, i);
     r.ExpectObject(colors[i], path, {"colorId", "color", "sprite"});
     ColorEntry entry;
     const json& id = r.Require(colors[i], path, "colorId");

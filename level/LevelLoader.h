@@ -33,6 +33,9 @@ class LevelLoader final {
   static constexpr int kMaxCellIndex = 2'000'000;
   // The buffer is one row of slots under the board; far more than fits.
   static constexpr int kMaxBufferSlots = 1000;
+  // Cell positions are kept within this range, which leaves every grid index
+  // well inside 32 bits even on the largest board.
+  static constexpr double kMaxCellCoordinate = 1'000'000;
 
   // When a list's board files are read: all with the list, or each when its
   // level is first loaded (a start that waits on one board, not on the whole

@@ -26,6 +26,10 @@ class BoxCollider final : public Component {
   Bounds WorldBounds() const;
   // Queries see it only while it is enabled and its node is active.
   bool IsQueryable() const { return IsActiveAndEnabled(); }
+  // The component that stands for this collider in the game, when one has
+  // said so: a query's hit then leads to it without a search of the node.
+  Component* Owner() const { return owner_; }
+  void SetOwner(Component* owner) { owner_ = owner; }
 
  protected:
   void Awake() override;
@@ -38,6 +42,7 @@ class BoxCollider final : public Component {
   Vec2 size_;
   Vec2 offset_;
   int body_ = -1;  // slot in the physics world while registered
+  Component* owner_ = nullptr;
 };
 
 }  // namespace gf

@@ -89,6 +89,7 @@ struct Physics::Impl {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bucket range while in the grid
     uint32_t seen = 0;       // last query that looked at it
     uint32_t refreshed = 0;  // last sync that refreshed it
+    uint32_t passable = 0;   // the passable set it was last added to
     void Take(const Bounds& b) {
       bounds = b;
       box = BoxOf(b);
@@ -121,6 +122,7 @@ struct Physics::Impl {
 
   uint32_t queryStamp = 0;
   uint32_t syncStamp = 0;
+  uint32_t passStamp = 1;
   std::vector<SceneNode*> moved;
   std::vector<const SceneNode*> walk;
   std::vector<Found> found;
@@ -243,9 +245,15 @@ struct Physics::Impl {
       syncStamp = 1;
     }
     const uint32_t bulk = static_cast<uint32_t>(live) / 4 + 16;
-    for (const SceneNode* root : nodes) {
+    for (size_t n = 0; n < nodes.size(); ++n) {
+      PrefetchAhead(nodes, n);
+      const SceneNode* root = nodes[n];
       if (root->collidersBelow_ == 0) continue;
       if (root->collidersBelow_ > bulk) return false;
+      if (root->collidersBelow_ == root->ownColliders_) {
+        RefreshOwn(*root);
+        continue;
+      }
       walk.clear();
       walk.push_back(root);
       while (!walk.empty()) {
@@ -258,6 +266,25 @@ struct Physics::Impl {
       }
     }
     return true;
+  }
+
+  // Moved nodes lie all over memory, and each refresh is a chain of loads
+  // (node, collider, body); asking early for the links of the nodes a few
+  // places ahead lets those loads overlap instead of queueing.
+  void PrefetchAhead(const std::vector<SceneNode*>& nodes, size_t n) const {
+    if (n + 12 < nodes.size()) {
+      const SceneNode* node = nodes[n + 12];
+      node->PrefetchTransform();
+    }
+    if (n + 6 < nodes.size())
+      if (const Component* c = nodes[n + 6]->soleCollider_) {
+        __builtin_prefetch(c);
+        __builtin_prefetch(&static_cast<const BoxCollider*>(c)->body_);
+      }
+    if (n + 3 < nodes.size())
+      if (const Component* c = nodes[n + 3]->soleCollider_)
+        if (const int body = static_cast<const BoxCollider*>(c)->body_; body >= 0)
+          __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
   }
 
   void RefreshOwn(const SceneNode& node) {
@@ -364,9 +391,8 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
 template <class Visit>
 void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float distance,
                              const BoxCollider* ignore, Visit visit) {
-  const Vec2 travel = direction * distance;
-  const Box swept{center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
-                  center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
+  const Area area = SweptArea(center, half * 2.0f, direction, distance);
+  const Box swept{area.min, area.max};
   const uint32_t stamp = NextQueryStamp();
   const int x0 = Column(swept.min.x), x1 = Column(swept.max.x);
   const int y0 = Row(swept.min.y), y1 = Row(swept.max.y);
@@ -380,6 +406,54 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
         float t;
         if (Sweep(center, half, direction, distance, b.box, t)) visit(b, t);
       }
+}
+
+Area Physics::SweptArea(Vec2 center, Vec2 size, Vec2 direction, float distance) {
+  if (!(distance > 0)) distance = 0;
+  const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
+  const Vec2 travel = direction * distance;
+  return {center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
+          center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
+}
+
+void Physics::ClearPassable() {
+  Impl& m = *impl_;
+  if (++m.passStamp == 0) {
+    for (Impl::Body& b : m.bodies) b.passable = 0;
+    m.passStamp = 1;
+  }
+}
+
+void Physics::AddPassable(const BoxCollider& collider) {
+  if (collider.body_ >= 0) impl_->bodies[static_cast<uint32_t>(collider.body_)].passable = impl_->passStamp;
+}
+
+bool Physics::AnyOtherNear(const Area& area) const {
+  Impl& m = *impl_;
+  m.Sync();
+  const float reach = std::max({std::abs(area.min.x), std::abs(area.min.y), std::abs(area.max.x),
+                                std::abs(area.max.y)});
+  if (!std::isfinite(reach)) return true;
+  // A cast's sums round at about 1e-7 of the coordinates; this margin is a
+  // hundred times that, and still far below the gap between flush tiles.
+  const float margin = 1e-4f + 1e-5f * reach;
+  const Box near{area.min - Vec2{margin, margin}, area.max + Vec2{margin, margin}};
+  const uint32_t stamp = m.NextQueryStamp();
+  const int x0 = m.Column(near.min.x), x1 = m.Column(near.max.x);
+  const int y0 = m.Row(near.min.y), y1 = m.Row(near.max.y);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      for (uint32_t i : m.Bucket(x, y)) {
+        Impl::Body& b = m.bodies[i];
+        if (b.seen == stamp) continue;
+        b.seen = stamp;
+        if (b.passable == m.passStamp) continue;
+        // Written so that a box with NaN in it counts as near.
+        const bool apart = b.box.min.x >= near.max.x || b.box.max.x <= near.min.x ||
+                           b.box.min.y >= near.max.y || b.box.max.y <= near.min.y;
+        if (!apart) return true;
+      }
+  return false;
 }
 
 int Physics::BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,

@@ -11,6 +11,12 @@
 
 namespace gf {
 
+// A world-space rectangle, edges included.
+struct Area {
+  Vec2 min;
+  Vec2 max;
+};
+
 struct CastHit {
   BoxCollider* collider = nullptr;
   Vec2 point;          // the contact point in world space
@@ -41,6 +47,18 @@ class Physics {
   // gathering and sorting every hit.
   bool BoxCastFirst(Vec2 center, Vec2 size, Vec2 direction, float distance, CastHit& hit,
                     const BoxCollider* ignore = nullptr) const;
+  // The area a box cast sweeps over, as the casts take it.
+  static Area SweptArea(Vec2 center, Vec2 size, Vec2 direction, float distance);
+
+  // Clearance: whether anything but a set of colliders lies in or near an
+  // area. "Near" reaches a hair beyond rounding, so that a false answer
+  // proves every box cast whose swept area lies within can only touch the
+  // passable colliders: a moving group asks this to spare the casts of the
+  // members that trail a member of their own. ClearPassable begins a new set.
+  void ClearPassable();
+  void AddPassable(const BoxCollider& collider);
+  bool AnyOtherNear(const Area& area) const;
+
   // A collider's world bounds as the queries see them: the same values as
   // its WorldBounds, kept from the last refresh while it is queryable.
   Bounds CurrentBounds(const BoxCollider& collider) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 
 #include "platform/Scene.h"
 
@@ -30,12 +31,15 @@ SceneNode::~SceneNode() {
 
 void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
 
-SceneNode& SceneNode::CreateChild(std::string name) {
+SceneNode& SceneNode::CreateChild(std::string name) { return CreateChild(std::move(name), children_.size()); }
+
+SceneNode& SceneNode::CreateChild(std::string name, size_t at) {
   auto child = std::make_unique<SceneNode>(*scene_, std::move(name));
   child->parent_ = this;
   child->activeInHierarchy_ = activeInHierarchy_;
   SceneNode& ref = *child;
-  children_.push_back(std::move(child));
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(at, children_.size())),
+                   std::move(child));
   return ref;
 }
 
@@ -125,8 +129,10 @@ SceneNode* SceneNode::Find(std::string_view path) const {
 }
 
 Vec3 SceneNode::TransformPoint(Vec3 local) const {
-  const Vec3 p = localPosition_ + RotateZ(Scale(localScale_, local), localRotation_);
-  return parent_ ? parent_->TransformPoint(p) : p;
+  Vec3 p = local;
+  for (const SceneNode* n = this; n; n = n->parent_)
+    p = n->localPosition_ + RotateZ(Scale(n->localScale_, p), n->localRotation_);
+  return p;
 }
 
 void SceneNode::TransformPoints(std::span<Vec3> points) const {

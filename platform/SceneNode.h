@@ -33,8 +33,10 @@ class SceneNode final : public Object {
   SceneNode* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }
   SceneNode& Child(size_t i) const { return *children_[i]; }
-  // A new empty node as the last child.
+  // A new empty node as the last child, or at child index `at` (a piece
+  // made late still takes its place in tree order).
   SceneNode& CreateChild(std::string name);
+  SceneNode& CreateChild(std::string name, size_t at);
   // Room for this many children and components, for a builder that knows
   // its tree: a big board then grows no lists cell by cell.
   void Reserve(size_t children, size_t components) {
@@ -84,6 +86,12 @@ class SceneNode final : public Object {
     return worldRotation_;
   }
   Vec3 TransformPoint(Vec3 local) const;
+  // Asks the memory for what the world transform reads, for a walk over
+  // many nodes that will need it a little later.
+  void PrefetchTransform() const {
+    __builtin_prefetch(&scene_);
+    __builtin_prefetch(&placedAt_);
+  }
   // TransformPoint of each point, to the last bit, in one walk up the chain.
   void TransformPoints(std::span<Vec3> points) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
@@ -180,30 +188,33 @@ class SceneNode final : public Object {
   friend class BoxCollider;
   friend class Physics;
 
+  // What a moving node's frame reads (placing it, noting it moved, the
+  // physics refresh) comes first and together: a big board's frame is a
+  // walk over thousands of nodes, and each cache line it spares counts.
   Scene* scene_;
-  std::string name_;
   SceneNode* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneNode>> children_;
-  ComponentList components_;
   Vec3 localPosition_;
   Vec3 localScale_ = Vec3::One();
   float localRotation_ = 0;
+  mutable float worldRotation_ = 0;
+  mutable Vec3 worldScale_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   mutable bool linearDirty_ = true;
-  mutable float worldRotation_ = 0;
-  mutable Vec3 worldScale_;
-  uint32_t ownColliders_ = 0;
-  const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
-  uint32_t collidersBelow_ = 0;  // this node's own included
-  uint32_t busyEmittersBelow_ = 0;
-  float cullRadius_ = -1;
   static constexpr uint32_t kNotMoved = UINT32_MAX;
   uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
+  uint32_t ownColliders_ = 0;
+  uint32_t collidersBelow_ = 0;  // this node's own included
+  const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   inline static uint64_t placementClock_ = 0;
   inline static uint64_t treeClock_ = 0;
   uint64_t placedAt_ = ++placementClock_;
+  uint32_t busyEmittersBelow_ = 0;
+  float cullRadius_ = -1;
+  std::string name_;
+  std::vector<std::unique_ptr<SceneNode>> children_;
+  ComponentList components_;
 };
 
 }  // namespace gf

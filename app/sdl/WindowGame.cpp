@@ -8,6 +8,7 @@
 #include "app/Controls.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
+#include "app/sdl/WindowModule.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -110,3 +111,8 @@ std::unique_ptr<RenderBackend> OpenOffscreenRenderer(Vec2i screen, const std::st
 }
 
 }  // namespace gf
+
+const gf::WindowModule* grainfall_window_module() {
+  static const gf::WindowModule module{&gf::RunWindowGame, &gf::OpenOffscreenRenderer};
+  return &module;
+}

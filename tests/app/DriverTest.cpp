@@ -210,6 +210,20 @@ TEST_F(DriverBinaryTest, ScriptErrorsExitWithOne) {
   EXPECT_NE(out.find("error: line 2"), std::string::npos) << out;
 }
 
+#if GRAINFALL_HAVE_SDL
+// The real renderer lives in a module the game opens for --render alone.
+TEST_F(DriverBinaryTest, RenderOpensTheRealRendererAndWritesTheScreenshot) {
+  const std::string picture = (dir / "shot.png").string();
+  std::string out;
+  ASSERT_EQ(RunShell("printf 'frames 1\\nscreenshot " + picture + "\\n' | " + Binary() +
+                         " --headless --render --levels " + kLevels, &out), 0) << out;
+  std::ifstream in(picture, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, sizeof magic);
+  EXPECT_EQ(std::string(magic, sizeof magic), "\x89PNG\r\n\x1a\n");
+}
+#endif
+
 // Where no display answers, SDL would draw into nothing for ever.
 TEST_F(DriverBinaryTest, TheWindowGameWithoutADisplaySaysSoAndExitsWithTwo) {
   std::string out;

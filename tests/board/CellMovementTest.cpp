@@ -12,6 +12,9 @@ class CellMovementTest : public BoardFixture {
  protected:
   void SetUp() override { SetInPlay(true); }
 
+  // The particles of a cell's tap effect; one never played is not made yet.
+  static int Puffs(const Cell& cell) { return cell.tapVfx ? cell.tapVfx->ParticleCount() : 0; }
+
   // Runs frames until the cell's move has ended; returns how many it took.
   int RunUntilStopped(const Cell& cell, int limit = 240) {
     for (int i = 1; i <= limit; ++i) {
@@ -95,11 +98,11 @@ TEST_F(CellMovementTest, AGroupStopsTogetherOneUnitBelowItsObstacle) {
   EXPECT_EQ(obstacle.Node().LocalPosition().y - a.Node().LocalPosition().y, 1.0f);
 
   // The obstacle's whole group flashes, once.
-  EXPECT_TRUE(obstacle.hitFlash->IsPlaying());
-  EXPECT_TRUE(obstacleMate.hitFlash->IsPlaying());
-  EXPECT_FALSE(a.hitFlash->IsPlaying());
+  EXPECT_TRUE(obstacle.IsFlashing());
+  EXPECT_TRUE(obstacleMate.IsFlashing());
+  EXPECT_FALSE(a.IsFlashing());
   Frames(36);  // 0.6 s: one flash lasts 0.48 s
-  EXPECT_FALSE(obstacle.hitFlash->IsPlaying());
+  EXPECT_FALSE(obstacle.IsFlashing());
   EXPECT_EQ(obstacle.spriteRenderer->Color(), library.Get(ColorId::Red).color);
 }
 
@@ -142,6 +145,25 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
   EXPECT_EQ(engine.physics.OverlapPoint(cell.Node().WorldPosition().XY()), nullptr);
 }
 
+// The tap effect is made at the first tap, in the template's place just
+// before the sand (its particles draw in tree order), in the cell's colour.
+TEST_F(CellMovementTest, TheFirstTapMakesTheTapEffectInItsPlace) {
+  MakeBoard(1, 3);
+  Cell& cell = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Finish();
+  Frames(1);
+  EXPECT_FALSE(cell.tapVfx.WasSet());
+
+  Tap(cell);
+  ASSERT_TRUE(cell.tapVfx);
+  EXPECT_GT(Puffs(cell), 0);
+  EXPECT_EQ(cell.tapVfx->Settings().startColorA, library.Get(ColorId::Blue).color);
+  const SceneNode& node = cell.Node();
+  ASSERT_GE(node.ChildCount(), 2u);
+  EXPECT_EQ(&node.Child(node.ChildCount() - 2), &cell.tapVfx->Node());
+  EXPECT_EQ(&node.Child(node.ChildCount() - 1), &cell.sandParticle->Node());
+}
+
 TEST_F(CellMovementTest, OnlyTheCellWhoseContactIsForeignPlaysTheImpact) {
   MakeBoard(5, 1);
   Cell& rear = AddCell(0, 0, ColorId::Blue, MoveDirection::Right);
@@ -154,13 +176,44 @@ TEST_F(CellMovementTest, OnlyTheCellWhoseContactIsForeignPlaysTheImpact) {
   ASSERT_GT(RunUntilStopped(rear), 0);
 
   // The rear cell's probe meets the front cell of its own move: nothing.
-  EXPECT_EQ(rear.tapVfx->ParticleCount(), 0);
-  EXPECT_GT(front.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(rear), 0);
+  EXPECT_GT(Puffs(front), 0);
   // The impact plays where the front cell meets the wall's left face.
   const float face = wall.Node().WorldPosition().x - 0.5f;
   EXPECT_NEAR(front.tapVfx->Node().WorldPosition().x, face, 0.05f);
   EXPECT_NEAR(front.tapVfx->Node().WorldPosition().y, wall.Node().WorldPosition().y, 0.05f);
   EXPECT_EQ(front.Node().LocalPosition().x + 1, wall.Node().LocalPosition().x);
+}
+
+// Only a lane's leader can meet anything while the way between its members
+// is clear; whatever reaches in between must still stop the move, seen by
+// the member behind it. Two lanes: a bare post between the first two
+// members of one, a tile of another group pushed into the side of the other.
+TEST_F(CellMovementTest, SomethingReachingInBetweenMembersStopsTheMove) {
+  MakeBoard(6, 8);
+  std::vector<Cell*> posted, pushed;
+  for (int y = 0; y < 4; ++y) {
+    posted.push_back(&AddCell(1, y, ColorId::Blue, MoveDirection::Up));
+    pushed.push_back(&AddCell(4, y, ColorId::Green, MoveDirection::Up));
+  }
+  Finish();
+  Tap(*posted[0]);
+  Tap(*pushed[0]);
+  ASSERT_TRUE(posted[0]->IsMoving() && pushed[0]->IsMoving());
+  const Vec3 postedHome = posted[1]->Node().LocalPosition();
+  const Vec3 pushedHome = pushed[1]->Node().LocalPosition();
+  SceneNode& post = grid->CreateChild("Post");
+  post.SetLocalPosition(postedHome - Vec3(0, 0.5f, 0));
+  post.AddComponent<BoxCollider>(Vec2{0.2f, 0.02f});
+  // Its box reaches 0.1 into the member's side, past the casts' shrink.
+  Cell& intruder = AddCellAt(pushedHome + Vec3(0.9f, 0, 0), ColorId::Red, MoveDirection::Left);
+
+  loop.RunFrame();
+  for (const auto* lane : {&posted, &pushed})
+    for (const Cell* member : *lane) EXPECT_FALSE(member->IsMoving());
+  EXPECT_EQ(posted[1]->Node().LocalPosition(), postedHome);
+  EXPECT_EQ(pushed[1]->Node().LocalPosition(), pushedHome);
+  EXPECT_TRUE(intruder.IsFlashing());
 }
 
 TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
@@ -177,8 +230,8 @@ TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
 
   Tap(a);
   EXPECT_FALSE(a.session);
-  EXPECT_TRUE(overA.hitFlash->IsPlaying());
-  EXPECT_TRUE(overB.hitFlash->IsPlaying());
+  EXPECT_TRUE(overA.IsFlashing());
+  EXPECT_TRUE(overB.IsFlashing());
   ASSERT_EQ(BounceRoots(), 1);
   EXPECT_EQ(a.Node().Parent()->Name(), "BounceRoot");
   EXPECT_EQ(b.Node().Parent(), a.Node().Parent());
@@ -211,14 +264,14 @@ TEST_F(CellMovementTest, OutOfPlayATapMovesFlashesAndBouncesNothing) {
   Tap(free);
   Tap(blocked);
   EXPECT_FALSE(free.session);
-  EXPECT_FALSE(over.hitFlash->IsPlaying());
+  EXPECT_FALSE(over.IsFlashing());
   EXPECT_EQ(BounceRoots(), 0);
 
   // Paused: the tap's feedback plays, nothing moves.
   SetInPlay(true, true);
   Tap(free);
   EXPECT_FALSE(free.session);
-  EXPECT_GT(free.tapVfx->ParticleCount(), 0);
+  EXPECT_GT(Puffs(free), 0);
 }
 
 TEST_F(CellMovementTest, ATapOnAMovingGroupIsIgnored) {
@@ -231,7 +284,7 @@ TEST_F(CellMovementTest, ATapOnAMovingGroupIsIgnored) {
   cell.tapVfx->Clear();
   Tap(cell);
   EXPECT_EQ(cell.session, session);
-  EXPECT_EQ(cell.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(cell), 0);
 }
 
 TEST_F(CellMovementTest, WhileATutorialRestrictsTapsOnlyItsCellAnswers) {
@@ -247,12 +300,12 @@ TEST_F(CellMovementTest, WhileATutorialRestrictsTapsOnlyItsCellAnswers) {
   tutorial.canTap = false;
   Tap(marked);
   EXPECT_FALSE(marked.session);
-  EXPECT_EQ(marked.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(marked), 0);
 
   tutorial.canTap = true;
   Tap(other);
   EXPECT_FALSE(other.session);
-  EXPECT_EQ(other.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(other), 0);
   Tap(marked);
   EXPECT_TRUE(marked.IsMoving());
 }

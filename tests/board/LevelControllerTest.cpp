@@ -97,10 +97,14 @@ TEST_F(LevelControllerTest, RemoveCellTakesItOffAndStripsIt) {
   EXPECT_FALSE(a.arrowSprite->ActiveSelf());
   EXPECT_EQ(a.arrowSprite->LocalPosition(), (Vec3{0, 0, 0}));
   EXPECT_FALSE(a.shadowSprite->ActiveSelf());
-  for (const Border& border : a.borders) EXPECT_FALSE(border.renderer->Node().ActiveSelf());
+  ASSERT_TRUE(a.borders[3].renderer);  // shown toward b, so made
+  for (const Border& border : a.borders)
+    EXPECT_FALSE(border.renderer && border.renderer->Node().ActiveSelf());
   EXPECT_TRUE(a.spriteRenderer->IsVisible());
   for (size_t i = 0; i < a.Renderers().size(); ++i)
-    EXPECT_EQ(a.Renderers()[i]->SortingOrder(), 30 + static_cast<int>(i));
+    if (a.Renderers()[i]) {
+      EXPECT_EQ(a.Renderers()[i]->SortingOrder(), 30 + static_cast<int>(i));
+    }
 
   board->RemoveCell(nullptr);
   EXPECT_EQ(board->ActiveCells().size(), 1u);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "board/Cell.h"
+#include "settings/SettingsManager.h"
 #include "tests/board/BoardFixture.h"
 
 namespace gf::testing {
@@ -10,19 +13,26 @@ namespace {
 
 class CellSkinTest : public BoardFixture {
  protected:
+  // A piece not made yet is not shown.
+  static bool Shown(const Ref<SpriteView>& piece) { return piece && piece->Node().ActiveSelf(); }
   static std::set<MoveDirection> ShownBorders(const Cell& cell) {
     std::set<MoveDirection> shown;
     for (const Border& border : cell.borders)
-      if (border.renderer->Node().ActiveSelf()) shown.insert(border.Direction);
+      if (Shown(border.renderer)) shown.insert(border.Direction);
     return shown;
   }
   static std::set<CornerType> ShownCorners(const Cell& cell) {
     std::set<CornerType> shown;
     for (const InnerCorner& corner : cell.innerCorners)
-      if (corner.Renderer->Node().ActiveSelf()) shown.insert(corner.Type);
+      if (Shown(corner.Renderer)) shown.insert(corner.Type);
     return shown;
   }
-  static bool FillShown(const Cell& cell) { return cell.centerFill->Node().ActiveSelf(); }
+  static bool FillShown(const Cell& cell) { return Shown(cell.centerFill); }
+  static std::vector<std::string> ChildNames(const SceneNode& node) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < node.ChildCount(); ++i) names.push_back(node.Child(i).Name());
+    return names;
+  }
 };
 
 using D = MoveDirection;
@@ -79,7 +89,72 @@ TEST_F(CellSkinTest, ABorderWithNoSideTestsTheCellsOwnIndex) {
   Cell& cell = AddCell(0, 0, ColorId::Blue, D::Up);
   cell.borders[0].Direction = static_cast<MoveDirection>(9);
   Finish();
-  EXPECT_TRUE(cell.borders[0].renderer->Node().ActiveSelf());
+  EXPECT_TRUE(Shown(cell.borders[0].renderer));
+}
+
+// Only the pieces a board shows are made, and they take the places in tree
+// order that a fully built cell gives them, so that draw order holds.
+TEST_F(CellSkinTest, OnlyShownPiecesAreMadeAndTheyLeadTheCellsChildrenInPieceOrder) {
+  MakeBoard(2, 3);
+  AddCell(0, 0, ColorId::Blue, D::Up);
+  Cell& middle = AddCell(0, 1, ColorId::Blue, D::Up);
+  AddCell(0, 2, ColorId::Blue, D::Up);
+  AddCell(1, 1, ColorId::Blue, D::Up);
+  Finish();
+
+  // Up, down and right; the corners up-right and down-right.
+  EXPECT_EQ(ChildNames(middle.Node()),
+            (std::vector<std::string>{"BorderUp", "BorderDown", "BorderRight", "CornerUpRight",
+                                      "CornerDownRight", "Arrow", "Shadow", "Sand"}));
+  EXPECT_FALSE(middle.borders[2].renderer.WasSet());
+  EXPECT_FALSE(middle.centerFill.WasSet());
+  EXPECT_EQ(middle.Renderers()[4], middle.borders[3].renderer);
+  EXPECT_FALSE(middle.Renderers()[3].WasSet());
+}
+
+TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow) {
+  MakeBoard(1, 1);
+  Cell& cell = AddCell(0, 0, ColorId::Red, D::Up);
+  Finish();
+  loop.RunFrame();
+  EXPECT_FALSE(cell.symbolSprite.WasSet());
+
+  SettingsManager::SetSymbolsEnabled(true);
+  cell.RefreshSymbol();
+  ASSERT_TRUE(cell.symbolSprite);
+  EXPECT_TRUE(cell.symbolSprite->Node().ActiveSelf());
+  EXPECT_EQ(cell.symbolSprite->Sprite(), SymbolSprite(ColorId::Red));
+  EXPECT_EQ(ChildNames(cell.Node()),
+            (std::vector<std::string>{"Arrow", "Symbol", "Shadow", "Sand"}));
+  SettingsManager::SetSymbolsEnabled(false);
+  cell.RefreshSymbol();
+  EXPECT_FALSE(cell.symbolSprite->Node().ActiveSelf());
+}
+
+// A piece first shown after the skin has changed the cell's pieces comes out
+// as if it had been there all along: sorted, tinted, enabled as they are,
+// and flashing back to the colour it was built with.
+TEST_F(CellSkinTest, APieceMadeLateTakesWhatTheOthersWereGiven) {
+  MakeBoard(2, 1);
+  Cell& cell = AddCell(0, 0, ColorId::Blue, D::Up);
+  Finish();
+  const Rgba built = library.Get(ColorId::Blue).color;
+  loop.RunFrame();
+  cell.SetSortOrder(30);
+  cell.SetActiveRenders(false);
+  AddCell(1, 0, ColorId::Blue, D::Up);
+  Finish();
+
+  const Ref<SpriteView>& right = cell.borders[3].renderer;
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->SortingOrder(), 34);
+  EXPECT_FALSE(right->Enabled());
+  EXPECT_EQ(right->Color(), built);
+  EXPECT_EQ(cell.Renderers()[4], right);
+  right->SetColor(Rgba::White());
+  cell.FlashRed();
+  cell.hitFlash->Kill();
+  EXPECT_EQ(right->Color(), built);
 }
 
 TEST_F(CellSkinTest, TheArrowTurnsToItsDirection) {
@@ -99,7 +174,9 @@ TEST_F(CellSkinTest, TheFirstFrameTintsEveryPieceFromTheLibrary) {
   Cell& cell = AddCell(0, 0, ColorId::Red, D::Up);
   Finish();
   // Pretend the pieces came out of the template untinted.
-  for (const Ref<SpriteView>& sprite : cell.Renderers()) sprite->SetColor(Rgba::White());
+  for (const Ref<SpriteView>& sprite : cell.Renderers())
+    if (sprite) sprite->SetColor(Rgba::White());
+  cell.pieceColor = Rgba::White();
   cell.spriteRenderer->SetSprite("");
   cell.SetArrowActive(false);
   cell.showArrow = true;
@@ -108,9 +185,8 @@ TEST_F(CellSkinTest, TheFirstFrameTintsEveryPieceFromTheLibrary) {
   const Rgba red = library.Get(ColorId::Red).color;
   EXPECT_EQ(cell.spriteRenderer->Color(), red);
   EXPECT_EQ(cell.spriteRenderer->Sprite(), "tile");
-  for (const Border& border : cell.borders) EXPECT_EQ(border.renderer->Color(), red);
-  for (const InnerCorner& corner : cell.innerCorners) EXPECT_EQ(corner.Renderer->Color(), red);
-  EXPECT_EQ(cell.centerFill->Color(), red);
+  // The pieces to come are tinted when they are made.
+  EXPECT_EQ(cell.pieceColor, red);
   EXPECT_EQ(cell.arrowBorderSprite->Color(), red);
   EXPECT_TRUE(cell.ArrowActive());
 }
@@ -127,8 +203,12 @@ TEST_F(CellSkinTest, InitRecoloursTheBodyAndTurnsTheArrow) {
 }
 
 TEST_F(CellSkinTest, RenderersComeInTheirDocumentedOrderAndCacheFillsAnEmptyArray) {
-  MakeBoard(1, 1);
+  MakeBoard(2, 2);
   Cell& cell = AddCell(0, 0, ColorId::Blue, D::Up);
+  AddCell(1, 0, ColorId::Blue, D::Up);
+  AddCell(0, 1, ColorId::Blue, D::Up);
+  AddCell(1, 1, ColorId::Blue, D::Up);
+  Finish();  // up, right and the fill are made
   ASSERT_EQ(cell.Renderers().size(), 12u);
   EXPECT_EQ(cell.Renderers()[0], cell.spriteRenderer);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(cell.Renderers()[1 + i], cell.borders[i].renderer);
@@ -138,14 +218,18 @@ TEST_F(CellSkinTest, RenderersComeInTheirDocumentedOrderAndCacheFillsAnEmptyArra
 
   cell.SetSortOrder(30);
   for (size_t i = 0; i < cell.Renderers().size(); ++i)
-    EXPECT_EQ(cell.Renderers()[i]->SortingOrder(), 30 + static_cast<int>(i));
+    if (cell.Renderers()[i]) {
+      EXPECT_EQ(cell.Renderers()[i]->SortingOrder(), 30 + static_cast<int>(i));
+    }
 
   cell.SetActiveRenders(false);
-  for (const Ref<SpriteView>& sprite : cell.Renderers()) EXPECT_FALSE(sprite->IsVisible());
+  for (const Ref<SpriteView>& sprite : cell.Renderers()) EXPECT_FALSE(sprite && sprite->IsVisible());
 
   cell.renderers.clear();
   cell.Cache();
-  EXPECT_EQ(cell.Renderers().size(), 14u);  // every sprite of the subtree, the shadow and symbol too
+  // Every sprite of the subtree: the body, three pieces, the arrow's two
+  // and the shadow (the symbol is not made while symbols are off).
+  EXPECT_EQ(cell.Renderers().size(), 7u);
 }
 
 TEST_F(CellSkinTest, ScaledApplierFollowsTheDirectionsAxis) {

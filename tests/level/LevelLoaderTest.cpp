@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "level/BoardWriter.h"
@@ -147,6 +148,11 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
       // boards
       {Kind::Board, R"({"width": 3, "colour": 1})",
        "f.json: colour: unknown key; expected one of width, height, position, scale, cells, tray"},
+      // Of two unknown keys, the first in sorted order, wherever it stands.
+      {Kind::Board, R"({"zone": 3, "width": 3, "colour": 1})",
+       "f.json: colour: unknown key; expected one of width, height, position, scale, cells, tray"},
+      {Kind::Board, R"({"cells": [{"a": [1, {"b": {"c": 1, "c": 2}}]}]})",
+       "f.json: cells[0].a[1].b.c: duplicate key"},
       {Kind::Board, R"({"width": -1})", "f.json: width: expected an integer from 0 to 10000, got -1"},
       {Kind::Board, R"({"width": 2.5})", "f.json: width: expected an integer from 0 to 10000, got 2.5"},
       {Kind::Board, R"({"width": "3"})",
@@ -337,6 +343,16 @@ TEST(LevelLoaderTest, MissingFilesAreRefusedByName) {
     FAIL() << "accepted";
   } catch (const LevelFileError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot read " + (kData / "levels").string() + ": not a regular file");
+  }
+  // A pipe is refused at once, not waited on for a writer that never comes.
+  ScratchDir dir;
+  const fs::path pipe = dir.path / "board.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    loader.LoadBoard(pipe);
+    FAIL() << "accepted";
+  } catch (const LevelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + pipe.string() + ": not a regular file");
   }
 }
 

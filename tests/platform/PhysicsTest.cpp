@@ -58,6 +58,15 @@ TEST_F(PhysicsTest, ShrunkBoxDoesNotReportFlushNeighbours) {
     EXPECT_NEAR(hits[1].distance, 0.025f, 1e-4f) << "the shrink is in world units";
     EXPECT_EQ(CellCast(cell, {1, 0}, 0), (Colliders{&cell})) << "side by side is no overlap";
     EXPECT_EQ(CellCast(cell, {-1, 0}, 0.02f), (Colliders{&cell}));
+    // With the cast's own and the one ahead passable, flush neighbours leave
+    // the area clear; the one ahead does not once it is not passable.
+    const Bounds b = cell.WorldBounds();
+    const Area swept = Physics::SweptArea(b.center, b.size - Vec2{0.05f, 0.05f}, {0, 1}, step);
+    engine.physics.ClearPassable();
+    engine.physics.AddPassable(cell);
+    EXPECT_TRUE(engine.physics.AnyOtherNear(swept));
+    engine.physics.AddPassable(above);
+    EXPECT_FALSE(engine.physics.AnyOtherNear(swept));
   }
 }
 
@@ -219,6 +228,14 @@ TEST_F(PhysicsTest, GridAgreesWithAFullScanAsThingsMove) {
   };
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
+    // Most are passable, so that clear areas come up often.
+    engine.physics.ClearPassable();
+    std::vector<const BoxCollider*> passable;
+    for (size_t i = 0; i < all.size(); ++i)
+      if ((i + static_cast<size_t>(round)) % 10 != 0) {
+        engine.physics.AddPassable(*all[i]);
+        passable.push_back(all[i]);
+      }
     const int movers = round % 4 == 0 ? 200 : 3;
     for (int m = 0; m < movers; ++m) {
       BoxCollider* col = all[static_cast<size_t>(random.Range(0, static_cast<int>(all.size())))];
@@ -236,6 +253,12 @@ TEST_F(PhysicsTest, GridAgreesWithAFullScanAsThingsMove) {
       const Vec2 size{random.Range(0.5f, 3.f), random.Range(0.5f, 3.f)};
       const float distance = random.Range(0.f, 15.f);
       ASSERT_EQ(Cast(c, size, {0, 1}, distance), expected(c, size, distance));
+      // A clear area proves the cast meets nothing but passable colliders.
+      if (!engine.physics.AnyOtherNear(Physics::SweptArea(c, size, {0, 1}, distance))) {
+        for (const CastHit& h : hits) {
+          ASSERT_EQ(std::ranges::count(passable, h.collider), 1);
+        }
+      }
       CastHit first;
       const bool any = engine.physics.BoxCastFirst(c, size, {0, 1}, distance, first);
       ASSERT_EQ(any, !hits.empty());
