@@ -73,15 +73,23 @@ void Cell::Awake() {
   UpdateArrowRotation();
   сollider = Node().GetComponent<BoxCollider>();
   if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
-  hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
-  // A piece not made yet flashes back to the colour it would have had now.
-  for (size_t piece = 0; piece < kPieceCount && 1 + piece < renderers.size(); ++piece)
-    if (!renderers[1 + piece].WasSet()) hitFlash->SetOriginalColor(1 + piece, pieceColor);
+  if (renderers.size() != kTemplateRenderers) {
+    hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+    return;
+  }
+  const auto colorOf = [this](size_t i) {
+    const SpriteView* sprite = renderers[i].Get();
+    return sprite ? sprite->Color() : Rgba::White();
+  };
+  wakeColors = {colorOf(0), pieceColor, colorOf(kTemplateRenderers - 2),
+                colorOf(kTemplateRenderers - 1)};
+  flashReady = true;
 }
 
 void Cell::Start() {
   if (!cellLibrary) return;
   const ColorEntry entry = cellLibrary->Get(colorId);
+  tapColor = entry.color;
   if (ParticleEmitter* vfx = tapVfx.Get()) vfx->SetStartColor(entry.color);
   RefreshSkin();
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetColor(entry.color);
@@ -276,7 +284,7 @@ bool Cell::CanStartMove() {
   if (!IsBlockedAhead(&other)) return true;
   if (other)
     for (Cell* c : CellMoveController::FindConnectedCells(*other))
-      if (c->hitFlash) c->hitFlash->Play();
+      c->FlashRed();
   return false;
 }
 
@@ -285,7 +293,7 @@ void Cell::OnMouseTap() {
   if (const TutorialManager* tutorial = TutorialManager::Instance;
       tutorial && tutorial->tutorialActive && (!isTutorialCell || !tutorial->canTap))
     return;
-  if (ParticleEmitter* vfx = tapVfx.Get()) {
+  if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetLocalPosition({0, 0, 0});
     vfx->Play();
   }
@@ -332,7 +340,15 @@ float Cell::GetScaledApplier() const {
 }
 
 void Cell::FlashRed() {
-  if (hitFlash) hitFlash->Play();
+  if (!hitFlash) {
+    if (!flashReady) return;  // not awake yet
+    hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+    hitFlash->SetOriginalColor(0, wakeColors[0]);
+    for (size_t slot = 1; slot <= kPieceCount; ++slot) hitFlash->SetOriginalColor(slot, wakeColors[1]);
+    hitFlash->SetOriginalColor(kTemplateRenderers - 2, wakeColors[2]);
+    hitFlash->SetOriginalColor(kTemplateRenderers - 1, wakeColors[3]);
+  }
+  hitFlash->Play();
 }
 
 void Cell::Init(gf::ColorId newColorId, gf::MoveDirection newDirection) {

@@ -60,6 +60,18 @@ class Cursor {
     return true;
   }
 
+  // The quoted `word` if it stands next, taken whole; otherwise nothing is
+  // taken. `word` holds plain characters only.
+  bool EatQuoted(std::string_view word) {
+    SkipSpace();
+    const std::size_t size = word.size();
+    if (static_cast<std::size_t>(end_ - p_) < size + 2 || p_[0] != '"' || p_[size + 1] != '"' ||
+        std::memcmp(p_ + 1, word.data(), size) != 0)
+      return false;
+    p_ += size + 2;
+    return true;
+  }
+
   bool Bool(bool& out) {
     SkipSpace();
     if (Literal("true")) {
@@ -222,27 +234,27 @@ class Reader {
     if (in_.Eat('}')) return true;
     int next = 0;
     do {
-      std::string_view name;
-      if (!in_.String(name) || !in_.Eat(':')) return false;
-      const int key = KeyIndex(keys, name, next);
+      const int key = Key(keys, next);
       const unsigned bit = 1u << key;
-      if (key == static_cast<int>(keys.size()) || (seen & bit) || !field(key)) return false;
+      if (key == static_cast<int>(keys.size()) || !in_.Eat(':') || (seen & bit) || !field(key))
+        return false;
       seen |= bit;
       next = key + 1;
     } while (in_.Eat(','));
     return in_.Eat('}');
   }
 
-  // The place of `name` among `keys`, or their count. The search starts at
-  // `from`: files list keys in the order the writer saves them, which is
-  // the order of `keys`.
-  static int KeyIndex(std::initializer_list<std::string_view> keys, std::string_view name, int from) {
+  // Reads a key: its place among `keys`, or their count when it is none of
+  // them. Files list keys in the order the writer saves them, which is the
+  // order of `keys`, so the one after the last is tried first, in place.
+  int Key(std::initializer_list<std::string_view> keys, int next) {
     const int count = static_cast<int>(keys.size());
-    for (int i = 0; i < count; ++i) {
-      const int key = (from + i) % count;
-      if (keys.begin()[key] == name) return key;
-    }
-    return count;
+    if (next < count && in_.EatQuoted(keys.begin()[next])) return next;
+    std::string_view name;
+    if (!in_.String(name)) return count;
+    int key = 0;
+    while (key < count && keys.begin()[key] != name) ++key;
+    return key;
   }
 
   // An array, `item` reading each element.
