@@ -16,6 +16,7 @@
 #include "app/Game.h"
 #include "app/SpriteArt.h"
 #include "game/BoardTemplate.h"
+#include "board/Cell.h"
 #include "board/CellLibrary.h"
 #include "board/LevelController.h"
 #include "level/LevelList.h"
@@ -73,11 +74,12 @@ struct BigScene {
   LevelData level = BigLevel();
   std::unique_ptr<SdlOffscreen> renderer;
   RenderList list;
+  LevelController* board = nullptr;
 
   explicit BigScene(std::string& error) {
     engine.camera.screenSize = {static_cast<float>(kScreen.x), static_cast<float>(kScreen.y)};
-    LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
-    board.Init(level);
+    board = &InstantiateBoard(engine.scene.Root(), level, library);
+    board->Init(level);
     ParticleSettings sand;
     sand.maxParticles = sand.burstCount = kGrains;
     sand.startLifetime = 1e9f;
@@ -178,6 +180,26 @@ void BM_BuildList(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(s->list.Size());
 }
 
+// The same while a play goes on: before each build the cells of 4 of the
+// 64 columns step along, as sliding groups do.
+void BM_BuildListMoving(benchmark::State& state) {
+  const std::unique_ptr<BigScene> s = Scene(state);
+  if (!s) return;
+  Camera camera = s->engine.camera;
+  camera.orthographicSize /= static_cast<float>(state.range(0));
+  if (state.range(0) > 1) camera.position = {1.3f, 3.1f};
+  std::vector<SceneNode*> moving;
+  for (Cell* cell : s->board->ActiveCells())
+    if (cell->Index.x % 16 == 5) moving.push_back(&cell->Node());
+  float step = 0.01f;
+  for (auto _ : state) {
+    step = -step;
+    for (SceneNode* node : moving) node->SetLocalPosition(node->LocalPosition() + Vec3{0, step, 0});
+    s->list.Build(s->engine.scene, camera);
+  }
+  state.counters["items"] = static_cast<double>(s->list.Size());
+}
+
 // From nothing to the first frame of the shipped game on screen: assets,
 // scene, art, renderer, one frame and its drawing.
 void BM_FirstFrame(benchmark::State& state) {
@@ -204,6 +226,7 @@ void BM_BuildAtlas(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildList)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildListMoving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildAtlas)->Arg(128)->Arg(192)->Unit(benchmark::kMillisecond);
 

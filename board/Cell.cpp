@@ -20,16 +20,15 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 float FrameTime() { return Engine::Get().clock.deltaTime; }
 
 // A move's members lie all over memory, and each one's check is a chain of
-// loads (tile, collider, node); asking early for the links of the members a
-// few places ahead lets those loads overlap instead of queueing.
-void PrefetchMember(const std::vector<Cell*>& group, size_t k) {
-  if (k + 16 < group.size()) {
-    const Cell* c = group[k + 16];
+// loads (tile, then its collider and node). Asking for each link of every
+// member before any is used lets a group's loads overlap instead of queueing.
+void PrefetchMembers(const std::vector<Cell*>& group) {
+  for (const Cell* c : group) {
     __builtin_prefetch(&c->speed);
+    __builtin_prefetch(&c->GroupId);
     __builtin_prefetch(&c->session);
   }
-  if (k + 8 < group.size()) {
-    const Cell* c = group[k + 8];
+  for (const Cell* c : group) {
     if (const BoxCollider* own = c->сollider.Get()) {
       __builtin_prefetch(own);
       __builtin_prefetch(reinterpret_cast<const char*>(own) + sizeof(BoxCollider) - 1);
@@ -74,15 +73,23 @@ void Cell::Awake() {
   UpdateArrowRotation();
   сollider = Node().GetComponent<BoxCollider>();
   if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
-  hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
-  // A piece not made yet flashes back to the colour it would have had now.
-  for (size_t piece = 0; piece < kPieceCount && 1 + piece < renderers.size(); ++piece)
-    if (!renderers[1 + piece].WasSet()) hitFlash->SetOriginalColor(1 + piece, pieceColor);
+  if (renderers.size() != kTemplateRenderers) {
+    hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+    return;
+  }
+  const auto colorOf = [this](size_t i) {
+    const SpriteView* sprite = renderers[i].Get();
+    return sprite ? sprite->Color() : Rgba::White();
+  };
+  wakeColors = {colorOf(0), pieceColor, colorOf(kTemplateRenderers - 2),
+                colorOf(kTemplateRenderers - 1)};
+  flashReady = true;
 }
 
 void Cell::Start() {
   if (!cellLibrary) return;
   const ColorEntry entry = cellLibrary->Get(colorId);
+  tapColor = entry.color;
   if (ParticleEmitter* vfx = tapVfx.Get()) vfx->SetStartColor(entry.color);
   RefreshSkin();
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetColor(entry.color);
@@ -175,11 +182,13 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     const BoxCollider* own = c.сollider.Get();
     return own && own->Owner() == &c && c.session.get() == &move && first.IsSameGroup(c);
   };
+  PrefetchMembers(group);
   Physics& physics = Engine::Get().physics;
   physics.ClearPassable();
+  move.fellows.resize(group.size());
   for (size_t k = 0; k < group.size(); ++k) {
-    PrefetchMember(group, k);
-    if (fellow(*group[k])) physics.AddPassable(*group[k]->сollider);
+    move.fellows[k] = fellow(*group[k]);
+    if (move.fellows[k]) physics.AddPassable(*group[k]->сollider);
   }
   const Vec2 d = DirectionToVector(first.direction);
   size_t begin = 0;
@@ -187,8 +196,8 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     Area lane{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}};
     bool any = false;
     for (size_t k = begin; k < end; ++k) {
+      if (!move.fellows[move.trailing[k]]) continue;
       const Cell& m = *group[move.trailing[k]];
-      if (!fellow(m)) continue;
       const Bounds box = m.CastBox(*m.сollider);
       const Area swept = Physics::SweptArea(box.center, box.size, d, m.LookAheadDistance());
       lane.min = {std::min(lane.min.x, swept.min.x), std::min(lane.min.y, swept.min.y)};
@@ -197,7 +206,7 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     }
     if (any && !physics.AnyOtherNear(lane))
       for (size_t k = begin; k < end; ++k)
-        if (fellow(*group[move.trailing[k]])) move.spared[move.trailing[k]] = 1;
+        move.spared[move.trailing[k]] = move.fellows[move.trailing[k]];
     begin = end;
   }
 }
@@ -275,7 +284,7 @@ bool Cell::CanStartMove() {
   if (!IsBlockedAhead(&other)) return true;
   if (other)
     for (Cell* c : CellMoveController::FindConnectedCells(*other))
-      if (c->hitFlash) c->hitFlash->Play();
+      c->FlashRed();
   return false;
 }
 
@@ -284,7 +293,7 @@ void Cell::OnMouseTap() {
   if (const TutorialManager* tutorial = TutorialManager::Instance;
       tutorial && tutorial->tutorialActive && (!isTutorialCell || !tutorial->canTap))
     return;
-  if (ParticleEmitter* vfx = tapVfx.Get()) {
+  if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetLocalPosition({0, 0, 0});
     vfx->Play();
   }
@@ -331,7 +340,15 @@ float Cell::GetScaledApplier() const {
 }
 
 void Cell::FlashRed() {
-  if (hitFlash) hitFlash->Play();
+  if (!hitFlash) {
+    if (!flashReady) return;  // not awake yet
+    hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
+    hitFlash->SetOriginalColor(0, wakeColors[0]);
+    for (size_t slot = 1; slot <= kPieceCount; ++slot) hitFlash->SetOriginalColor(slot, wakeColors[1]);
+    hitFlash->SetOriginalColor(kTemplateRenderers - 2, wakeColors[2]);
+    hitFlash->SetOriginalColor(kTemplateRenderers - 1, wakeColors[3]);
+  }
+  hitFlash->Play();
 }
 
 void Cell::Init(gf::ColorId newColorId, gf::MoveDirection newDirection) {

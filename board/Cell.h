@@ -30,6 +30,8 @@
 
 namespace gf {
 
+struct CellTemplateSettings;
+
 class Cell final : public Component {
  public:
   // Drift speed of a cell that has left the board, whatever its own speed.
@@ -63,8 +65,14 @@ class Cell final : public Component {
   Ref<SceneNode> arrowSprite;
   Ref<SpriteView> arrowBorderSprite;
   Ref<SceneNode> shadowSprite;
-  Ref<SpriteView> symbolSprite;  // the colour-blind symbol; absent on a cell of no play colour
+  // The colour-blind symbol, made the first time it shows (symbols are off
+  // by default); never on a cell of no play colour.
+  Ref<SpriteView> symbolSprite;
+  gf::ColorId symbolColorId = gf::ColorId::None;  // whose symbol; None: it has none
+  // The tap and impact puff, made at its first play (most cells are never
+  // tapped), with the start colour it has been given meanwhile.
   Ref<ParticleEmitter> tapVfx;
+  Rgba tapColor = Rgba::White();
   bool showArrow = true;
   // The joining pieces (borders, inner corners, centre fill) are made the
   // first time they show: on a big board most never do. Until then their
@@ -79,17 +87,22 @@ class Cell final : public Component {
   int GroupId = -1;
   // How far the cell's pieces reach from its centre, its arrow at home.
   float cullReach = -1;
-  // What a joining piece is made with: the template's measures, and what
-  // the skin has given every piece so far (colour, sort order, enabled).
-  float pieceBodySize = 0.9f;
-  float pieceOverlap = 0.16f;
+  // The template the cell was built from, for the pieces made later (shared
+  // by a board's cells), and what the skin has given every joining piece so
+  // far (colour, sort order, enabled).
+  std::shared_ptr<const CellTemplateSettings> madeWith;
   Rgba pieceColor = Rgba::White();
   int pieceSortBase = 0;
   bool pieceSortSpread = false;  // the nth renderer sorts at base + n
   bool renderersEnabled = true;
 
   // Run-time state.
+  // Made at the first flash: most cells never flash. It flashes back to the
+  // colours the cell woke with: the body's, the joining pieces', the arrow
+  // outline's and the arrow's.
   std::unique_ptr<HitFlash> hitFlash;
+  std::array<Rgba, 4> wakeColors{};
+  bool flashReady = false;  // woke with the template's renderers: its flash can be made
   Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
   std::shared_ptr<MovementSession> session;
   Vec2 moveDir;
@@ -126,15 +139,19 @@ class Cell final : public Component {
   void SetActiveRenders(bool active);
   float GetScaledApplier() const;
   void FlashRed();
+  bool IsFlashing() const { return hitFlash && hitFlash->IsPlaying(); }
   void Init(gf::ColorId newColorId, gf::MoveDirection newDirection);
   // Fills renderers from the cell's subtree when it is empty.
   void Cache();
 
   // Skin.
-  static constexpr size_t kPieceCount = 9;  // 4 borders, 4 inner corners, the centre fill
-  // A piece's place: borders first, then inner corners, then the fill; its
-  // renderer follows the body's.
-  Ref<SpriteView>& PieceRef(size_t piece);
+  // The joining pieces by number: the 4 borders, the 4 inner corners, the
+  // centre fill; the renderer of piece n is renderers[1 + n].
+  static constexpr size_t kBorderPieces = 4;
+  static constexpr size_t kCornerPieces = 4;
+  static constexpr size_t kPieceCount = kBorderPieces + kCornerPieces + 1;
+  // Null when the cell has no such piece.
+  Ref<SpriteView>* PieceRef(size_t piece);
   void InitBorders();
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();
@@ -161,8 +178,13 @@ class Cell final : public Component {
   void OnDestroy() override;
 
  private:
+  // The renderers of a cell from the template: the body, the joining
+  // pieces, the arrow outline and the arrow.
+  static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
+  // The tap effect, made when first wanted; null on a cell built without one.
+  ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.
-  void SetPieceShown(size_t piece, bool shown);
+  void SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown);
   void CheckBounds();
   void StopMoving();
   void RunStopTest();

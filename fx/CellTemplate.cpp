@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -54,6 +55,8 @@ SpriteView& AddSprite(SceneNode& node, std::string sprite, Vec2 size, Rgba color
   return view;
 }
 
+static_assert(kBorders.size() == Cell::kBorderPieces && kCorners.size() == Cell::kCornerPieces);
+
 struct PiecePlace {
   const char* name;
   const char* sprite;
@@ -89,8 +92,9 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   // the draw order of equal sorting orders) is as if every piece were built.
   size_t at = 0;
   for (size_t i = 0; i < piece; ++i)
-    if (cell.PieceRef(i)) ++at;
-  const PiecePlace place = PlaceOf(piece, cell.pieceBodySize, cell.pieceOverlap);
+    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++at;
+  const CellTemplateSettings& settings = *cell.madeWith;
+  const PiecePlace place = PlaceOf(piece, settings.bodySize, settings.borderOverlap);
   SceneNode& node = cellNode.CreateChild(place.name, at);
   node.SetActive(false);
   node.SetLocalPosition(Vec3(place.at));
@@ -98,18 +102,58 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   const int order = cell.pieceSortBase + (cell.pieceSortSpread ? static_cast<int>(slot) : 0);
   SpriteView& sprite = AddSprite(node, place.sprite, place.size, cell.pieceColor, order);
   sprite.SetEnabled(cell.renderersEnabled);
-  cell.PieceRef(piece) = sprite;
+  if (Ref<SpriteView>* ref = cell.PieceRef(piece)) *ref = sprite;
   if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = sprite;
   if (cell.hitFlash) cell.hitFlash->Adopt(slot, sprite);
   return sprite;
 }
 
+SpriteView& MakeCellSymbol(Cell& cell) {
+  const CellTemplateSettings& settings = *cell.madeWith;
+  // Between the arrow and the shadow, where the template would have put it.
+  const SceneNode* arrow = cell.arrowSprite.Get();
+  const SceneNode* shadow = cell.shadowSprite.Get();
+  SceneNode& cellNode = cell.Node();
+  const size_t at = arrow    ? static_cast<size_t>(arrow->SiblingIndex()) + 1
+                    : shadow ? static_cast<size_t>(shadow->SiblingIndex())
+                             : cellNode.ChildCount();
+  SceneNode& symbol = cellNode.CreateChild("Symbol", at);
+  symbol.SetActive(false);
+  symbol.SetLocalPosition(settings.symbolOffset);
+  SpriteView& sprite = AddSprite(symbol, SymbolSprite(cell.symbolColorId),
+                                 {settings.symbolSize, settings.symbolSize}, Rgba::White(),
+                                 settings.symbolSortingOrder);
+  cell.symbolSprite = sprite;
+  return sprite;
+}
+
+ParticleEmitter& MakeCellTapVfx(Cell& cell) {
+  // Just before the sand, where the template would have put it. Its
+  // particles draw in tree order; made late, it joins the particle world
+  // last, which a burst-only emitter may: it draws random numbers only as
+  // it plays.
+  SceneNode& cellNode = cell.Node();
+  const SandParticlePathFollower* sand = cell.sandParticle.Get();
+  const size_t at = sand ? static_cast<size_t>(sand->Node().SiblingIndex()) : cellNode.ChildCount();
+  SceneNode& tapNode = cellNode.CreateChild("TapVfx", at);
+  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(cell.madeWith->tapVfx);
+  tap.SetStartColor(cell.tapColor);
+  cell.tapVfx = tap;
+  return tap;
+}
+
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
+  return InstantiateCell(parent, data, library, std::make_shared<const CellTemplateSettings>(settings));
+}
+
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
+                      std::shared_ptr<const CellTemplateSettings> shared) {
+  const CellTemplateSettings& settings = *shared;
   SceneNode& node = parent.CreateChild(data.name);
-  // Body, collider and the cell; the arrow, symbol, shadow, tap effect, sand
-  // and the two joining pieces a cell in a line of its group shows.
-  node.Reserve(7, 3);
+  // Body, collider and the cell; the arrow, shadow, sand and the two
+  // joining pieces a cell in a line of its group shows.
+  node.Reserve(5, 3);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
@@ -130,8 +174,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.Index = data.index;
   cell.GroupId = data.groupId;
   cell.isTutorialCell = data.isTutorialCell;
-  cell.pieceBodySize = body;
-  cell.pieceOverlap = settings.borderOverlap;
+  cell.madeWith = std::move(shared);
   cell.pieceColor = tint;
   cell.pieceSortBase = order;
 
@@ -158,13 +201,8 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.renderers.emplace_back(outline);
   cell.renderers.emplace_back(arrowSprite);
 
-  if (IsPlayColor(static_cast<int>(data.colorId))) {
-    SceneNode& symbol = node.CreateChild("Symbol");
-    symbol.SetLocalPosition(settings.symbolOffset);
-    cell.symbolSprite = AddSprite(symbol, SymbolSprite(data.colorId), {settings.symbolSize, settings.symbolSize},
-                                  Rgba::White(), settings.symbolSortingOrder);
-    symbol.SetActive(false);
-  }
+  // The colour-blind symbol is made when it first shows.
+  if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;
 
   SceneNode& shadow = node.CreateChild("Shadow");
   shadow.SetLocalPosition(settings.shadowOffset);
@@ -173,10 +211,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 
   node.AddComponent<BoxCollider>(Vec2{1, 1});
 
-  SceneNode& tapNode = node.CreateChild("TapVfx");
-  ParticleEmitter& tap = tapNode.AddComponent<ParticleEmitter>(settings.tapVfx);
-  tap.SetStartColor(tint);
-  cell.tapVfx = tap;
+  cell.tapColor = tint;
+  // The tap effect is made at its first play, unless it keeps emitting (and
+  // drawing random numbers in the particle world's order) once played.
+  if (settings.tapVfx.looping) MakeCellTapVfx(cell);
 
   cell.sandParticle = AddSandEmitter(node.CreateChild("Sand"), settings.sand);
 

@@ -1,9 +1,11 @@
-// The cell template: builds the node tree of one board cell (body, edge and
-// corner pieces, centre fill, arrow, shadow, collider, tap effect, sand emitter)
-// from the designer's values, tinted from the colour library.
+// The cell template: builds the node tree of one board cell (body, arrow,
+// shadow, collider, sand emitter; the edge and corner pieces, centre fill,
+// colour-blind symbol and tap effect when they are first wanted) from the
+// designer's values, tinted from the colour library.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "board/ColorId.h"
@@ -76,11 +78,21 @@ struct CellTemplateSettings {
 // its node is active in the hierarchy.
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings = {});
+// The same, with settings shared by many cells (a board's): the cells keep
+// them for the pieces they make later.
+Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
+                      std::shared_ptr<const CellTemplateSettings> settings);
 
 // Makes joining piece `piece` of a cell (hidden; in the order of
 // Cell::PieceRef), as the template would have built it and with what the
 // skin has given the cell's pieces since, in its place among the cell's
 // children, its renderer and its flash.
 SpriteView& MakeCellPiece(Cell& cell, size_t piece);
+// Makes the cell's colour-blind symbol (hidden), as the template would have
+// built it, between its arrow and its shadow.
+SpriteView& MakeCellSymbol(Cell& cell);
+// Makes the cell's tap effect, as the template would have built it, just
+// before its sand.
+ParticleEmitter& MakeCellTapVfx(Cell& cell);
 
 }  // namespace gf

@@ -1,5 +1,6 @@
 #include "game/BoardTemplate.h"
 
+#include <memory>
 #include <vector>
 
 #include "board/Cell.h"
@@ -33,8 +34,9 @@ LevelController& InstantiateBoard(SceneNode& parent, const LevelData& level,
 
   std::vector<Cell*> cells;
   cells.reserve(data.cells.size());
+  const auto cellSettings = std::make_shared<const CellTemplateSettings>(settings.cell);
   for (const CellData& cell : data.cells)
-    cells.push_back(&InstantiateCell(gridRoot, cell, library, settings.cell));
+    cells.push_back(&InstantiateCell(gridRoot, cell, library, cellSettings));
   board.RestoreCache(std::move(cells));
 
   boardNode.SetParent(&parent, false);

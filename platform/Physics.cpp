@@ -246,7 +246,7 @@ struct Physics::Impl {
     }
     const uint32_t bulk = static_cast<uint32_t>(live) / 4 + 16;
     for (size_t n = 0; n < nodes.size(); ++n) {
-      PrefetchAhead(nodes, n);
+      if (n % kPrefetchBatch == 0) PrefetchBatch(nodes, n);
       const SceneNode* root = nodes[n];
       if (root->collidersBelow_ == 0) continue;
       if (root->collidersBelow_ > bulk) return false;
@@ -269,20 +269,19 @@ struct Physics::Impl {
   }
 
   // Moved nodes lie all over memory, and each refresh is a chain of loads
-  // (node, collider, body); asking early for the links of the nodes a few
-  // places ahead lets those loads overlap instead of queueing.
-  void PrefetchAhead(const std::vector<SceneNode*>& nodes, size_t n) const {
-    if (n + 12 < nodes.size()) {
-      const SceneNode* node = nodes[n + 12];
-      node->PrefetchTransform();
-    }
-    if (n + 6 < nodes.size())
-      if (const Component* c = nodes[n + 6]->soleCollider_) {
+  // (node, collider, body). Asking for each link of a batch of nodes before
+  // refreshing them lets the batch's loads overlap instead of queueing.
+  static constexpr size_t kPrefetchBatch = 32;
+  void PrefetchBatch(const std::vector<SceneNode*>& nodes, size_t from) const {
+    const size_t to = std::min(nodes.size(), from + kPrefetchBatch);
+    for (size_t n = from; n < to; ++n) nodes[n]->PrefetchTransform();
+    for (size_t n = from; n < to; ++n)
+      if (const Component* c = nodes[n]->soleCollider_) {
         __builtin_prefetch(c);
         __builtin_prefetch(&static_cast<const BoxCollider*>(c)->body_);
       }
-    if (n + 3 < nodes.size())
-      if (const Component* c = nodes[n + 3]->soleCollider_)
+    for (size_t n = from; n < to; ++n)
+      if (const Component* c = nodes[n]->soleCollider_)
         if (const int body = static_cast<const BoxCollider*>(c)->body_; body >= 0)
           __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
   }

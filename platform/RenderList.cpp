@@ -28,33 +28,35 @@ To Bits(const From& value) {
 
 void RenderList::Build(Scene& scene, const Camera& camera) {
   count_ = 0;
-  sprites_.clear();
-  emitters_.clear();
-  ui_.clear();
-  if (FollowCamera(camera)) kept_.clear();
+  const bool cameraMoved = FollowCamera(camera);
+  if (cameraMoved) kept_.clear();
   pixel_ = 1 / camera.PixelsPerUnit();
   const Vec2 halfView = camera.screenSize * (0.5f * pixel_);
   viewMin_ = camera.position - halfView;
   viewMax_ = camera.position + halfView;
-  Collect(scene.Root(), false, 0);
-  Collect(scene.PersistentRoot(), false, 0);
+  const bool regathered = gathered_ != &scene || gatheredAt_ != SceneNode::TreeClock();
+  if (regathered) GatherScene(scene);
+  bool reshown = false, moved = false;
+  if (regathered || cameraMoved || placedAt_ != SceneNode::PlacementClock())
+    Place(cameraMoved, reshown, moved);
 
-  // Sprites gone or long unseen leave their room behind; it is let go at
-  // times, at the price of working their corners out once more.
-  if (kept_.size() > 2 * sprites_.size() + 1024) kept_.clear();
+  // The world's items stay from the last build while the same sprites are
+  // shown with the same looks; only those whose chain moved are redone.
   layer_ = DrawLayer::World;
-  // The order sits beside each sprite, so the sort never reaches into them.
-  std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) {
-    return a.sortingOrder < b.sortingOrder;
-  });
-  for (const Sprite& sprite : sprites_) AddSprite(*sprite.view, camera, sprite.placedAt);
+  if (!worldKept_ || regathered || reshown || cameraMoved || lookedAt_ != SpriteView::LookClock()) {
+    AddSprites(camera);
+  } else {
+    if (moved) MoveSprites(camera);
+    count_ = worldCount_;
+  }
+  worldCount_ = count_;
+  worldPlacedAt_ = SceneNode::PlacementClock();
+  lookedAt_ = SpriteView::LookClock();
+  worldKept_ = true;
 
   layer_ = DrawLayer::Particles;
-  std::stable_sort(emitters_.begin(), emitters_.end(),
-                   [](const ParticleEmitter* a, const ParticleEmitter* b) {
-                     return a->Settings().sortingOrder < b->Settings().sortingOrder;
-                   });
-  for (const ParticleEmitter* emitter : emitters_) AddParticles(*emitter, camera);
+  CollectEmitters();
+  for (const ParticleEmitter* emitter : drawnEmitters_) AddParticles(*emitter, camera);
 
   layer_ = DrawLayer::Ui;
   Ui& ui = Engine::Get().ui;
@@ -62,33 +64,150 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   for (const UiElement* element : ui_) element->Draw(*this, element->ScreenRect(ui.Canvas()));
 }
 
-// Depth first, a node's components before its children: tree order.
-void RenderList::Collect(const SceneNode& node, bool spritesOff, uint64_t placedAt) {
+void RenderList::GatherScene(Scene& scene) {
+  placed_.clear();
+  sprites_.clear();
+  emitters_.clear();
+  ui_.clear();
+  for (const SceneNode* root : {&scene.Root(), &scene.PersistentRoot()})
+    Gather(*root, -1, nullptr, nullptr);
+  // The order sits beside each sprite, so the sort never reaches into them.
+  std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
+  hidden_.assign(placed_.size(), 0);
+  chainPlacedAt_.assign(placed_.size(), 0);
+  shownStale_ = true;
+  gathered_ = &scene;
+  gatheredAt_ = SceneNode::TreeClock();
+}
+
+// Depth first, a node's components before its children: tree order. A
+// node with no sprite at or below it has nothing to place.
+void RenderList::Gather(const SceneNode& node, int32_t parent, const SceneNode* top,
+                        const SceneNode* cullAbove) {
   if (!node.ActiveSelf()) return;
-  placedAt = std::max(placedAt, node.PlacedAt());
-  if (!spritesOff && node.CullRadius() >= 0) spritesOff = OffScreen(node);
-  // An emitter with no particles and no play draws nothing.
-  if (spritesOff && node.BusyEmittersBelow() == 0) return;
+  const auto self = static_cast<int32_t>(placed_.size());
+  const bool culls = node.CullRadius() >= 0;
+  placed_.push_back({&node, parent, 0, culls});
+  if (culls) cullAbove = &node;
+  const size_t spritesBefore = sprites_.size();
   for (size_t i = 0; i < node.ComponentCount(); ++i) {
     const Component& c = node.ComponentAt(i);
     if (c.DrawnAs() == Drawn::Nothing || !c.IsActiveAndEnabled()) continue;
     switch (c.DrawnAs()) {
-      case Drawn::Sprite:
-        if (!spritesOff) {
-          const auto& sprite = static_cast<const SpriteView&>(c);
-          sprites_.push_back({sprite.SortingOrder(), &sprite, placedAt});
-        }
+      case Drawn::Sprite: {
+        const auto& sprite = static_cast<const SpriteView&>(c);
+        sprites_.push_back({&sprite, static_cast<uint32_t>(self), sprite.SortingOrder()});
         break;
+      }
       case Drawn::Particles:
-        // One with no particles draws nothing, and most never have any.
-        if (const auto& emitter = static_cast<const ParticleEmitter&>(c); emitter.ParticleCount() > 0)
-          emitters_.push_back(&emitter);
+        emitters_.push_back({top ? top : &node, cullAbove ? cullAbove : &node,
+                             &static_cast<const ParticleEmitter&>(c)});
         break;
       case Drawn::Ui: ui_.push_back(&static_cast<const UiElement&>(c)); break;
       case Drawn::Nothing: break;
     }
   }
-  for (size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i), spritesOff, placedAt);
+  // The roots themselves are no top: they hold everything.
+  for (size_t i = 0; i < node.ChildCount(); ++i)
+    Gather(node.Child(i), self, parent < 0 ? &node.Child(i) : top, cullAbove);
+  if (sprites_.size() == spritesBefore) placed_.resize(static_cast<size_t>(self));
+  else placed_[static_cast<size_t>(self)].end = static_cast<uint32_t>(placed_.size());
+}
+
+// Parents come before their children, so each chain's stamp is one step
+// from its parent's. A cull circle is tested again only when its chain or
+// the camera moved since the last test.
+void RenderList::Place(bool cameraMoved, bool& reshown, bool& moved) {
+  const uint64_t now = SceneNode::PlacementClock();
+  if (cameraMoved)
+    for (Placed& p : placed_) p.tested = 0;
+  bool flipped = false;
+  moved = false;
+  for (size_t i = 0; i < placed_.size();) {
+    Placed& p = placed_[i];
+    uint64_t at = p.node->PlacedAt();
+    if (p.parent >= 0) at = std::max(at, chainPlacedAt_[static_cast<size_t>(p.parent)]);
+    chainPlacedAt_[i] = at;
+    if (p.culls && (p.tested == 0 || p.tested < at)) {
+      const bool off = OffScreen(*p.node);
+      flipped = flipped || off != p.off;
+      p.off = off;
+      p.tested = now;
+    }
+    if (p.culls && p.off) {
+      std::fill(hidden_.begin() + static_cast<ptrdiff_t>(i),
+                hidden_.begin() + static_cast<ptrdiff_t>(p.end), uint8_t{1});
+      i = p.end;
+      continue;
+    }
+    moved = moved || at > worldPlacedAt_;
+    hidden_[i] = 0;
+    ++i;
+  }
+  placedAt_ = now;
+  reshown = flipped || shownStale_;
+  if (!reshown) return;
+  shown_.clear();
+  for (const Sprite& sprite : sprites_)
+    if (!hidden_[sprite.at]) shown_.push_back(sprite);
+  shownStale_ = false;
+}
+
+// The sprites lie all over memory in drawing order; asking for them a few
+// ahead lets their loads overlap.
+void RenderList::Prefetch(const SpriteView& sprite) {
+  const char* at = reinterpret_cast<const char*>(&sprite);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+  __builtin_prefetch(at + sizeof(SpriteView) - 1);
+}
+
+void RenderList::AddSprites(const Camera& camera) {
+  constexpr size_t kAhead = 12;
+  const size_t n = shown_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) Prefetch(*shown_[i + kAhead].view);
+    const Sprite& sprite = shown_[i];
+    if (count_ == items_.size()) items_.emplace_back();
+    WriteSprite(items_[count_++], *sprite.view, camera, chainPlacedAt_[sprite.at]);
+  }
+  // Sprites gone or long unseen leave their room behind; it is let go at
+  // times, at the price of working their corners out once more.
+  if (kept_.size() > 2 * n + 1024) kept_.clear();
+}
+
+// The world's items are those of the last build, one for each shown sprite.
+void RenderList::MoveSprites(const Camera& camera) {
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    const Sprite& sprite = shown_[i];
+    const uint64_t placedAt = chainPlacedAt_[sprite.at];
+    if (placedAt > worldPlacedAt_) WriteSprite(items_[i], *sprite.view, camera, placedAt);
+  }
+}
+
+// Only emitters with particles draw anything, and most never have any.
+void RenderList::CollectEmitters() {
+  drawnEmitters_.clear();
+  const size_t n = emitters_.size();
+  for (size_t i = 0; i < n;) {
+    const Emitter& e = emitters_[i];
+    if (e.top->BusyEmittersBelow() == 0) {
+      while (i < n && emitters_[i].top == e.top) ++i;
+      continue;
+    }
+    if (e.guard->BusyEmittersBelow() == 0) {
+      while (i < n && emitters_[i].guard == e.guard) ++i;
+      continue;
+    }
+    if (e.emitter->ParticleCount() > 0) drawnEmitters_.push_back(e.emitter);
+    ++i;
+  }
+  std::stable_sort(drawnEmitters_.begin(), drawnEmitters_.end(),
+                   [](const ParticleEmitter* a, const ParticleEmitter* b) {
+                     return a->Settings().sortingOrder < b->Settings().sortingOrder;
+                   });
 }
 
 bool RenderList::FollowCamera(const Camera& camera) {
@@ -125,7 +244,8 @@ DrawItem& RenderList::Next(DrawKind kind) {
   return item;
 }
 
-void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera, uint64_t placedAt) {
+void RenderList::WriteSprite(DrawItem& item, const SpriteView& sprite, const Camera& camera,
+                             uint64_t placedAt) {
   uint32_t& slot = sprite.renderSlot_;
   if (slot >= kept_.size() || kept_[slot].owner != &sprite) {
     slot = static_cast<uint32_t>(kept_.size());
@@ -143,8 +263,14 @@ void RenderList::AddSprite(const SpriteView& sprite, const Camera& camera, uint6
     kept.size = size;
     kept.at = SceneNode::PlacementClock();
   }
-  AddQuad(sprite.Sprite(), kept.corners, sprite.Color(), sprite.SortingOrder());
-  items_[count_ - 1].floats.assign(sprite.Floats().begin(), sprite.Floats().end());
+  item.kind = DrawKind::Quad;
+  item.layer = DrawLayer::World;
+  item.color = sprite.Color();
+  item.sprite.assign(sprite.Sprite());
+  item.corners = kept.corners;
+  item.sortingOrder = sprite.SortingOrder();
+  item.floats.assign(sprite.Floats().begin(), sprite.Floats().end());
+  item.text.clear();
 }
 
 // Each particle faces the screen, its size in world units.

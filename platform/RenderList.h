@@ -60,12 +60,24 @@ class RenderList {
   void AddText(std::string_view text, Rect rect, float fontSize, Rgba color, TextAlign align);
 
  private:
-  // Sprites are left out below a node whose cull circle is off screen.
-  // `placedAt`: the latest placement stamp of the node's parents.
-  void Collect(const SceneNode& node, bool spritesOff, uint64_t placedAt);
+  // What the scene offers to draw, in tree order, worked out again only when
+  // the tree's shape or its drawables change: most frames only move things.
+  void Gather(const SceneNode& node, int32_t parent, const SceneNode* top,
+              const SceneNode* cullAbove);
+  void GatherScene(Scene& scene);
+  void CollectEmitters();
+  // Which nodes are off screen and the latest placement stamp of each
+  // node's chain, for the nodes whose chain or the camera moved. `reshown`:
+  // the shown sprites were listed afresh; `moved`: one on screen moved
+  // since the world's items were last written.
+  void Place(bool cameraMoved, bool& reshown, bool& moved);
+  static void Prefetch(const SpriteView& sprite);
+  void AddSprites(const Camera& camera);
+  void MoveSprites(const Camera& camera);
   bool OffScreen(const SceneNode& node) const;
   DrawItem& Next(DrawKind kind);
-  void AddSprite(const SpriteView& sprite, const Camera& camera, uint64_t placedAt);
+  void WriteSprite(DrawItem& item, const SpriteView& sprite, const Camera& camera,
+                   uint64_t placedAt);
   // False when the camera stands as it stood at the last build.
   bool FollowCamera(const Camera& camera);
   void AddParticles(const ParticleEmitter& emitter, const Camera& camera);
@@ -73,14 +85,51 @@ class RenderList {
   std::vector<DrawItem> items_;  // the first count_ are this frame's
   size_t count_ = 0;
   DrawLayer layer_ = DrawLayer::World;
+
+  // The nodes with sprites at or below them, parents before children.
+  struct Placed {
+    const SceneNode* node;
+    int32_t parent;  // index here; -1 for a root
+    uint32_t end;    // one past the last of its subtree here
+    bool culls;
+    bool off = false;     // its cull circle, when last tested, was off screen
+    uint64_t tested = 0;  // the placement clock at that test
+  };
+  std::vector<Placed> placed_;
+  // Beside placed_, for this frame: left out under an off-screen cull
+  // node, and the latest placement stamp of the chain.
+  std::vector<uint8_t> hidden_;
+  std::vector<uint64_t> chainPlacedAt_;
+  // Every live sprite, by sorting order, ties in tree order.
   struct Sprite {
-    int sortingOrder;
     const SpriteView* view;
-    uint64_t placedAt;  // the latest placement stamp of its node's chain
+    uint32_t at;  // its node in placed_
+    int sortingOrder;
   };
   std::vector<Sprite> sprites_;
-  std::vector<const ParticleEmitter*> emitters_;
+  std::vector<Sprite> shown_;  // those of sprites_ not hidden
+  bool shownStale_ = true;
+  // Every live emitter in tree order, with the top node it sits in and
+  // the cull node above it (or its own node): a run of emitters under a
+  // node with none busy is passed by, as most cells are idle.
+  struct Emitter {
+    const SceneNode* top;
+    const SceneNode* guard;
+    const ParticleEmitter* emitter;
+  };
+  std::vector<Emitter> emitters_;
+  std::vector<const ParticleEmitter*> drawnEmitters_;
   std::vector<const UiElement*> ui_;
+  const Scene* gathered_ = nullptr;
+  uint64_t gatheredAt_ = 0;  // the tree clock then
+  uint64_t placedAt_ = 0;    // the placement clock at the latest Place
+  // The world's items of the last build, kept while nothing in them moved
+  // or changed its look: an idle board draws as it drew.
+  size_t worldCount_ = 0;
+  uint64_t worldPlacedAt_ = 0;  // the placement clock then
+  uint64_t lookedAt_ = 0;  // the sprites' look clock then
+  bool worldKept_ = false;
+
   Vec2 viewMin_, viewMax_;  // the world rectangle on screen
   float pixel_ = 0;         // one pixel in world units
   // The screen corners of sprites drawn before, kept while their node's

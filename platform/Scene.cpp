@@ -47,6 +47,7 @@ void Scene::Activate(Component& c) {
   }
   if (c.enabled_ && !c.live_ && c.node_->ActiveInHierarchy()) {
     c.live_ = true;
+    if (c.drawn_ != Drawn::Nothing) SceneNode::TreeChanged();
     c.OnEnable();
   }
 }
@@ -54,6 +55,7 @@ void Scene::Activate(Component& c) {
 void Scene::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  if (c.drawn_ != Drawn::Nothing) SceneNode::TreeChanged();
   c.OnDisable();
 }
 
@@ -85,6 +87,7 @@ void Scene::DestroyNow(Component& c) {
   auto& list = c.node_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);
+  SceneNode::TreeChanged();
 }
 
 void Scene::Destroy(SceneNode& node) {

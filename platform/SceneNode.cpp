@@ -20,9 +20,12 @@ float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
 
-SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+  TreeChanged();
+}
 
 SceneNode::~SceneNode() {
+  TreeChanged();
   if (movedSlot_ != kNotMoved) scene_->ForgetMoved(*this);
 }
 
@@ -49,6 +52,7 @@ void SceneNode::DetachFromParent(std::unique_ptr<SceneNode>& out) {
   out = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  TreeChanged();
 }
 
 void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
@@ -67,6 +71,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
   DetachFromParent(self);
   parent_ = parent;
   parent->children_.push_back(std::move(self));
+  TreeChanged();
   if (colliders) CountColliders(colliders);
   if (busy) CountBusyEmitters(busy);
   LinearChanged();
@@ -99,6 +104,7 @@ void SceneNode::SetSiblingIndex(int index) {
   auto self = std::move(s[from]);
   s.erase(s.begin() + from);
   s.insert(s.begin() + to, std::move(self));
+  TreeChanged();
 }
 
 bool SceneNode::IsDescendantOf(const SceneNode& other) const {
@@ -175,6 +181,7 @@ void SceneNode::CountColliders(int delta) {
 void SceneNode::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  TreeChanged();
   UpdateActiveInHierarchy();
 }
 
@@ -197,6 +204,7 @@ void SceneNode::Attach(std::unique_ptr<Component> owned) {
   Component& c = *owned;
   c.node_ = this;
   components_.push_back(std::move(owned));
+  TreeChanged();
   scene_->Register(c);
   if (activeInHierarchy_) scene_->Activate(c);
 }

@@ -100,13 +100,22 @@ class SceneNode final : public Object {
   // this many of its local units from its origin: the render list passes
   // them by while that circle is off screen. Particles below are drawn
   // wherever they fly; no UI may sit below. Negative: no such promise.
-  void SetCullRadius(float radius) { cullRadius_ = radius; }
+  void SetCullRadius(float radius) {
+    if (radius != cullRadius_) TreeChanged();
+    cullRadius_ = radius;
+  }
   float CullRadius() const { return cullRadius_; }
   // When this node's own transform or parent last changed, on a clock that
   // only runs forward: whatever was worked out from a node's chain of
   // parents after the latest of their stamps still holds.
   uint64_t PlacedAt() const { return placedAt_; }
   static uint64_t PlacementClock() { return placementClock_; }
+  // When a node came or went, moved in the tree or turned on or off, or a
+  // drawable came, went, woke, slept or changed its sorting order, on a
+  // clock that only runs forward: what the render list gathered from the
+  // tree after that still holds.
+  static uint64_t TreeClock() { return treeClock_; }
+  static void TreeChanged() { ++treeClock_; }
 
   // Emitters at or under this node with particles alive or a play running.
   uint32_t BusyEmittersBelow() const { return busyEmittersBelow_; }
@@ -199,6 +208,7 @@ class SceneNode final : public Object {
   uint32_t collidersBelow_ = 0;  // this node's own included
   const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   inline static uint64_t placementClock_ = 0;
+  inline static uint64_t treeClock_ = 0;
   uint64_t placedAt_ = ++placementClock_;
   uint32_t busyEmittersBelow_ = 0;
   float cullRadius_ = -1;

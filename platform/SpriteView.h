@@ -24,14 +24,23 @@ class SpriteView final : public Component {
   }
 
   const std::string& Sprite() const { return sprite_; }
-  void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }
+  void SetSprite(std::string sprite) {
+    sprite_ = std::move(sprite);
+    Changed();
+  }
   Rgba Color() const { return color_; }
-  void SetColor(Rgba color) { color_ = color; }
+  void SetColor(Rgba color) {
+    color_ = color;
+    Changed();
+  }
   int SortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order);
   // The sprite's size in its node's local units (1 x 1 by default).
   Vec2 Size() const { return size_; }
-  void SetSize(Vec2 size) { size_ = size; }
+  void SetSize(Vec2 size) {
+    size_ = size;
+    Changed();
+  }
 
   // Shader float properties, by name ("_FadeAmount").
   float GetFloat(const std::string& name, float fallback = 0) const;
@@ -41,8 +50,16 @@ class SpriteView final : public Component {
   // Drawn only while enabled and on a node active in the hierarchy.
   bool IsVisible() const { return IsActiveAndEnabled(); }
 
+  // When any sprite's look (sprite, colour, size, floats) last changed, on
+  // a clock that only runs forward: a render list whose sprites all stood
+  // still since then may draw them as it did.
+  static uint64_t LookClock() { return lookClock_; }
+
  private:
   friend class RenderList;
+
+  static void Changed() { ++lookClock_; }
+  inline static uint64_t lookClock_ = 0;
 
   std::string sprite_;
   Rgba color_;

@@ -4,8 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/Engine.h"
+#include "platform/RenderList.h"
 #include "tests/app/DriverHarness.h"
+#include "tests/platform/SameDrawing.h"
 
 namespace gf {
 namespace {
@@ -68,6 +73,34 @@ TEST_F(DriverPlayTest, AGroupBlockedByOneThatCanMoveIsNotStuck) {
   const json d = Run("wait 5\ndump\n");
   EXPECT_EQ(d["isGame"], true);
   EXPECT_EQ(d["shown"]["lose"], false);
+}
+
+// The render list keeps what it worked out from frame to frame; through
+// taps, slides, sand, zooms and level changes it must draw every frame as
+// a list built afresh does.
+TEST_F(DriverPlayTest, AKeptRenderListDrawsEveryFrameAsAFreshOne) {
+  std::string error;
+  game = Game::Create({}, error);
+  ASSERT_TRUE(game) << error;
+  driver = std::make_unique<Driver>(*game, DriverSettings{});
+  Engine& engine = game->GetEngine();
+  RenderList kept;
+  const std::vector<std::pair<std::string, int>> steps{
+      {"load 7", 40},       {"tap-cell 0 0", 20}, {"tap-cell 2 2", 30}, {"slider 0.8", 10},
+      {"tap-cell 1 3", 60}, {"load 30", 30},      {"slider 0.6", 5},    {"tap-cell 3 3", 40},
+      {"tap-cell 0 2", 5},  {"slider 1", 60},
+  };
+  for (const auto& [line, frames] : steps) {
+    Run(line + "\n", false);
+    for (int frame = 0; frame < frames; ++frame) {
+      Run("frames 1\n");
+      kept.Build(engine.scene, engine.camera);
+      RenderList fresh;
+      fresh.Build(engine.scene, engine.camera);
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectSameItems(kept, fresh, line + ", frame " + std::to_string(frame)));
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ class CellMovementTest : public BoardFixture {
  protected:
   void SetUp() override { SetInPlay(true); }
 
+  // The particles of a cell's tap effect; one never played is not made yet.
+  static int Puffs(const Cell& cell) { return cell.tapVfx ? cell.tapVfx->ParticleCount() : 0; }
+
   // Runs frames until the cell's move has ended; returns how many it took.
   int RunUntilStopped(const Cell& cell, int limit = 240) {
     for (int i = 1; i <= limit; ++i) {
@@ -95,11 +98,11 @@ TEST_F(CellMovementTest, AGroupStopsTogetherOneUnitBelowItsObstacle) {
   EXPECT_EQ(obstacle.Node().LocalPosition().y - a.Node().LocalPosition().y, 1.0f);
 
   // The obstacle's whole group flashes, once.
-  EXPECT_TRUE(obstacle.hitFlash->IsPlaying());
-  EXPECT_TRUE(obstacleMate.hitFlash->IsPlaying());
-  EXPECT_FALSE(a.hitFlash->IsPlaying());
+  EXPECT_TRUE(obstacle.IsFlashing());
+  EXPECT_TRUE(obstacleMate.IsFlashing());
+  EXPECT_FALSE(a.IsFlashing());
   Frames(36);  // 0.6 s: one flash lasts 0.48 s
-  EXPECT_FALSE(obstacle.hitFlash->IsPlaying());
+  EXPECT_FALSE(obstacle.IsFlashing());
   EXPECT_EQ(obstacle.spriteRenderer->Color(), library.Get(ColorId::Red).color);
 }
 
@@ -142,6 +145,25 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
   EXPECT_EQ(engine.physics.OverlapPoint(cell.Node().WorldPosition().XY()), nullptr);
 }
 
+// The tap effect is made at the first tap, in the template's place just
+// before the sand (its particles draw in tree order), in the cell's colour.
+TEST_F(CellMovementTest, TheFirstTapMakesTheTapEffectInItsPlace) {
+  MakeBoard(1, 3);
+  Cell& cell = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Finish();
+  Frames(1);
+  EXPECT_FALSE(cell.tapVfx.WasSet());
+
+  Tap(cell);
+  ASSERT_TRUE(cell.tapVfx);
+  EXPECT_GT(Puffs(cell), 0);
+  EXPECT_EQ(cell.tapVfx->Settings().startColorA, library.Get(ColorId::Blue).color);
+  const SceneNode& node = cell.Node();
+  ASSERT_GE(node.ChildCount(), 2u);
+  EXPECT_EQ(&node.Child(node.ChildCount() - 2), &cell.tapVfx->Node());
+  EXPECT_EQ(&node.Child(node.ChildCount() - 1), &cell.sandParticle->Node());
+}
+
 TEST_F(CellMovementTest, OnlyTheCellWhoseContactIsForeignPlaysTheImpact) {
   MakeBoard(5, 1);
   Cell& rear = AddCell(0, 0, ColorId::Blue, MoveDirection::Right);
@@ -154,8 +176,8 @@ TEST_F(CellMovementTest, OnlyTheCellWhoseContactIsForeignPlaysTheImpact) {
   ASSERT_GT(RunUntilStopped(rear), 0);
 
   // The rear cell's probe meets the front cell of its own move: nothing.
-  EXPECT_EQ(rear.tapVfx->ParticleCount(), 0);
-  EXPECT_GT(front.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(rear), 0);
+  EXPECT_GT(Puffs(front), 0);
   // The impact plays where the front cell meets the wall's left face.
   const float face = wall.Node().WorldPosition().x - 0.5f;
   EXPECT_NEAR(front.tapVfx->Node().WorldPosition().x, face, 0.05f);
@@ -191,7 +213,7 @@ TEST_F(CellMovementTest, SomethingReachingInBetweenMembersStopsTheMove) {
     for (const Cell* member : *lane) EXPECT_FALSE(member->IsMoving());
   EXPECT_EQ(posted[1]->Node().LocalPosition(), postedHome);
   EXPECT_EQ(pushed[1]->Node().LocalPosition(), pushedHome);
-  EXPECT_TRUE(intruder.hitFlash->IsPlaying());
+  EXPECT_TRUE(intruder.IsFlashing());
 }
 
 TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
@@ -208,8 +230,8 @@ TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
 
   Tap(a);
   EXPECT_FALSE(a.session);
-  EXPECT_TRUE(overA.hitFlash->IsPlaying());
-  EXPECT_TRUE(overB.hitFlash->IsPlaying());
+  EXPECT_TRUE(overA.IsFlashing());
+  EXPECT_TRUE(overB.IsFlashing());
   ASSERT_EQ(BounceRoots(), 1);
   EXPECT_EQ(a.Node().Parent()->Name(), "BounceRoot");
   EXPECT_EQ(b.Node().Parent(), a.Node().Parent());
@@ -242,14 +264,14 @@ TEST_F(CellMovementTest, OutOfPlayATapMovesFlashesAndBouncesNothing) {
   Tap(free);
   Tap(blocked);
   EXPECT_FALSE(free.session);
-  EXPECT_FALSE(over.hitFlash->IsPlaying());
+  EXPECT_FALSE(over.IsFlashing());
   EXPECT_EQ(BounceRoots(), 0);
 
   // Paused: the tap's feedback plays, nothing moves.
   SetInPlay(true, true);
   Tap(free);
   EXPECT_FALSE(free.session);
-  EXPECT_GT(free.tapVfx->ParticleCount(), 0);
+  EXPECT_GT(Puffs(free), 0);
 }
 
 TEST_F(CellMovementTest, ATapOnAMovingGroupIsIgnored) {
@@ -262,7 +284,7 @@ TEST_F(CellMovementTest, ATapOnAMovingGroupIsIgnored) {
   cell.tapVfx->Clear();
   Tap(cell);
   EXPECT_EQ(cell.session, session);
-  EXPECT_EQ(cell.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(cell), 0);
 }
 
 TEST_F(CellMovementTest, WhileATutorialRestrictsTapsOnlyItsCellAnswers) {
@@ -278,12 +300,12 @@ TEST_F(CellMovementTest, WhileATutorialRestrictsTapsOnlyItsCellAnswers) {
   tutorial.canTap = false;
   Tap(marked);
   EXPECT_FALSE(marked.session);
-  EXPECT_EQ(marked.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(marked), 0);
 
   tutorial.canTap = true;
   Tap(other);
   EXPECT_FALSE(other.session);
-  EXPECT_EQ(other.tapVfx->ParticleCount(), 0);
+  EXPECT_EQ(Puffs(other), 0);
   Tap(marked);
   EXPECT_TRUE(marked.IsMoving());
 }

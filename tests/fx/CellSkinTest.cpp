@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/Cell.h"
+#include "settings/SettingsManager.h"
 #include "tests/board/BoardFixture.h"
 
 namespace gf::testing {
@@ -104,12 +105,30 @@ TEST_F(CellSkinTest, OnlyShownPiecesAreMadeAndTheyLeadTheCellsChildrenInPieceOrd
   // Up, down and right; the corners up-right and down-right.
   EXPECT_EQ(ChildNames(middle.Node()),
             (std::vector<std::string>{"BorderUp", "BorderDown", "BorderRight", "CornerUpRight",
-                                      "CornerDownRight", "Arrow", "Symbol", "Shadow", "TapVfx",
-                                      "Sand"}));
+                                      "CornerDownRight", "Arrow", "Shadow", "Sand"}));
   EXPECT_FALSE(middle.borders[2].renderer.WasSet());
   EXPECT_FALSE(middle.centerFill.WasSet());
   EXPECT_EQ(middle.Renderers()[4], middle.borders[3].renderer);
   EXPECT_FALSE(middle.Renderers()[3].WasSet());
+}
+
+TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow) {
+  MakeBoard(1, 1);
+  Cell& cell = AddCell(0, 0, ColorId::Red, D::Up);
+  Finish();
+  loop.RunFrame();
+  EXPECT_FALSE(cell.symbolSprite.WasSet());
+
+  SettingsManager::SetSymbolsEnabled(true);
+  cell.RefreshSymbol();
+  ASSERT_TRUE(cell.symbolSprite);
+  EXPECT_TRUE(cell.symbolSprite->Node().ActiveSelf());
+  EXPECT_EQ(cell.symbolSprite->Sprite(), SymbolSprite(ColorId::Red));
+  EXPECT_EQ(ChildNames(cell.Node()),
+            (std::vector<std::string>{"Arrow", "Symbol", "Shadow", "Sand"}));
+  SettingsManager::SetSymbolsEnabled(false);
+  cell.RefreshSymbol();
+  EXPECT_FALSE(cell.symbolSprite->Node().ActiveSelf());
 }
 
 // A piece first shown after the skin has changed the cell's pieces comes out
@@ -208,9 +227,9 @@ TEST_F(CellSkinTest, RenderersComeInTheirDocumentedOrderAndCacheFillsAnEmptyArra
 
   cell.renderers.clear();
   cell.Cache();
-  // Every sprite of the subtree: the body, three pieces, the arrow's two,
-  // the symbol and the shadow.
-  EXPECT_EQ(cell.Renderers().size(), 8u);
+  // Every sprite of the subtree: the body, three pieces, the arrow's two
+  // and the shadow (the symbol is not made while symbols are off).
+  EXPECT_EQ(cell.Renderers().size(), 7u);
 }
 
 TEST_F(CellSkinTest, ScaledApplierFollowsTheDirectionsAxis) {

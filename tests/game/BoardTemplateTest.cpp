@@ -91,8 +91,8 @@ TEST_F(BoardTemplateTest, BuildsTheBoardFromItsFile) {
   // The loader reported the out-of-grid cell already; the template does not.
   EXPECT_TRUE(engine.log.Lines().empty());
 
-  // Every cell woke with its fields in place: its flash holds the tinted colours.
-  EXPECT_EQ(c.hitFlash->OriginalColors().front(), library.Get(ColorId::Red).color);
+  // Every cell woke with its fields in place: its flash keeps the tinted colours.
+  EXPECT_EQ(c.wakeColors[0], library.Get(ColorId::Red).color);
   EXPECT_EQ(c.сollider->Node().GetComponent<Cell>(), &c);
   ASSERT_TRUE(c.sandParticle);
 

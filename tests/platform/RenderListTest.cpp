@@ -2,16 +2,19 @@
 
 #include <array>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
+#include "platform/Ref.h"
 #include "platform/RenderList.h"
 #include "platform/SpriteView.h"
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
+#include "tests/platform/SameDrawing.h"
 
 namespace gf {
 namespace {
@@ -213,6 +216,98 @@ TEST_F(RenderListTest, OffScreenCullNodesLeaveOutTheirSpritesButNotTheirGrains) 
   engine.scene.Root().Child(4).SetLocalPosition({0, 0, 0});
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"inside", "reaching in", "scaled in", "below", "grain"}))
       << "back on screen";
+}
+
+
+// A list kept from build to build reuses what it worked out before; after
+// any mix of changes to the tree, the sprites and the camera it must draw
+// exactly what a list built from nothing draws.
+TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
+  std::vector<Ref<SceneNode>> nodes;
+  std::vector<Ref<SpriteView>> sprites;
+  const auto addSprite = [&](SceneNode& node, int order) {
+    SpriteView& sprite = node.AddComponent<SpriteView>("s" + std::to_string(sprites.size()));
+    sprite.SetSortingOrder(order);
+    sprite.SetFloat("_FadeAmount", 0);
+    sprites.emplace_back(&sprite);
+  };
+  // A cell that promises a cull radius, with pieces, as a board has.
+  const auto addCell = [&](SceneNode& parent, Vec3 at) {
+    SceneNode& cell = parent.CreateChild("cell");
+    cell.SetLocalPosition(at);
+    cell.SetCullRadius(1.5f);
+    nodes.emplace_back(&cell);
+    addSprite(cell, static_cast<int>(sprites.size() % 3));
+    for (int j = 0; j < 3; ++j) {
+      SceneNode& piece = cell.CreateChild("piece");
+      piece.SetLocalPosition({0.3f * static_cast<float>(j), 0, 0});
+      nodes.emplace_back(&piece);
+      addSprite(piece, j - 1);
+    }
+    return &cell;
+  };
+  for (int i = 0; i < 6; ++i)
+    addCell(engine.scene.Root(), {static_cast<float>(i * 2 - 5), static_cast<float>(i * 3 - 8), 0});
+  ParticleSettings sand;
+  sand.burstCount = 3;
+  sand.sprite = "grain";
+  engine.scene.Root().Child(2).CreateChild("sand").AddComponent<ParticleEmitter>(sand).Play();
+
+  std::mt19937 random(15);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const auto coin = [&](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(random() % 1000) / 1000.0f;
+  };
+  // Among those still alive.
+  const auto anyOf = [&](auto& refs) -> decltype(refs[0].Get()) {
+    std::erase_if(refs, [](const auto& ref) { return !ref; });
+    return refs.empty() ? nullptr : refs[pick(refs.size())].Get();
+  };
+  const auto anyNode = [&] { return anyOf(nodes); };
+  const auto anySprite = [&] { return anyOf(sprites); };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"nothing", [] {}},
+      {"a node moves", [&] { if (SceneNode* n = anyNode()) n->SetLocalPosition({coin(-6, 6), coin(-11, 11), 0}); }},
+      {"a node turns", [&] { if (SceneNode* n = anyNode()) n->SetLocalRotation(coin(-180, 180)); }},
+      {"a node scales", [&] { if (SceneNode* n = anyNode()) n->SetLocalScale(Vec3::One() * coin(0.5f, 1.5f)); }},
+      {"a node turns on or off", [&] { if (SceneNode* n = anyNode()) n->SetActive(!n->ActiveSelf()); }},
+      {"a sprite turns on or off", [&] { if (SpriteView* s = anySprite()) s->SetEnabled(!s->Enabled()); }},
+      {"a sprite's order changes", [&] { if (SpriteView* s = anySprite()) s->SetSortingOrder(static_cast<int>(pick(4))); }},
+      {"a sprite's look changes", [&] {
+         SpriteView* s = anySprite();
+         if (!s) return;
+         switch (pick(4)) {
+           case 0: s->SetColor({coin(0, 1), 1, 1, 1}); break;
+           case 1: s->SetSize({coin(0.5f, 2), 1}); break;
+           case 2: s->SetFloat("_FadeAmount", coin(0, 1)); break;
+           default: s->SetSprite("other"); break;
+         }
+       }},
+      {"a node changes parent", [&] {
+         SceneNode* n = anyNode();
+         SceneNode* to = anyNode();
+         if (n && to && to != n && !to->IsDescendantOf(*n)) n->SetParent(to, pick(2) == 0);
+       }},
+      {"a node changes place among its siblings", [&] { if (SceneNode* n = anyNode()) n->SetSiblingIndex(0); }},
+      {"a cull radius changes", [&] { if (SceneNode* n = anyNode()) n->SetCullRadius(coin(-1, 2)); }},
+      {"a cell comes", [&] {
+         SceneNode* parent = pick(3) == 0 ? anyNode() : nullptr;
+         addCell(parent ? *parent : engine.scene.Root(), {coin(-6, 6), coin(-11, 11), 0});
+       }},
+      {"a node goes", [&] { if (SceneNode* n = anyNode()) engine.scene.DestroyNow(*n); }},
+      {"a sprite goes", [&] { if (SpriteView* s = anySprite()) engine.scene.DestroyNow(*s); }},
+      {"the camera moves", [&] { engine.camera.position = {coin(-3, 3), coin(-3, 3)}; }},
+      {"the camera zooms", [&] { engine.camera.orthographicSize = coin(3, 12); }},
+  };
+  for (int step = 0; step < 2000; ++step) {
+    // Often nothing but motion, as in most frames.
+    const auto& [name, change] = changes[pick(3) == 0 ? pick(changes.size()) : pick(3)];
+    change();
+    list.Build(engine.scene, engine.camera);
+    RenderList fresh;
+    fresh.Build(engine.scene, engine.camera);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameItems(list, fresh, "step " + std::to_string(step) + ", " + name));
+  }
 }
 
 }  // namespace
