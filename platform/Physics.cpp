@@ -407,14 +407,6 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
       }
 }
 
-Area Physics::SweptArea(Vec2 center, Vec2 size, Vec2 direction, float distance) {
-  if (!(distance > 0)) distance = 0;
-  const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
-  const Vec2 travel = direction * distance;
-  return {center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
-          center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
-}
-
 void Physics::ClearPassable() {
   Impl& m = *impl_;
   if (++m.passStamp == 0) {
@@ -437,15 +429,13 @@ bool Physics::AnyOtherNear(const Area& area) const {
   // hundred times that, and still far below the gap between flush tiles.
   const float margin = 1e-4f + 1e-5f * reach;
   const Box near{area.min - Vec2{margin, margin}, area.max + Vec2{margin, margin}};
-  const uint32_t stamp = m.NextQueryStamp();
+  // A body in several buckets is looked at in each: harmless for a yes or no.
   const int x0 = m.Column(near.min.x), x1 = m.Column(near.max.x);
   const int y0 = m.Row(near.min.y), y1 = m.Row(near.max.y);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
       for (uint32_t i : m.Bucket(x, y)) {
-        Impl::Body& b = m.bodies[i];
-        if (b.seen == stamp) continue;
-        b.seen = stamp;
+        const Impl::Body& b = m.bodies[i];
         if (b.passable == m.passStamp) continue;
         // Written so that a box with NaN in it counts as near.
         const bool apart = b.box.min.x >= near.max.x || b.box.max.x <= near.min.x ||
