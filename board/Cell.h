@@ -56,10 +56,22 @@ class Cell final : public Component {
       {{0, -1}, {-1, 0}},  // DownLeft
   }};
 
-  // Designer fields (from the board file and the cell template).
+  // What a moving tile's frame reads (its move, its stop test) sits
+  // together, next to its component's own flags: a big board's frame walks
+  // thousands of tiles in several passes, and each cache line spared counts.
+  // Designer fields from the board file and the template: speed, direction,
+  // colorId, GroupId, Index; the rest is run-time state.
   float speed = 4;
   gf::MoveDirection direction = gf::MoveDirection::Up;
   gf::ColorId colorId = gf::ColorId::None;
+  bool isSlowMoving = false;
+  int GroupId = -1;
+  Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
+  std::shared_ptr<MovementSession> session;
+  Vec2 moveDir;
+  Vec2i Index;
+
+  // Designer fields (from the board file and the cell template).
   Ref<SpriteView> spriteRenderer;
   const CellLibrary* cellLibrary = nullptr;  // a shared asset, outlives every board
   Ref<SceneNode> arrowSprite;
@@ -83,8 +95,6 @@ class Cell final : public Component {
   Ref<SandParticlePathFollower> sandParticle;  // may be empty: such a cell pours no sand
   std::vector<InnerCorner> innerCorners;
   CellFade cellFade;
-  Vec2i Index;
-  int GroupId = -1;
   // How far the cell's pieces reach from its centre, its arrow at home.
   float cullReach = -1;
   // The template the cell was built from, for the pieces made later (shared
@@ -103,10 +113,6 @@ class Cell final : public Component {
   std::unique_ptr<HitFlash> hitFlash;
   std::array<Rgba, 4> wakeColors{};
   bool flashReady = false;  // woke with the template's renderers: its flash can be made
-  Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
-  std::shared_ptr<MovementSession> session;
-  Vec2 moveDir;
-  bool isSlowMoving = false;
   bool isTutorialCell = false;
 
   const std::vector<Ref<SpriteView>>& Renderers() const { return renderers; }
