@@ -20,16 +20,15 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 float FrameTime() { return Engine::Get().clock.deltaTime; }
 
 // A move's members lie all over memory, and each one's check is a chain of
-// loads (tile, collider, node); asking early for the links of the members a
-// few places ahead lets those loads overlap instead of queueing.
-void PrefetchMember(const std::vector<Cell*>& group, size_t k) {
-  if (k + 16 < group.size()) {
-    const Cell* c = group[k + 16];
+// loads (tile, then its collider and node). Asking for each link of every
+// member before any is used lets a group's loads overlap instead of queueing.
+void PrefetchMembers(const std::vector<Cell*>& group) {
+  for (const Cell* c : group) {
     __builtin_prefetch(&c->speed);
+    __builtin_prefetch(&c->GroupId);
     __builtin_prefetch(&c->session);
   }
-  if (k + 8 < group.size()) {
-    const Cell* c = group[k + 8];
+  for (const Cell* c : group) {
     if (const BoxCollider* own = c->сollider.Get()) {
       __builtin_prefetch(own);
       __builtin_prefetch(reinterpret_cast<const char*>(own) + sizeof(BoxCollider) - 1);
@@ -183,11 +182,13 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     const BoxCollider* own = c.сollider.Get();
     return own && own->Owner() == &c && c.session.get() == &move && first.IsSameGroup(c);
   };
+  PrefetchMembers(group);
   Physics& physics = Engine::Get().physics;
   physics.ClearPassable();
+  move.fellows.resize(group.size());
   for (size_t k = 0; k < group.size(); ++k) {
-    PrefetchMember(group, k);
-    if (fellow(*group[k])) physics.AddPassable(*group[k]->сollider);
+    move.fellows[k] = fellow(*group[k]);
+    if (move.fellows[k]) physics.AddPassable(*group[k]->сollider);
   }
   const Vec2 d = DirectionToVector(first.direction);
   size_t begin = 0;
@@ -195,8 +196,8 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     Area lane{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}};
     bool any = false;
     for (size_t k = begin; k < end; ++k) {
+      if (!move.fellows[move.trailing[k]]) continue;
       const Cell& m = *group[move.trailing[k]];
-      if (!fellow(m)) continue;
       const Bounds box = m.CastBox(*m.сollider);
       const Area swept = Physics::SweptArea(box.center, box.size, d, m.LookAheadDistance());
       lane.min = {std::min(lane.min.x, swept.min.x), std::min(lane.min.y, swept.min.y)};
@@ -205,7 +206,7 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     }
     if (any && !physics.AnyOtherNear(lane))
       for (size_t k = begin; k < end; ++k)
-        if (fellow(*group[move.trailing[k]])) move.spared[move.trailing[k]] = 1;
+        move.spared[move.trailing[k]] = move.fellows[move.trailing[k]];
     begin = end;
   }
 }

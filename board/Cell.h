@@ -145,10 +145,13 @@ class Cell final : public Component {
   void Cache();
 
   // Skin.
-  static constexpr size_t kPieceCount = 9;  // 4 borders, 4 inner corners, the centre fill
-  // A piece's place: borders first, then inner corners, then the fill; its
-  // renderer follows the body's.
-  Ref<SpriteView>& PieceRef(size_t piece);
+  // The joining pieces by number: the 4 borders, the 4 inner corners, the
+  // centre fill; the renderer of piece n is renderers[1 + n].
+  static constexpr size_t kBorderPieces = 4;
+  static constexpr size_t kCornerPieces = 4;
+  static constexpr size_t kPieceCount = kBorderPieces + kCornerPieces + 1;
+  // Null when the cell has no such piece.
+  Ref<SpriteView>* PieceRef(size_t piece);
   void InitBorders();
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();
@@ -181,7 +184,7 @@ class Cell final : public Component {
   // The tap effect, made when first wanted; null on a cell built without one.
   ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.
-  void SetPieceShown(size_t piece, bool shown);
+  void SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown);
   void CheckBounds();
   void StopMoving();
   void RunStopTest();

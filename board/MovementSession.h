@@ -23,12 +23,14 @@ struct MovementSession {
   // The stop test's own bookkeeping. Lanes: the members with a member
   // straight ahead, lane by lane, as indices into Group (each lane's list
   // ends at a laneEnds entry), worked out again whenever Group's size
-  // changes. Spared: this frame's members whose way is shown clear.
+  // changes. Spared: this frame's members whose way is shown clear; fellows:
+  // those whose collider, when hit, reads as this move's own.
   static constexpr size_t kUnplanned = SIZE_MAX;
   size_t plannedSize = kUnplanned;
   std::vector<uint32_t> trailing;
   std::vector<uint32_t> laneEnds;
   std::vector<uint8_t> spared;
+  std::vector<uint8_t> fellows;
 };
 
 }  // namespace gf

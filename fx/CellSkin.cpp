@@ -32,25 +32,26 @@ bool Cell::HasCell(Vec2i idx) const {
   return cell && IsSameGroup(*cell);
 }
 
-Ref<SpriteView>& Cell::PieceRef(size_t piece) {
-  if (piece < borders.size()) return borders[piece].renderer;
-  piece -= borders.size();
-  if (piece < innerCorners.size()) return innerCorners[piece].Renderer;
-  return centerFill;
+Ref<SpriteView>* Cell::PieceRef(size_t piece) {
+  if (piece < kBorderPieces) return piece < borders.size() ? &borders[piece].renderer : nullptr;
+  piece -= kBorderPieces;
+  if (piece < kCornerPieces) return piece < innerCorners.size() ? &innerCorners[piece].Renderer : nullptr;
+  return piece == kCornerPieces ? &centerFill : nullptr;
 }
 
-void Cell::SetPieceShown(size_t piece, bool shown) {
-  // Made once: a piece that has gone stays gone, as a built one would.
-  if (!PieceRef(piece).WasSet()) {
-    if (!shown) return;
+void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
+  if (!ref.WasSet()) {
+    // Made once, and only for a cell from the template: a piece that has
+    // gone stays gone, as a built one would.
+    if (!shown || !madeWith || PieceRef(piece) != &ref) return;
     MakeCellPiece(*this, piece);
   }
-  SetNodeActive(PieceRef(piece), shown);
+  SetNodeActive(ref, shown);
 }
 
 void Cell::InitBorders() {
   for (size_t i = 0; i < borders.size(); ++i)
-    SetPieceShown(i, HasCell(Index + DirectionToOffset(borders[i].Direction)));
+    SetPieceShown(borders[i].renderer, i, HasCell(Index + DirectionToOffset(borders[i].Direction)));
   InitInnerCorners();
   InitCenterFill();
 }
@@ -60,7 +61,7 @@ void Cell::InitInnerCorners() {
     const auto type = static_cast<size_t>(innerCorners[i].Type);
     const bool shown = type < CornerDirs.size() &&
                        HasInnerCorner(CornerDirs[type].first, CornerDirs[type].second);
-    SetPieceShown(borders.size() + i, shown);
+    SetPieceShown(innerCorners[i].Renderer, kBorderPieces + i, shown);
   }
 }
 
@@ -71,7 +72,7 @@ bool Cell::HasInnerCorner(Vec2i dirA, Vec2i dirB) const {
 void Cell::InitCenterFill() {
   const bool fill = HasCell(Index) && HasCell(Index + Vec2i{1, 0}) &&
                     HasCell(Index + Vec2i{0, 1}) && HasCell(Index + Vec2i{1, 1});
-  SetPieceShown(borders.size() + innerCorners.size(), fill);
+  SetPieceShown(centerFill, kBorderPieces + kCornerPieces, fill);
 }
 
 void Cell::FitCullRadius() {

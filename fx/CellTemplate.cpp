@@ -55,6 +55,8 @@ SpriteView& AddSprite(SceneNode& node, std::string sprite, Vec2 size, Rgba color
   return view;
 }
 
+static_assert(kBorders.size() == Cell::kBorderPieces && kCorners.size() == Cell::kCornerPieces);
+
 struct PiecePlace {
   const char* name;
   const char* sprite;
@@ -90,7 +92,7 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   // the draw order of equal sorting orders) is as if every piece were built.
   size_t at = 0;
   for (size_t i = 0; i < piece; ++i)
-    if (cell.PieceRef(i)) ++at;
+    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++at;
   const CellTemplateSettings& settings = *cell.madeWith;
   const PiecePlace place = PlaceOf(piece, settings.bodySize, settings.borderOverlap);
   SceneNode& node = cellNode.CreateChild(place.name, at);
@@ -100,7 +102,7 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   const int order = cell.pieceSortBase + (cell.pieceSortSpread ? static_cast<int>(slot) : 0);
   SpriteView& sprite = AddSprite(node, place.sprite, place.size, cell.pieceColor, order);
   sprite.SetEnabled(cell.renderersEnabled);
-  cell.PieceRef(piece) = sprite;
+  if (Ref<SpriteView>* ref = cell.PieceRef(piece)) *ref = sprite;
   if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = sprite;
   if (cell.hitFlash) cell.hitFlash->Adopt(slot, sprite);
   return sprite;

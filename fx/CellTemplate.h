@@ -1,6 +1,7 @@
-// The cell template: builds the node tree of one board cell (body, edge and
-// corner pieces, centre fill, arrow, shadow, collider, tap effect, sand emitter)
-// from the designer's values, tinted from the colour library.
+// The cell template: builds the node tree of one board cell (body, arrow,
+// shadow, collider, sand emitter; the edge and corner pieces, centre fill,
+// colour-blind symbol and tap effect when they are first wanted) from the
+// designer's values, tinted from the colour library.
 #pragma once
 
 #include <cstddef>

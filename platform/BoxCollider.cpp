@@ -6,13 +6,6 @@
 
 namespace gf {
 
-Bounds BoxCollider::WorldBounds() const {
-  const SceneNode& node = Node();
-  const Vec3 scale = node.WorldScale();
-  const Vec3 center = node.TransformPoint(Vec3(offset_));
-  return {center.XY(), {std::abs(size_.x * scale.x), std::abs(size_.y * scale.y)}};
-}
-
 void BoxCollider::Awake() {
   Engine::Get().physics.Add(*this);
   SceneNode& node = Node();

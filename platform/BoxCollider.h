@@ -2,8 +2,11 @@
 // position and scale. Registered with the engine's physics while it exists.
 #pragma once
 
+#include <cmath>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/SceneNode.h"
 
 namespace gf {
 
@@ -23,7 +26,13 @@ class BoxCollider final : public Component {
   Vec2 Offset() const { return offset_; }
   // World-space bounds from the node's world position and scale; the offset
   // is in the node's local units. Rotation turns the centre, never the box.
-  Bounds WorldBounds() const;
+  // Inline: the physics refresh takes it for every moved collider.
+  Bounds WorldBounds() const {
+    const SceneNode& node = Node();
+    const Vec3 scale = node.WorldScale();
+    const Vec3 center = node.TransformPoint(Vec3(offset_));
+    return {center.XY(), {std::abs(size_.x * scale.x), std::abs(size_.y * scale.y)}};
+  }
   // Queries see it only while it is enabled and its node is active.
   bool IsQueryable() const { return IsActiveAndEnabled(); }
   // The component that stands for this collider in the game, when one has

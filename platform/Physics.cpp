@@ -246,7 +246,7 @@ struct Physics::Impl {
     }
     const uint32_t bulk = static_cast<uint32_t>(live) / 4 + 16;
     for (size_t n = 0; n < nodes.size(); ++n) {
-      PrefetchAhead(nodes, n);
+      if (n % kPrefetchBatch == 0) PrefetchBatch(nodes, n);
       const SceneNode* root = nodes[n];
       if (root->collidersBelow_ == 0) continue;
       if (root->collidersBelow_ > bulk) return false;
@@ -269,20 +269,19 @@ struct Physics::Impl {
   }
 
   // Moved nodes lie all over memory, and each refresh is a chain of loads
-  // (node, collider, body); asking early for the links of the nodes a few
-  // places ahead lets those loads overlap instead of queueing.
-  void PrefetchAhead(const std::vector<SceneNode*>& nodes, size_t n) const {
-    if (n + 12 < nodes.size()) {
-      const SceneNode* node = nodes[n + 12];
-      node->PrefetchTransform();
-    }
-    if (n + 6 < nodes.size())
-      if (const Component* c = nodes[n + 6]->soleCollider_) {
+  // (node, collider, body). Asking for each link of a batch of nodes before
+  // refreshing them lets the batch's loads overlap instead of queueing.
+  static constexpr size_t kPrefetchBatch = 32;
+  void PrefetchBatch(const std::vector<SceneNode*>& nodes, size_t from) const {
+    const size_t to = std::min(nodes.size(), from + kPrefetchBatch);
+    for (size_t n = from; n < to; ++n) nodes[n]->PrefetchTransform();
+    for (size_t n = from; n < to; ++n)
+      if (const Component* c = nodes[n]->soleCollider_) {
         __builtin_prefetch(c);
         __builtin_prefetch(&static_cast<const BoxCollider*>(c)->body_);
       }
-    if (n + 3 < nodes.size())
-      if (const Component* c = nodes[n + 3]->soleCollider_)
+    for (size_t n = from; n < to; ++n)
+      if (const Component* c = nodes[n]->soleCollider_)
         if (const int body = static_cast<const BoxCollider*>(c)->body_; body >= 0)
           __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
   }
@@ -408,14 +407,6 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
       }
 }
 
-Area Physics::SweptArea(Vec2 center, Vec2 size, Vec2 direction, float distance) {
-  if (!(distance > 0)) distance = 0;
-  const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
-  const Vec2 travel = direction * distance;
-  return {center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
-          center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
-}
-
 void Physics::ClearPassable() {
   Impl& m = *impl_;
   if (++m.passStamp == 0) {
@@ -438,15 +429,13 @@ bool Physics::AnyOtherNear(const Area& area) const {
   // hundred times that, and still far below the gap between flush tiles.
   const float margin = 1e-4f + 1e-5f * reach;
   const Box near{area.min - Vec2{margin, margin}, area.max + Vec2{margin, margin}};
-  const uint32_t stamp = m.NextQueryStamp();
+  // A body in several buckets is looked at in each: harmless for a yes or no.
   const int x0 = m.Column(near.min.x), x1 = m.Column(near.max.x);
   const int y0 = m.Row(near.min.y), y1 = m.Row(near.max.y);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
       for (uint32_t i : m.Bucket(x, y)) {
-        Impl::Body& b = m.bodies[i];
-        if (b.seen == stamp) continue;
-        b.seen = stamp;
+        const Impl::Body& b = m.bodies[i];
         if (b.passable == m.passStamp) continue;
         // Written so that a box with NaN in it counts as near.
         const bool apart = b.box.min.x >= near.max.x || b.box.max.x <= near.min.x ||

@@ -3,6 +3,8 @@
 // cheap whatever the board's size.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -48,7 +50,13 @@ class Physics {
   bool BoxCastFirst(Vec2 center, Vec2 size, Vec2 direction, float distance, CastHit& hit,
                     const BoxCollider* ignore = nullptr) const;
   // The area a box cast sweeps over, as the casts take it.
-  static Area SweptArea(Vec2 center, Vec2 size, Vec2 direction, float distance);
+  static Area SweptArea(Vec2 center, Vec2 size, Vec2 direction, float distance) {
+    if (!(distance > 0)) distance = 0;
+    const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
+    const Vec2 travel = direction * distance;
+    return {center - half + Vec2{std::min(travel.x, 0.0f), std::min(travel.y, 0.0f)},
+            center + half + Vec2{std::max(travel.x, 0.0f), std::max(travel.y, 0.0f)}};
+  }
 
   // Clearance: whether anything but a set of colliders lies in or near an
   // area. "Near" reaches a hair beyond rounding, so that a false answer
