@@ -226,7 +226,24 @@ void BM_BuildAtlas(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildList)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+// A frame in which the tree changed (a cell's arrow shown or hidden, an
+// effect made): everything is gathered and sorted again.
+void BM_BuildListTreeChanged(benchmark::State& state) {
+  const std::unique_ptr<BigScene> s = Scene(state);
+  if (!s) return;
+  Camera camera = s->engine.camera;
+  camera.orthographicSize /= static_cast<float>(state.range(0));
+  if (state.range(0) > 1) camera.position = {1.3f, 3.1f};
+  SceneNode& arrow = *s->board->ActiveCells()[100]->arrowSprite.Get();
+  for (auto _ : state) {
+    arrow.SetActive(!arrow.ActiveSelf());
+    s->list.Build(s->engine.scene, camera);
+  }
+  state.counters["items"] = static_cast<double>(s->list.Size());
+}
+
 BENCHMARK(BM_BuildListMoving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildListTreeChanged)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildAtlas)->Arg(128)->Arg(192)->Unit(benchmark::kMillisecond);
 

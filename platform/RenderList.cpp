@@ -43,7 +43,8 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   // The world's items stay from the last build while the same sprites are
   // shown with the same looks; only those whose chain moved are redone.
   layer_ = DrawLayer::World;
-  if (!worldKept_ || regathered || reshown || cameraMoved || lookedAt_ != SpriteView::LookClock()) {
+  if (!worldKept_ || regathered || reshown || cameraMoved ||
+      (lookedAt_ != SpriteView::LookClock() && !RestyleSprites(camera))) {
     AddSprites(camera);
   } else {
     if (moved) MoveSprites(camera);
@@ -167,23 +168,38 @@ void RenderList::Prefetch(const SpriteView& sprite) {
 void RenderList::AddSprites(const Camera& camera) {
   constexpr size_t kAhead = 12;
   const size_t n = shown_.size();
+  ++worldWrites_;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) Prefetch(*shown_[i + kAhead].view);
     const Sprite& sprite = shown_[i];
     if (count_ == items_.size()) items_.emplace_back();
-    WriteSprite(items_[count_++], *sprite.view, camera, chainPlacedAt_[sprite.at]);
+    WriteSprite(count_++, sprite, camera);
   }
   // Sprites gone or long unseen leave their room behind; it is let go at
   // times, at the price of working their corners out once more.
   if (kept_.size() > 2 * n + 1024) kept_.clear();
 }
 
+// Every shown sprite had its place noted when it was last written; a
+// changed sprite noted before the last whole write is not shown. One whose
+// place is another list's cannot be told from a shown one.
+bool RenderList::RestyleSprites(const Camera& camera) {
+  std::span<const SpriteView* const> changed;
+  if (!SpriteView::ChangedSince(lookedAt_, changed)) return false;
+  for (const SpriteView* sprite : changed) {
+    if (!sprite->IsActiveAndEnabled()) continue;  // never gathered
+    const uint32_t slot = sprite->renderSlot_;
+    if (slot >= kept_.size() || kept_[slot].owner != sprite) return false;
+    const KeptCorners& kept = kept_[slot];
+    if (kept.drawnIn == worldWrites_) WriteSprite(kept.item, {sprite, kept.node, 0}, camera);
+  }
+  return true;
+}
+
 // The world's items are those of the last build, one for each shown sprite.
 void RenderList::MoveSprites(const Camera& camera) {
   for (size_t i = 0; i < shown_.size(); ++i) {
-    const Sprite& sprite = shown_[i];
-    const uint64_t placedAt = chainPlacedAt_[sprite.at];
-    if (placedAt > worldPlacedAt_) WriteSprite(items_[i], *sprite.view, camera, placedAt);
+    if (chainPlacedAt_[shown_[i].at] > worldPlacedAt_) WriteSprite(i, shown_[i], camera);
   }
 }
 
@@ -244,8 +260,9 @@ DrawItem& RenderList::Next(DrawKind kind) {
   return item;
 }
 
-void RenderList::WriteSprite(DrawItem& item, const SpriteView& sprite, const Camera& camera,
-                             uint64_t placedAt) {
+void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camera) {
+  const SpriteView& sprite = *shown.view;
+  const uint64_t placedAt = chainPlacedAt_[shown.at];
   uint32_t& slot = sprite.renderSlot_;
   if (slot >= kept_.size() || kept_[slot].owner != &sprite) {
     slot = static_cast<uint32_t>(kept_.size());
@@ -263,6 +280,10 @@ void RenderList::WriteSprite(DrawItem& item, const SpriteView& sprite, const Cam
     kept.size = size;
     kept.at = SceneNode::PlacementClock();
   }
+  kept.drawnIn = worldWrites_;
+  kept.item = static_cast<uint32_t>(at);
+  kept.node = shown.at;
+  DrawItem& item = items_[at];
   item.kind = DrawKind::Quad;
   item.layer = DrawLayer::World;
   item.color = sprite.Color();

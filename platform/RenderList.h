@@ -74,10 +74,12 @@ class RenderList {
   static void Prefetch(const SpriteView& sprite);
   void AddSprites(const Camera& camera);
   void MoveSprites(const Camera& camera);
+  // Redoes the items of the shown sprites whose look changed; false when
+  // it cannot tell which those are.
+  bool RestyleSprites(const Camera& camera);
   bool OffScreen(const SceneNode& node) const;
   DrawItem& Next(DrawKind kind);
-  void WriteSprite(DrawItem& item, const SpriteView& sprite, const Camera& camera,
-                   uint64_t placedAt);
+
   // False when the camera stands as it stood at the last build.
   bool FollowCamera(const Camera& camera);
   void AddParticles(const ParticleEmitter& emitter, const Camera& camera);
@@ -127,6 +129,7 @@ class RenderList {
   // or changed its look: an idle board draws as it drew.
   size_t worldCount_ = 0;
   uint64_t worldPlacedAt_ = 0;  // the placement clock then
+  uint64_t worldWrites_ = 0;    // how often the world was written whole
   uint64_t lookedAt_ = 0;  // the sprites' look clock then
   bool worldKept_ = false;
 
@@ -140,8 +143,14 @@ class RenderList {
     std::array<Vec2, 4> corners;
     Vec2 size;
     uint64_t at;  // the placement clock when they were worked out
+    // Its item and node, written since the world was last written whole
+    // when `drawnIn` is the count of those writes.
+    uint64_t drawnIn = 0;
+    uint32_t item = 0, node = 0;
   };
   std::vector<KeptCorners> kept_;
+  // Item `at` drawn from a shown sprite; notes where, for its changes.
+  void WriteSprite(size_t at, const Sprite& shown, const Camera& camera);
   Camera camera_;
   bool hasCamera_ = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,12 +55,21 @@ class SpriteView final : public Component {
   // a clock that only runs forward: a render list whose sprites all stood
   // still since then may draw them as it did.
   static uint64_t LookClock() { return lookClock_; }
+  // The sprites whose look changed after the look clock read `clock`, once
+  // for each change, oldest first. False when the record of them no longer
+  // reaches back that far. Only a list whose tree has not changed since may
+  // read them: a sprite gone since is among them.
+  static bool ChangedSince(uint64_t clock, std::span<const SpriteView* const>& out);
 
  private:
   friend class RenderList;
 
-  static void Changed() { ++lookClock_; }
+  void Changed();
   inline static uint64_t lookClock_ = 0;
+  // The latest changes, the first of them at look clock firstChange_; let go
+  // whole when full, as nothing may read them for a long time.
+  inline static std::vector<const SpriteView*> changes_;
+  inline static uint64_t firstChange_ = 1;
 
   std::string sprite_;
   Rgba color_;

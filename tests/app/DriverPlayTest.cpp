@@ -95,6 +95,9 @@ TEST_F(DriverPlayTest, AKeptRenderListDrawsEveryFrameAsAFreshOne) {
     for (int frame = 0; frame < frames; ++frame) {
       Run("frames 1\n");
       kept.Build(engine.scene, engine.camera);
+      // A fresh list takes the sprites' places in its own keeping, which
+      // makes the kept one start over; it comes every few frames.
+      if (frame % 3 != 2) continue;
       RenderList fresh;
       fresh.Build(engine.scene, engine.camera);
       ASSERT_NO_FATAL_FAILURE(

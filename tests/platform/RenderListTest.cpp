@@ -265,6 +265,16 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
   };
   const auto anyNode = [&] { return anyOf(nodes); };
   const auto anySprite = [&] { return anyOf(sprites); };
+  const auto restyle = [&] {
+    SpriteView* s = anySprite();
+    if (!s) return;
+    switch (pick(4)) {
+      case 0: s->SetColor({coin(0, 1), 1, 1, 1}); break;
+      case 1: s->SetSize({coin(0.5f, 2), 1}); break;
+      case 2: s->SetFloat("_FadeAmount", coin(0, 1)); break;
+      default: s->SetSprite("other"); break;
+    }
+  };
   const std::vector<std::pair<const char*, std::function<void()>>> changes{
       {"nothing", [] {}},
       {"a node moves", [&] { if (SceneNode* n = anyNode()) n->SetLocalPosition({coin(-6, 6), coin(-11, 11), 0}); }},
@@ -273,16 +283,9 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
       {"a node turns on or off", [&] { if (SceneNode* n = anyNode()) n->SetActive(!n->ActiveSelf()); }},
       {"a sprite turns on or off", [&] { if (SpriteView* s = anySprite()) s->SetEnabled(!s->Enabled()); }},
       {"a sprite's order changes", [&] { if (SpriteView* s = anySprite()) s->SetSortingOrder(static_cast<int>(pick(4))); }},
-      {"a sprite's look changes", [&] {
-         SpriteView* s = anySprite();
-         if (!s) return;
-         switch (pick(4)) {
-           case 0: s->SetColor({coin(0, 1), 1, 1, 1}); break;
-           case 1: s->SetSize({coin(0.5f, 2), 1}); break;
-           case 2: s->SetFloat("_FadeAmount", coin(0, 1)); break;
-           default: s->SetSprite("other"); break;
-         }
-       }},
+      {"a sprite's look changes", restyle},
+      // More than the record of changes holds.
+      {"a great many looks change", [&] { for (int i = 0; i < 5000; ++i) restyle(); }},
       {"a node changes parent", [&] {
          SceneNode* n = anyNode();
          SceneNode* to = anyNode();
@@ -299,11 +302,16 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
       {"the camera moves", [&] { engine.camera.position = {coin(-3, 3), coin(-3, 3)}; }},
       {"the camera zooms", [&] { engine.camera.orthographicSize = coin(3, 12); }},
   };
-  for (int step = 0; step < 2000; ++step) {
-    // Often nothing but motion, as in most frames.
+  // A fresh list takes the sprites' places in its own keeping, which makes
+  // the kept one start over; it is built only every few steps, so that the
+  // kept one mostly builds on itself.
+  for (int step = 0; step < 3000; ++step) {
+    // Often nothing but motion, and looks change in about half the frames.
     const auto& [name, change] = changes[pick(3) == 0 ? pick(changes.size()) : pick(3)];
     change();
+    if (pick(2) == 0) restyle();
     list.Build(engine.scene, engine.camera);
+    if (step % 4 != 3) continue;
     RenderList fresh;
     fresh.Build(engine.scene, engine.camera);
     ASSERT_NO_FATAL_FAILURE(ExpectSameItems(list, fresh, "step " + std::to_string(step) + ", " + name));
