@@ -168,14 +168,21 @@ void BM_BareGeometry(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(added);
 }
 
+// The game's camera zoomed in by the benchmark's argument, and off the
+// middle when zoomed, so that the view holds no symmetric share of the board.
+Camera ZoomedCamera(const BigScene& s, const benchmark::State& state) {
+  Camera camera = s.engine.camera;
+  camera.orthographicSize /= static_cast<float>(state.range(0));
+  if (state.range(0) > 1) camera.position = {1.3f, 3.1f};
+  return camera;
+}
+
 // Goals: the whole board on screen at most 1 ms, zoomed in to a tenth of
 // it at most 0.15 ms.
 void BM_BuildList(benchmark::State& state) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
-  Camera camera = s->engine.camera;
-  camera.orthographicSize /= static_cast<float>(state.range(0));
-  if (state.range(0) > 1) camera.position = {1.3f, 3.1f};  // off the middle
+  const Camera camera = ZoomedCamera(*s, state);
   for (auto _ : state) s->list.Build(s->engine.scene, camera);
   state.counters["items"] = static_cast<double>(s->list.Size());
 }
@@ -185,9 +192,7 @@ void BM_BuildList(benchmark::State& state) {
 void BM_BuildListMoving(benchmark::State& state) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
-  Camera camera = s->engine.camera;
-  camera.orthographicSize /= static_cast<float>(state.range(0));
-  if (state.range(0) > 1) camera.position = {1.3f, 3.1f};
+  const Camera camera = ZoomedCamera(*s, state);
   std::vector<SceneNode*> moving;
   for (Cell* cell : s->board->ActiveCells())
     if (cell->Index.x % 16 == 5) moving.push_back(&cell->Node());
@@ -195,6 +200,20 @@ void BM_BuildListMoving(benchmark::State& state) {
   for (auto _ : state) {
     step = -step;
     for (SceneNode* node : moving) node->SetLocalPosition(node->LocalPosition() + Vec3{0, step, 0});
+    s->list.Build(s->engine.scene, camera);
+  }
+  state.counters["items"] = static_cast<double>(s->list.Size());
+}
+
+// A frame in which the tree changed (a cell's arrow shown or hidden, an
+// effect made): everything is gathered and sorted again.
+void BM_BuildListTreeChanged(benchmark::State& state) {
+  const std::unique_ptr<BigScene> s = Scene(state);
+  if (!s) return;
+  const Camera camera = ZoomedCamera(*s, state);
+  SceneNode& arrow = *s->board->ActiveCells()[100]->arrowSprite.Get();
+  for (auto _ : state) {
+    arrow.SetActive(!arrow.ActiveSelf());
     s->list.Build(s->engine.scene, camera);
   }
   state.counters["items"] = static_cast<double>(s->list.Size());
@@ -226,22 +245,6 @@ void BM_BuildAtlas(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildList)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
-// A frame in which the tree changed (a cell's arrow shown or hidden, an
-// effect made): everything is gathered and sorted again.
-void BM_BuildListTreeChanged(benchmark::State& state) {
-  const std::unique_ptr<BigScene> s = Scene(state);
-  if (!s) return;
-  Camera camera = s->engine.camera;
-  camera.orthographicSize /= static_cast<float>(state.range(0));
-  if (state.range(0) > 1) camera.position = {1.3f, 3.1f};
-  SceneNode& arrow = *s->board->ActiveCells()[100]->arrowSprite.Get();
-  for (auto _ : state) {
-    arrow.SetActive(!arrow.ActiveSelf());
-    s->list.Build(s->engine.scene, camera);
-  }
-  state.counters["items"] = static_cast<double>(s->list.Size());
-}
-
 BENCHMARK(BM_BuildListMoving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildListTreeChanged)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
