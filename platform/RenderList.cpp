@@ -1,8 +1,8 @@
 #include "platform/RenderList.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Engine.h"
