@@ -7,6 +7,7 @@
 namespace gf {
 
 void BoxCollider::Awake() {
+  ++changes_;
   Engine::Get().physics.Add(*this);
   SceneNode& node = Node();
   node.soleCollider_ = ++node.ownColliders_ == 1 ? this : nullptr;
@@ -18,6 +19,7 @@ void BoxCollider::OnEnable() { Engine::Get().physics.SetQueryable(*this, true); 
 void BoxCollider::OnDisable() { Engine::Get().physics.SetQueryable(*this, false); }
 
 void BoxCollider::OnDestroy() {
+  ++changes_;
   Engine::Get().physics.Remove(*this);
   SceneNode& node = Node();
   --node.ownColliders_;

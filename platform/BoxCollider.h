@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -38,7 +39,15 @@ class BoxCollider final : public Component {
   // The component that stands for this collider in the game, when one has
   // said so: a query's hit then leads to it without a search of the node.
   Component* Owner() const { return owner_; }
-  void SetOwner(Component* owner) { owner_ = owner; }
+  void SetOwner(Component* owner) {
+    owner_ = owner;
+    ++changes_;
+  }
+  // Moves on whenever any collider is registered, removed, destroyed or
+  // given an owner: what was read from colliders (their owners, their
+  // places in the physics world) at one count still holds at the same.
+  static uint64_t Changes() { return changes_; }
+  ~BoxCollider() override { ++changes_; }
 
  protected:
   void Awake() override;
@@ -52,6 +61,7 @@ class BoxCollider final : public Component {
   Vec2 offset_;
   int body_ = -1;  // slot in the physics world while registered
   Component* owner_ = nullptr;
+  inline static uint64_t changes_ = 0;
 };
 
 }  // namespace gf
