@@ -84,10 +84,11 @@ void Scene::DestroyNow(SceneNode& node) {
 
 void Scene::DestroyNow(Component& c) {
   DestroyComponent(c);
-  auto& list = c.node_->components_;
+  SceneNode& node = *c.node_;
+  auto& list = node.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != list.end()) list.erase(it);
-  c.node_->TreeChanged();
+  if (it != list.end()) list.erase(it);  // frees `c`
+  node.TreeChanged();
 }
 
 void Scene::Destroy(SceneNode& node) {
