@@ -11,6 +11,7 @@ void BoxCollider::Awake() {
   Engine::Get().physics.Add(*this);
   SceneNode& node = Node();
   node.soleCollider_ = ++node.ownColliders_ == 1 ? this : nullptr;
+  node.soleBody_ = node.soleCollider_ ? body_ : -1;
   node.CountColliders(1);
 }
 
@@ -24,6 +25,7 @@ void BoxCollider::OnDestroy() {
   SceneNode& node = Node();
   --node.ownColliders_;
   node.soleCollider_ = nullptr;  // with one left, found again by a scan
+  node.soleBody_ = -1;
   node.CountColliders(-1);
 }
 

@@ -28,11 +28,12 @@ class BoxCollider final : public Component {
   // World-space bounds from the node's world position and scale; the offset
   // is in the node's local units. Rotation turns the centre, never the box.
   // Inline: the physics refresh takes it for every moved collider.
-  Bounds WorldBounds() const {
-    const SceneNode& node = Node();
+  Bounds WorldBounds() const { return BoundsOn(Node(), size_, offset_); }
+  // The same for a box of this size and offset on a node.
+  static Bounds BoundsOn(const SceneNode& node, Vec2 size, Vec2 offset) {
     const Vec3 scale = node.WorldScale();
-    const Vec3 center = node.TransformPoint(Vec3(offset_));
-    return {center.XY(), {std::abs(size_.x * scale.x), std::abs(size_.y * scale.y)}};
+    const Vec3 center = node.TransformPoint(Vec3(offset));
+    return {center.XY(), {std::abs(size.x * scale.x), std::abs(size.y * scale.y)}};
   }
   // Queries see it only while it is enabled and its node is active.
   bool IsQueryable() const { return IsActiveAndEnabled(); }

@@ -84,7 +84,12 @@ struct Physics::Impl {
   // thousands of bodies, and dense arrays load a few of them per cache line.
   struct Body {
     BoxCollider* collider = nullptr;  // null while the slot is free
-    uint64_t order = 0;               // registration order breaks ties
+    // The collider's node, size and offset, which never change: a refresh
+    // works its bounds out from them without a visit to the collider.
+    const SceneNode* node = nullptr;
+    Vec2 size;
+    Vec2 offset;
+    uint64_t order = 0;  // registration order breaks ties
     bool queryable = false;           // enabled on an active node
     bool inGrid = false;
     bool outside = false;  // reaches beyond the area the grid was laid out for
@@ -178,7 +183,7 @@ struct Physics::Impl {
   // Takes new bounds and moves the body between buckets only when needed.
   void Refresh(uint32_t i) {
     Body& b = bodies[i];
-    Take(i, b.collider->WorldBounds());
+    Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
     if (!b.inGrid) return;
     const Box& box = boxes[i];
     if (Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
@@ -238,7 +243,7 @@ struct Physics::Impl {
   // new zoom; cheaper than moving each collider between buckets.
   void RefreshAll() {
     for (uint32_t i = 0; i < bodies.size(); ++i)
-      if (bodies[i].queryable) Take(i, bodies[i].collider->WorldBounds());
+      if (const Body& b = bodies[i]; b.queryable) Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
     layoutStale = true;
   }
 
@@ -277,29 +282,24 @@ struct Physics::Impl {
   }
 
   // Moved nodes lie all over memory, and each refresh is a chain of loads
-  // (node, collider, body). Asking for each link of a batch of nodes before
-  // refreshing them lets the batch's loads overlap instead of queueing.
+  // (node, then its body: the node names its sole collider's slot). Asking for
+  // each link of a batch of nodes before refreshing them lets the batch's
+  // loads overlap instead of queueing.
   static constexpr size_t kPrefetchBatch = 32;
   void PrefetchBatch(const std::vector<SceneNode*>& nodes, size_t from) const {
     const size_t to = std::min(nodes.size(), from + kPrefetchBatch);
     for (size_t n = from; n < to; ++n) nodes[n]->PrefetchTransform();
     for (size_t n = from; n < to; ++n)
-      if (const Component* c = nodes[n]->soleCollider_) {
-        __builtin_prefetch(c);
-        __builtin_prefetch(&static_cast<const BoxCollider*>(c)->body_);
+      if (const int body = nodes[n]->soleBody_; body >= 0) {
+        __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
+        __builtin_prefetch(&boxes[static_cast<uint32_t>(body)]);
+        __builtin_prefetch(&bounds[static_cast<uint32_t>(body)]);
       }
-    for (size_t n = from; n < to; ++n)
-      if (const Component* c = nodes[n]->soleCollider_)
-        if (const int body = static_cast<const BoxCollider*>(c)->body_; body >= 0) {
-          __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
-          __builtin_prefetch(&boxes[static_cast<uint32_t>(body)]);
-          __builtin_prefetch(&bounds[static_cast<uint32_t>(body)]);
-        }
   }
 
   void RefreshOwn(const SceneNode& node) {
     if (node.soleCollider_) {
-      RefreshCollider(static_cast<const BoxCollider&>(*node.soleCollider_));
+      RefreshSlot(node.soleBody_);
       return;
     }
     for (size_t c = 0; c < node.ComponentCount(); ++c)
@@ -307,12 +307,13 @@ struct Physics::Impl {
         RefreshCollider(*collider);
   }
 
-  void RefreshCollider(const BoxCollider& collider) {
-    if (collider.body_ < 0) return;
-    Body& b = bodies[static_cast<uint32_t>(collider.body_)];
+  void RefreshCollider(const BoxCollider& collider) { RefreshSlot(collider.body_); }
+  void RefreshSlot(int slot) {
+    if (slot < 0) return;
+    Body& b = bodies[static_cast<uint32_t>(slot)];
     if (b.refreshed == syncStamp || !b.queryable) return;
     b.refreshed = syncStamp;
-    Refresh(static_cast<uint32_t>(collider.body_));
+    Refresh(static_cast<uint32_t>(slot));
   }
 
   // Brings the cached bounds and the grid up to the current transforms.
@@ -365,6 +366,9 @@ void Physics::Add(BoxCollider& collider) {
   Impl::Body& b = m.bodies[slot];
   b = Impl::Body{};
   b.collider = &collider;
+  b.node = &collider.Node();
+  b.size = collider.size_;
+  b.offset = collider.offset_;
   b.order = m.nextOrder++;
   collider.body_ = static_cast<int>(slot);
   ++m.live;
