@@ -1,9 +1,18 @@
+// Sections, each opening with a "// ---- " line:
+//   The frame          what is worked out again and what is kept
+//   Gathering          the tree's drawables, again only where the tree changed
+//   Placing            chain stamps and cull tests
+//   The world's items  written whole, moved or restyled
+//   Emitters and view  the busy emitters, the camera, the cull test
+//   Items              writing one item
+
 #include "platform/RenderList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
@@ -25,6 +34,8 @@ To Bits(const From& value) {
 }
 
 }  // namespace
+
+// ---- The frame ----
 
 void RenderList::Build(Scene& scene, const Camera& camera) {
   count_ = 0;
@@ -65,17 +76,28 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   for (const UiElement* element : ui_) element->Draw(*this, element->ScreenRect(ui.Canvas()));
 }
 
+// ---- Gathering ----
+
 void RenderList::GatherScene(Scene& scene) {
+  if (gathered_ != &scene) {  // nothing of another scene holds
+    placed_.clear();
+    sprites_.clear();
+  }
+  std::swap(placed_, oldPlaced_);
+  std::swap(below_, oldBelow_);
+  std::swap(emitters_, oldEmitters_);
+  std::swap(ui_, oldUi_);
   placed_.clear();
-  sprites_.clear();
+  below_.clear();
   emitters_.clear();
   ui_.clear();
+  newSprites_.clear();
+  movedTo_.assign(oldPlaced_.size(), kGone);
+  uint32_t next = 0;
+  const auto roots = static_cast<uint32_t>(oldPlaced_.size());
   for (const SceneNode* root : {&scene.Root(), &scene.PersistentRoot()})
-    Gather(*root, -1, nullptr, nullptr);
-  // The order sits beside each sprite, so the sort never reaches into them.
-  std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) {
-    return a.sortingOrder < b.sortingOrder;
-  });
+    Regather(*root, FindOld(*root, next, roots), -1, nullptr, nullptr);
+  MergeSprites();
   hidden_.assign(placed_.size(), 0);
   chainPlacedAt_.assign(placed_.size(), 0);
   shownStale_ = true;
@@ -83,23 +105,101 @@ void RenderList::GatherScene(Scene& scene) {
   gatheredAt_ = SceneNode::TreeClock();
 }
 
+// Every change to a subtree stamps the nodes above it, so a node stamped
+// before the last gather holds what it held then. A stamped node was a
+// child of the same parent when it has an old entry there, and keeps its
+// cull test; one whose cull promise came or went is gathered whole, as the
+// emitters below it answer to another cull node now.
+void RenderList::Regather(const SceneNode& node, int32_t old, int32_t parent,
+                          const SceneNode* top, const SceneNode* cullAbove) {
+  if (!node.ActiveSelf()) return;
+  const bool culls = node.CullRadius() >= 0;
+  if (old < 0 || culls != oldPlaced_[static_cast<size_t>(old)].culls) {
+    Gather(node, parent, top, cullAbove);
+    return;
+  }
+  const Placed& was = oldPlaced_[static_cast<size_t>(old)];
+  if (node.TreeChangedAt() <= gatheredAt_) {
+    Keep(old, parent);
+    return;
+  }
+  size_t ownSprites = 0;
+  const int32_t self = Open(node, parent, top, cullAbove, ownSprites);
+  placed_[static_cast<size_t>(self)].off = was.off;
+  placed_[static_cast<size_t>(self)].tested = was.tested;
+  if (culls) cullAbove = &node;
+  // Children that kept their places come in the order they had: the first
+  // of their old entries from `next` on is theirs.
+  uint32_t next = static_cast<uint32_t>(old) + 1;
+  for (size_t i = 0; i < node.ChildCount(); ++i) {
+    const SceneNode& child = node.Child(i);
+    if (!child.ActiveSelf()) continue;
+    Regather(child, FindOld(child, next, was.end), self, parent < 0 ? &child : top, cullAbove);
+  }
+  Close(self, ownSprites);
+}
+
+int32_t RenderList::FindOld(const SceneNode& node, uint32_t& next, uint32_t end) const {
+  for (uint32_t k = next; k < end; k = oldPlaced_[k].end) {
+    if (oldPlaced_[k].node != &node) continue;
+    next = oldPlaced_[k].end;
+    return static_cast<int32_t>(k);
+  }
+  return -1;
+}
+
+void RenderList::Keep(int32_t old, int32_t parent) {
+  const auto from = static_cast<uint32_t>(old);
+  const uint32_t end = oldPlaced_[from].end;
+  const uint32_t to = static_cast<uint32_t>(placed_.size());
+  const Below& below = oldBelow_[from];
+  const uint32_t emitters = static_cast<uint32_t>(emitters_.size()) - below.emitters;
+  const uint32_t ui = static_cast<uint32_t>(ui_.size()) - below.ui;
+  for (uint32_t k = from; k < end; ++k) {
+    Placed p = oldPlaced_[k];
+    p.parent = k == from ? parent : p.parent + static_cast<int32_t>(to - from);
+    p.end = p.end + to - from;
+    placed_.push_back(p);
+    const Below& b = oldBelow_[k];
+    below_.push_back({b.emitters + emitters, b.emittersEnd + emitters, b.ui + ui, b.uiEnd + ui});
+    movedTo_[k] = k + to - from;
+  }
+  emitters_.insert(emitters_.end(), oldEmitters_.begin() + below.emitters,
+                   oldEmitters_.begin() + below.emittersEnd);
+  ui_.insert(ui_.end(), oldUi_.begin() + below.ui, oldUi_.begin() + below.uiEnd);
+}
+
 // Depth first, a node's components before its children: tree order. A
 // node with no sprite at or below it has nothing to place.
 void RenderList::Gather(const SceneNode& node, int32_t parent, const SceneNode* top,
                         const SceneNode* cullAbove) {
   if (!node.ActiveSelf()) return;
+  size_t ownSprites = 0;
+  const int32_t self = Open(node, parent, top, cullAbove, ownSprites);
+  if (node.CullRadius() >= 0) cullAbove = &node;
+  // The roots themselves are no top: they hold everything.
+  for (size_t i = 0; i < node.ChildCount(); ++i)
+    Gather(node.Child(i), self, parent < 0 ? &node.Child(i) : top, cullAbove);
+  Close(self, ownSprites);
+}
+
+int32_t RenderList::Open(const SceneNode& node, int32_t parent, const SceneNode* top,
+                         const SceneNode* cullAbove, size_t& ownSprites) {
   const auto self = static_cast<int32_t>(placed_.size());
   const bool culls = node.CullRadius() >= 0;
   placed_.push_back({&node, parent, 0, culls});
+  const auto emitters = static_cast<uint32_t>(emitters_.size());
+  const auto ui = static_cast<uint32_t>(ui_.size());
+  below_.push_back({emitters, emitters, ui, ui});
   if (culls) cullAbove = &node;
-  const size_t spritesBefore = sprites_.size();
+  const size_t spritesBefore = newSprites_.size();
   for (size_t i = 0; i < node.ComponentCount(); ++i) {
     const Component& c = node.ComponentAt(i);
     if (c.DrawnAs() == Drawn::Nothing || !c.IsActiveAndEnabled()) continue;
     switch (c.DrawnAs()) {
       case Drawn::Sprite: {
         const auto& sprite = static_cast<const SpriteView&>(c);
-        sprites_.push_back({&sprite, static_cast<uint32_t>(self), sprite.SortingOrder()});
+        newSprites_.push_back({&sprite, static_cast<uint32_t>(self), sprite.SortingOrder()});
         break;
       }
       case Drawn::Particles:
@@ -110,12 +210,50 @@ void RenderList::Gather(const SceneNode& node, int32_t parent, const SceneNode* 
       case Drawn::Nothing: break;
     }
   }
-  // The roots themselves are no top: they hold everything.
-  for (size_t i = 0; i < node.ChildCount(); ++i)
-    Gather(node.Child(i), self, parent < 0 ? &node.Child(i) : top, cullAbove);
-  if (sprites_.size() == spritesBefore) placed_.resize(static_cast<size_t>(self));
-  else placed_[static_cast<size_t>(self)].end = static_cast<uint32_t>(placed_.size());
+  ownSprites = newSprites_.size() - spritesBefore;
+  return self;
 }
+
+void RenderList::Close(int32_t self, size_t ownSprites) {
+  const auto at = static_cast<size_t>(self);
+  if (ownSprites == 0 && placed_.size() == at + 1) {
+    placed_.pop_back();
+    below_.pop_back();
+    return;
+  }
+  placed_[at].end = static_cast<uint32_t>(placed_.size());
+  below_[at].emittersEnd = static_cast<uint32_t>(emitters_.size());
+  below_[at].uiEnd = static_cast<uint32_t>(ui_.size());
+}
+
+// Kept sprites keep their order among themselves, as their subtrees keep
+// theirs; so the sprites stay sorted by order and place in the tree, which
+// is the order of a stable sort by order over tree order. The sprites of
+// one node are all kept or all new, in the order of its components.
+void RenderList::MergeSprites() {
+  size_t kept = 0;
+  for (const Sprite& sprite : sprites_) {
+    const uint32_t at = movedTo_[sprite.at];
+    if (at != kGone) sprites_[kept++] = {sprite.view, at, sprite.sortingOrder};
+  }
+  sprites_.resize(kept);
+  std::stable_sort(newSprites_.begin(), newSprites_.end(), [](const Sprite& a, const Sprite& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
+  if (sprites_.empty()) {
+    std::swap(sprites_, newSprites_);
+    return;
+  }
+  merged_.clear();
+  std::merge(sprites_.begin(), sprites_.end(), newSprites_.begin(), newSprites_.end(),
+             std::back_inserter(merged_), [](const Sprite& a, const Sprite& b) {
+               return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
+                                                       : a.at < b.at;
+             });
+  std::swap(sprites_, merged_);
+}
+
+// ---- Placing ----
 
 // Parents come before their children, so each chain's stamp is one step
 // from its parent's. A cull circle is tested again only when its chain or
@@ -155,6 +293,8 @@ void RenderList::Place(bool cameraMoved, bool& reshown, bool& moved) {
     if (!hidden_[sprite.at]) shown_.push_back(sprite);
   shownStale_ = false;
 }
+
+// ---- The world's items ----
 
 // The sprites lie all over memory in drawing order; asking for them a few
 // ahead lets their loads overlap.
@@ -203,6 +343,8 @@ void RenderList::MoveSprites(const Camera& camera) {
   }
 }
 
+// ---- Emitters and view ----
+
 // Only emitters with particles draw anything, and most never have any.
 void RenderList::CollectEmitters() {
   drawnEmitters_.clear();
@@ -247,6 +389,8 @@ bool RenderList::OffScreen(const SceneNode& node) const {
   return at.x + r < viewMin_.x || at.x - r > viewMax_.x || at.y + r < viewMin_.y ||
          at.y - r > viewMax_.y;
 }
+
+// ---- Items ----
 
 DrawItem& RenderList::Next(DrawKind kind) {
   if (count_ == items_.size()) items_.emplace_back();

@@ -60,11 +60,31 @@ class RenderList {
   void AddText(std::string_view text, Rect rect, float fontSize, Rgba color, TextAlign align);
 
  private:
-  // What the scene offers to draw, in tree order, worked out again only when
-  // the tree's shape or its drawables change: most frames only move things.
+  // What the scene offers to draw, in tree order, worked out again only for
+  // the subtrees whose tree changed since the last gather: most frames only
+  // move things, and most changes touch one cell of a big board.
+  void GatherScene(Scene& scene);
+  // A node whose last gather is entry `old` of the old lists (-1 when it
+  // had none): kept whole when its subtree stands as it stood, else its
+  // own drawables again and each child in turn.
+  void Regather(const SceneNode& node, int32_t old, int32_t parent, const SceneNode* top,
+                const SceneNode* cullAbove);
   void Gather(const SceneNode& node, int32_t parent, const SceneNode* top,
               const SceneNode* cullAbove);
-  void GatherScene(Scene& scene);
+  // A node's entry and its own drawables; its index, and its count of
+  // sprites in `ownSprites`. Close drops the entry when nothing at or below
+  // it is a sprite.
+  int32_t Open(const SceneNode& node, int32_t parent, const SceneNode* top,
+               const SceneNode* cullAbove, size_t& ownSprites);
+  void Close(int32_t self, size_t ownSprites);
+  // Old entry `old` and its subtree, as they were, under `parent`.
+  void Keep(int32_t old, int32_t parent);
+  // The old entry of `node` among the old entries of its siblings from
+  // `next` up to `end`, and `next` past it; -1 when there is none.
+  int32_t FindOld(const SceneNode& node, uint32_t& next, uint32_t end) const;
+  // The kept sprites at their new places and the gathered ones merged in:
+  // sorting order first, tree order among equals.
+  void MergeSprites();
   void CollectEmitters();
   // Which nodes are off screen and the latest placement stamp of each
   // node's chain, for the nodes whose chain or the camera moved. `reshown`:
@@ -98,6 +118,12 @@ class RenderList {
     uint64_t tested = 0;  // the placement clock at that test
   };
   std::vector<Placed> placed_;
+  // Beside placed_: the emitters and UI elements of each entry's subtree,
+  // as ranges of emitters_ and ui_.
+  struct Below {
+    uint32_t emitters, emittersEnd, ui, uiEnd;
+  };
+  std::vector<Below> below_;
   // Beside placed_, for this frame: left out under an off-screen cull
   // node, and the latest placement stamp of the chain.
   std::vector<uint8_t> hidden_;
@@ -122,6 +148,16 @@ class RenderList {
   std::vector<Emitter> emitters_;
   std::vector<const ParticleEmitter*> drawnEmitters_;
   std::vector<const UiElement*> ui_;
+  // The lists of the last gather while the next one takes what still holds
+  // of them, where each of their entries went (kGone: gathered again), and
+  // the sprites gathered afresh.
+  static constexpr uint32_t kGone = UINT32_MAX;
+  std::vector<Placed> oldPlaced_;
+  std::vector<Below> oldBelow_;
+  std::vector<Emitter> oldEmitters_;
+  std::vector<const UiElement*> oldUi_;
+  std::vector<uint32_t> movedTo_;
+  std::vector<Sprite> newSprites_, merged_;
   const Scene* gathered_ = nullptr;
   uint64_t gatheredAt_ = 0;  // the tree clock then
   uint64_t placedAt_ = 0;    // the placement clock at the latest Place

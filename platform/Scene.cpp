@@ -47,7 +47,7 @@ void Scene::Activate(Component& c) {
   }
   if (c.enabled_ && !c.live_ && c.node_->ActiveInHierarchy()) {
     c.live_ = true;
-    if (c.drawn_ != Drawn::Nothing) SceneNode::TreeChanged();
+    if (c.drawn_ != Drawn::Nothing) c.node_->TreeChanged();
     c.OnEnable();
   }
 }
@@ -55,7 +55,7 @@ void Scene::Activate(Component& c) {
 void Scene::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  if (c.drawn_ != Drawn::Nothing) SceneNode::TreeChanged();
+  if (c.drawn_ != Drawn::Nothing) c.node_->TreeChanged();
   c.OnDisable();
 }
 
@@ -84,10 +84,11 @@ void Scene::DestroyNow(SceneNode& node) {
 
 void Scene::DestroyNow(Component& c) {
   DestroyComponent(c);
-  auto& list = c.node_->components_;
+  SceneNode& node = *c.node_;
+  auto& list = node.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != list.end()) list.erase(it);
-  SceneNode::TreeChanged();
+  if (it != list.end()) list.erase(it);  // frees `c`
+  node.TreeChanged();
 }
 
 void Scene::Destroy(SceneNode& node) {

@@ -24,12 +24,18 @@ SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std
   TreeChanged();
 }
 
+// Its parents were stamped as it left them; the nodes below go with it.
 SceneNode::~SceneNode() {
-  TreeChanged();
+  ++treeClock_;
   if (movedSlot_ != kNotMoved) scene_->ForgetMoved(*this);
 }
 
 void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
+
+void SceneNode::TreeChanged() {
+  const uint64_t now = ++treeClock_;
+  for (SceneNode* n = this; n; n = n->parent_) n->treeChangedAt_ = now;
+}
 
 SceneNode& SceneNode::CreateChild(std::string name) { return CreateChild(std::move(name), children_.size()); }
 
@@ -40,6 +46,7 @@ SceneNode& SceneNode::CreateChild(std::string name, size_t at) {
   SceneNode& ref = *child;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(at, children_.size())),
                    std::move(child));
+  ref.TreeChanged();
   return ref;
 }
 
@@ -51,8 +58,8 @@ void SceneNode::DetachFromParent(std::unique_ptr<SceneNode>& out) {
   assert(it != siblings.end());
   out = std::move(*it);
   siblings.erase(it);
+  parent_->TreeChanged();
   parent_ = nullptr;
-  TreeChanged();
 }
 
 void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {

@@ -113,9 +113,11 @@ class SceneNode final : public Object {
   // When a node came or went, moved in the tree or turned on or off, or a
   // drawable came, went, woke, slept or changed its sorting order, on a
   // clock that only runs forward: what the render list gathered from the
-  // tree after that still holds.
+  // tree after that still holds. Such a change stamps its node and every
+  // parent above, so a subtree stamped before a gather is as it was then.
   static uint64_t TreeClock() { return treeClock_; }
-  static void TreeChanged() { ++treeClock_; }
+  uint64_t TreeChangedAt() const { return treeChangedAt_; }
+  void TreeChanged();
 
   // Emitters at or under this node with particles alive or a play running.
   uint32_t BusyEmittersBelow() const { return busyEmittersBelow_; }
@@ -206,10 +208,12 @@ class SceneNode final : public Object {
   uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
   uint32_t ownColliders_ = 0;
   uint32_t collidersBelow_ = 0;  // this node's own included
+  int32_t soleBody_ = -1;  // the sole collider's slot in the physics world
   const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   inline static uint64_t placementClock_ = 0;
   inline static uint64_t treeClock_ = 0;
   uint64_t placedAt_ = ++placementClock_;
+  uint64_t treeChangedAt_ = 0;
   uint32_t busyEmittersBelow_ = 0;
   float cullRadius_ = -1;
   std::string name_;

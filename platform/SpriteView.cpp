@@ -27,7 +27,7 @@ bool SpriteView::ChangedSince(uint64_t clock, std::span<const SpriteView* const>
 void SpriteView::SetSortingOrder(int order) {
   if (order == sortingOrder_) return;
   sortingOrder_ = order;
-  SceneNode::TreeChanged();
+  Node().TreeChanged();
 }
 
 float SpriteView::GetFloat(const std::string& name, float fallback) const {

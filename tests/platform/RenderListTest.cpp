@@ -231,6 +231,16 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
     sprite.SetFloat("_FadeAmount", 0);
     sprites.emplace_back(&sprite);
   };
+  std::vector<Ref<ParticleEmitter>> emitters;
+  ParticleSettings sand;
+  sand.burstCount = 3;
+  sand.sprite = "grain";
+  // Grains in a node with no sprite, as a cell's sand and tap effects are.
+  const auto addEmitter = [&](SceneNode& parent, size_t at) {
+    SceneNode& node = parent.CreateChild("sand", at);
+    nodes.emplace_back(&node);
+    emitters.emplace_back(&node.AddComponent<ParticleEmitter>(sand));
+  };
   // A cell that promises a cull radius, with pieces, as a board has.
   const auto addCell = [&](SceneNode& parent, Vec3 at) {
     SceneNode& cell = parent.CreateChild("cell");
@@ -244,14 +254,19 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
       nodes.emplace_back(&piece);
       addSprite(piece, j - 1);
     }
+    addEmitter(cell, cell.ChildCount());
     return &cell;
   };
+  // Cells on the root and many more in a board, whose changes are mostly
+  // deep in one cell.
   for (int i = 0; i < 6; ++i)
     addCell(engine.scene.Root(), {static_cast<float>(i * 2 - 5), static_cast<float>(i * 3 - 8), 0});
-  ParticleSettings sand;
-  sand.burstCount = 3;
-  sand.sprite = "grain";
-  engine.scene.Root().Child(2).CreateChild("sand").AddComponent<ParticleEmitter>(sand).Play();
+  SceneNode& board = engine.scene.CreateNode("board");
+  nodes.emplace_back(&board);
+  for (int i = 0; i < 30; ++i)
+    addCell(board, {static_cast<float>(i % 6) * 1.5f - 4, static_cast<float>(i / 6) * 2.5f - 6, 0});
+  engine.scene.CreateNode("label").AddComponent<UiLabel>(UiLayout::FullScreen(), "Level 9");
+  emitters[2]->Play();
 
   std::mt19937 random(15);
   const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
@@ -265,6 +280,7 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
   };
   const auto anyNode = [&] { return anyOf(nodes); };
   const auto anySprite = [&] { return anyOf(sprites); };
+  const auto anyEmitter = [&] { return anyOf(emitters); };
   const auto restyle = [&] {
     SpriteView* s = anySprite();
     if (!s) return;
@@ -291,12 +307,18 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
          SceneNode* to = anyNode();
          if (n && to && to != n && !to->IsDescendantOf(*n)) n->SetParent(to, pick(2) == 0);
        }},
-      {"a node changes place among its siblings", [&] { if (SceneNode* n = anyNode()) n->SetSiblingIndex(0); }},
+      {"a node changes place among its siblings", [&] {
+         if (SceneNode* n = anyNode()) n->SetSiblingIndex(static_cast<int>(pick(4)));
+       }},
       {"a cull radius changes", [&] { if (SceneNode* n = anyNode()) n->SetCullRadius(coin(-1, 2)); }},
       {"a cell comes", [&] {
          SceneNode* parent = pick(3) == 0 ? anyNode() : nullptr;
          addCell(parent ? *parent : engine.scene.Root(), {coin(-6, 6), coin(-11, 11), 0});
        }},
+      {"an effect comes among a node's children", [&] {
+         if (SceneNode* n = anyNode()) addEmitter(*n, pick(n->ChildCount() + 1));
+       }},
+      {"an emitter plays", [&] { if (ParticleEmitter* e = anyEmitter()) e->Play(); }},
       {"a node goes", [&] { if (SceneNode* n = anyNode()) engine.scene.DestroyNow(*n); }},
       {"a sprite goes", [&] { if (SpriteView* s = anySprite()) engine.scene.DestroyNow(*s); }},
       {"the camera moves", [&] { engine.camera.position = {coin(-3, 3), coin(-3, 3)}; }},
@@ -306,9 +328,13 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
   // the kept one start over; it is built only every few steps, so that the
   // kept one mostly builds on itself.
   for (int step = 0; step < 3000; ++step) {
-    // Often nothing but motion, and looks change in about half the frames.
+    // Often nothing but motion, and looks change in about half the frames;
+    // at times several changes come in one frame (a node gone and another
+    // made may take its memory).
     const auto& [name, change] = changes[pick(3) == 0 ? pick(changes.size()) : pick(3)];
     change();
+    if (pick(8) == 0)
+      for (size_t more = 1 + pick(4); more > 0; --more) changes[pick(changes.size())].second();
     if (pick(2) == 0) restyle();
     list.Build(engine.scene, engine.camera);
     if (step % 4 != 3) continue;
