@@ -19,22 +19,21 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float FrameTime() { return Engine::Get().clock.deltaTime; }
 
-// A move's members lie all over memory, and each one's check is a chain of
-// loads (tile, then its collider and node). Asking for each link of every
-// member before any is used lets a group's loads overlap instead of queueing.
+// A move's members lie all over memory. Asking for every member's tile
+// before any is read lets a group's loads overlap instead of queueing.
 void PrefetchMembers(const std::vector<Cell*>& group) {
   for (const Cell* c : group) {
     __builtin_prefetch(&c->speed);
     __builtin_prefetch(&c->GroupId);
     __builtin_prefetch(&c->session);
   }
-  for (const Cell* c : group) {
-    if (const BoxCollider* own = c->сollider.Get()) {
-      __builtin_prefetch(own);
-      __builtin_prefetch(reinterpret_cast<const char*>(own) + sizeof(BoxCollider) - 1);
-    }
-    c->Node().PrefetchTransform();
-  }
+}
+
+// What the stop test needs of a member's collider.
+MovementSession::MemberCollider ColliderOf(const Cell& c) {
+  const BoxCollider* own = c.сollider.Get();
+  if (!own) return {&c, c.сollider.Slot(), nullptr, -1, 0, false};
+  return {&c, c.сollider.Slot(), own, Physics::SlotOf(*own), own->Size().x, own->Owner() == &c};
 }
 
 void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
@@ -170,25 +169,37 @@ void Cell::RunStopTest() {
 // lane's leader still casts, as it alone can meet anything. The answer is
 // the casts' own, obstacles, overlaps, squashes and odd frame times
 // included: whatever lies near the area only costs the spared casts.
+//
+// Hitting a member's collider reads as the way clear to every other member
+// when the member still belongs to the move (its session, and colour,
+// direction and GroupId as the first member's) and the collider still
+// names it its owner. The colliders themselves are read once per move and
+// kept (see ColliderOf): a collider's owner and place change, and a
+// collider dies, only where BoxCollider::Changes() moves on; and while the
+// collider lives, the member's Ref names it exactly when the Ref still holds
+// the slot it held. So the kept values are the ones a fresh read would give.
 void Cell::SpareTrailingMembers(MovementSession& move) {
   const std::vector<Cell*>& group = move.Group;
   move.spared.assign(group.size(), 0);
   if (group.size() < 2) return;
   PlanLanes(move);
   if (move.trailing.empty()) return;
+  if (move.collidersRead != BoxCollider::Changes() || move.colliders.size() != group.size()) {
+    move.colliders.assign(group.size(), {});
+    move.collidersRead = BoxCollider::Changes();
+  }
   const Cell& first = *group.front();
-  // Hitting any of these reads as the way clear to every other of them.
-  auto fellow = [&](const Cell& c) {
-    const BoxCollider* own = c.сollider.Get();
-    return own && own->Owner() == &c && c.session.get() == &move && first.IsSameGroup(c);
-  };
   PrefetchMembers(group);
   Physics& physics = Engine::Get().physics;
   physics.ClearPassable();
   move.fellows.resize(group.size());
   for (size_t k = 0; k < group.size(); ++k) {
-    move.fellows[k] = fellow(*group[k]);
-    if (move.fellows[k]) physics.AddPassable(*group[k]->сollider);
+    const Cell& c = *group[k];
+    MovementSession::MemberCollider& own = move.colliders[k];
+    if (own.cell != &c) own = ColliderOf(c);
+    move.fellows[k] = own.owned && c.сollider.Slot() == own.ref && c.session.get() == &move &&
+                      first.IsSameGroup(c);
+    if (move.fellows[k]) physics.AddPassable(own.slot);
   }
   const Vec2 d = DirectionToVector(first.direction);
   size_t begin = 0;
@@ -198,8 +209,10 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     for (size_t k = begin; k < end; ++k) {
       if (!move.fellows[move.trailing[k]]) continue;
       const Cell& m = *group[move.trailing[k]];
-      const Bounds box = m.CastBox(*m.сollider);
-      const Area swept = Physics::SweptArea(box.center, box.size, d, m.LookAheadDistance());
+      const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]];
+      const Bounds seen = physics.CurrentBounds(own.slot, *own.collider);
+      const Bounds box{seen.center, {seen.size.x - kCastShrink, seen.size.y - kCastShrink}};
+      const Area swept = Physics::SweptArea(box.center, box.size, d, m.LookAheadReach(seen.size.x, own.width));
       lane.min = {std::min(lane.min.x, swept.min.x), std::min(lane.min.y, swept.min.y)};
       lane.max = {std::max(lane.max.x, swept.max.x), std::max(lane.max.y, swept.max.y)};
       any = true;
@@ -254,6 +267,19 @@ Bounds Cell::CastBox(const BoxCollider& own) const {
 
 float Cell::LookAheadDistance() const {
   return Node().WorldScale().x * (speed * kLookAheadFactor * FrameTime());
+}
+
+// The collider's world width is |width x scale.x| rounded once, so |scale.x|
+// is at most their quotient and a hair more for that rounding and the
+// division's (each half a unit in the last place; the hair is a hundred
+// times that). Widths so small, big or odd that rounding could lose more
+// fall back to the node's scale.
+float Cell::LookAheadReach(float worldWidth, float width) const {
+  const float w = std::fabs(width);
+  const bool plain = worldWidth >= 1e-15f && worldWidth <= 1e15f && w >= 1e-15f && w <= 1e15f;
+  if (!plain) return LookAheadDistance();
+  const float scale = worldWidth / w * 1.00001f;
+  return scale * std::fabs(speed * kLookAheadFactor * FrameTime());
 }
 
 Cell* Cell::CellOf(const BoxCollider& collider) {

@@ -204,6 +204,10 @@ class Cell final : public Component {
   // The box those casts sweep: the collider's as the queries see it, shrunk.
   Bounds CastBox(const BoxCollider& own) const;
   float LookAheadDistance() const;
+  // At least LookAheadDistance(), worked out from the collider's width and
+  // its world width instead of the node: a lane's clearance area may be
+  // larger than its members' sweeps, never smaller.
+  float LookAheadReach(float worldWidth, float width) const;
   bool IsMovingWith(const Cell& other) const;
   // The tile a collider stands for, if any.
   static Cell* CellOf(const BoxCollider& collider);

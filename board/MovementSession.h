@@ -9,7 +9,9 @@
 
 namespace gf {
 
+class BoxCollider;
 class Cell;
+struct RefToken;
 
 struct MovementSession {
   bool IsStopped = false;
@@ -31,6 +33,21 @@ struct MovementSession {
   std::vector<uint32_t> laneEnds;
   std::vector<uint8_t> spared;
   std::vector<uint8_t> fellows;
+
+  // What the stop test read from each member's collider, by Group index:
+  // the member's Ref to it, the collider, its place in the physics world,
+  // its width, and whether it named the member its owner. Colliders are read afresh only when
+  // BoxCollider::Changes() has moved on or Group has changed.
+  struct MemberCollider {
+    const Cell* cell = nullptr;
+    const RefToken* ref = nullptr;
+    const BoxCollider* collider = nullptr;
+    int slot = -1;
+    float width = 0;
+    bool owned = false;
+  };
+  std::vector<MemberCollider> colliders;
+  uint64_t collidersRead = 0;  // BoxCollider::Changes() when they were read
 };
 
 }  // namespace gf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -27,18 +28,27 @@ class BoxCollider final : public Component {
   // World-space bounds from the node's world position and scale; the offset
   // is in the node's local units. Rotation turns the centre, never the box.
   // Inline: the physics refresh takes it for every moved collider.
-  Bounds WorldBounds() const {
-    const SceneNode& node = Node();
+  Bounds WorldBounds() const { return BoundsOn(Node(), size_, offset_); }
+  // The same for a box of this size and offset on a node.
+  static Bounds BoundsOn(const SceneNode& node, Vec2 size, Vec2 offset) {
     const Vec3 scale = node.WorldScale();
-    const Vec3 center = node.TransformPoint(Vec3(offset_));
-    return {center.XY(), {std::abs(size_.x * scale.x), std::abs(size_.y * scale.y)}};
+    const Vec3 center = node.TransformPoint(Vec3(offset));
+    return {center.XY(), {std::abs(size.x * scale.x), std::abs(size.y * scale.y)}};
   }
   // Queries see it only while it is enabled and its node is active.
   bool IsQueryable() const { return IsActiveAndEnabled(); }
   // The component that stands for this collider in the game, when one has
   // said so: a query's hit then leads to it without a search of the node.
   Component* Owner() const { return owner_; }
-  void SetOwner(Component* owner) { owner_ = owner; }
+  void SetOwner(Component* owner) {
+    owner_ = owner;
+    ++changes_;
+  }
+  // Moves on whenever any collider is registered, removed, destroyed or
+  // given an owner: what was read from colliders (their owners, their
+  // places in the physics world) at one count still holds at the same.
+  static uint64_t Changes() { return changes_; }
+  ~BoxCollider() override { ++changes_; }
 
  protected:
   void Awake() override;
@@ -52,6 +62,7 @@ class BoxCollider final : public Component {
   Vec2 offset_;
   int body_ = -1;  // slot in the physics world while registered
   Component* owner_ = nullptr;
+  inline static uint64_t changes_ = 0;
 };
 
 }  // namespace gf

@@ -78,22 +78,23 @@ Vec2 ContactPoint(Vec2 movedCenter, Vec2 half, const Box& target) {
 // ---- The grid ----
 
 struct Physics::Impl {
+  // A body's state, by slot. What the queries and the refresh of a moving
+  // world touch for every body (its box, its bounds, the stamps) lies in
+  // arrays of its own beside the rest: a moving board's frame passes over
+  // thousands of bodies, and dense arrays load a few of them per cache line.
   struct Body {
     BoxCollider* collider = nullptr;  // null while the slot is free
-    uint64_t order = 0;               // registration order breaks ties
-    Box box;                          // world bounds as last refreshed
-    Bounds bounds;                    // the same, as the collider gave them
+    // The collider's node, size and offset, which never change: a refresh
+    // works its bounds out from them without a visit to the collider.
+    const SceneNode* node = nullptr;
+    Vec2 size;
+    Vec2 offset;
+    uint64_t order = 0;  // registration order breaks ties
     bool queryable = false;           // enabled on an active node
     bool inGrid = false;
     bool outside = false;  // reaches beyond the area the grid was laid out for
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bucket range while in the grid
-    uint32_t seen = 0;       // last query that looked at it
     uint32_t refreshed = 0;  // last sync that refreshed it
-    uint32_t passable = 0;   // the passable set it was last added to
-    void Take(const Bounds& b) {
-      bounds = b;
-      box = BoxOf(b);
-    }
   };
   struct Found {
     float distance;
@@ -102,6 +103,15 @@ struct Physics::Impl {
   };
 
   std::vector<Body> bodies;
+  std::vector<Box> boxes;        // world bounds as last refreshed
+  std::vector<Bounds> bounds;    // the same, as the collider gave them
+  std::vector<uint32_t> seen;      // the last query that looked at it
+  std::vector<uint32_t> passable;  // the passable set it was last added to
+
+  void Take(uint32_t i, const Bounds& b) {
+    bounds[i] = b;
+    boxes[i] = BoxOf(b);
+  }
   std::vector<uint32_t> freeSlots;
   uint64_t nextOrder = 0;
   int live = 0;
@@ -141,14 +151,15 @@ struct Physics::Impl {
     // The coming relayout places every body anyway; a board enabled cell by
     // cell would otherwise pile into one bucket, and leave it one by one.
     if (layoutStale) return;
-    b.x0 = Column(b.box.min.x);
-    b.x1 = Column(b.box.max.x);
-    b.y0 = Row(b.box.min.y);
-    b.y1 = Row(b.box.max.y);
+    const Box& box = boxes[i];
+    b.x0 = Column(box.min.x);
+    b.x1 = Column(box.max.x);
+    b.y0 = Row(box.min.y);
+    b.y1 = Row(box.max.y);
     for (int y = b.y0; y <= b.y1; ++y)
       for (int x = b.x0; x <= b.x1; ++x) Bucket(x, y).push_back(i);
     b.inGrid = true;
-    b.outside = !b.box.Within(area);
+    b.outside = !box.Within(area);
     if (b.outside && ++outsideCount > queryable / 8 + 8) layoutStale = true;
   }
 
@@ -172,10 +183,11 @@ struct Physics::Impl {
   // Takes new bounds and moves the body between buckets only when needed.
   void Refresh(uint32_t i) {
     Body& b = bodies[i];
-    b.Take(b.collider->WorldBounds());
+    Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
     if (!b.inGrid) return;
-    if (Column(b.box.min.x) == b.x0 && Column(b.box.max.x) == b.x1 && Row(b.box.min.y) == b.y0 &&
-        Row(b.box.max.y) == b.y1 && b.outside == !b.box.Within(area))
+    const Box& box = boxes[i];
+    if (Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
+        Row(box.max.y) == b.y1 && b.outside == !box.Within(area))
       return;
     Erase(i);
     Insert(i);
@@ -186,11 +198,12 @@ struct Physics::Impl {
     Box all;
     double extents = 0;
     int count = 0;
-    for (const Body& b : bodies) {
-      if (!b.queryable) continue;
-      const Vec2 size = b.box.max - b.box.min;
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+      if (!bodies[i].queryable) continue;
+      const Box& box = boxes[i];
+      const Vec2 size = box.max - box.min;
       if (!std::isfinite(size.x) || !std::isfinite(size.y)) continue;
-      all.Grow(b.box);
+      all.Grow(box);
       extents += std::max(size.x, size.y);
       ++count;
     }
@@ -229,8 +242,8 @@ struct Physics::Impl {
   // for all, then the grid laid out afresh, which also fits the cells to a
   // new zoom; cheaper than moving each collider between buckets.
   void RefreshAll() {
-    for (Body& b : bodies)
-      if (b.queryable) b.Take(b.collider->WorldBounds());
+    for (uint32_t i = 0; i < bodies.size(); ++i)
+      if (const Body& b = bodies[i]; b.queryable) Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
     layoutStale = true;
   }
 
@@ -269,26 +282,24 @@ struct Physics::Impl {
   }
 
   // Moved nodes lie all over memory, and each refresh is a chain of loads
-  // (node, collider, body). Asking for each link of a batch of nodes before
-  // refreshing them lets the batch's loads overlap instead of queueing.
+  // (node, then its body: the node names its sole collider's slot). Asking for
+  // each link of a batch of nodes before refreshing them lets the batch's
+  // loads overlap instead of queueing.
   static constexpr size_t kPrefetchBatch = 32;
   void PrefetchBatch(const std::vector<SceneNode*>& nodes, size_t from) const {
     const size_t to = std::min(nodes.size(), from + kPrefetchBatch);
     for (size_t n = from; n < to; ++n) nodes[n]->PrefetchTransform();
     for (size_t n = from; n < to; ++n)
-      if (const Component* c = nodes[n]->soleCollider_) {
-        __builtin_prefetch(c);
-        __builtin_prefetch(&static_cast<const BoxCollider*>(c)->body_);
+      if (const int body = nodes[n]->soleBody_; body >= 0) {
+        __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
+        __builtin_prefetch(&boxes[static_cast<uint32_t>(body)]);
+        __builtin_prefetch(&bounds[static_cast<uint32_t>(body)]);
       }
-    for (size_t n = from; n < to; ++n)
-      if (const Component* c = nodes[n]->soleCollider_)
-        if (const int body = static_cast<const BoxCollider*>(c)->body_; body >= 0)
-          __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
   }
 
   void RefreshOwn(const SceneNode& node) {
     if (node.soleCollider_) {
-      RefreshCollider(static_cast<const BoxCollider&>(*node.soleCollider_));
+      RefreshSlot(node.soleBody_);
       return;
     }
     for (size_t c = 0; c < node.ComponentCount(); ++c)
@@ -296,12 +307,13 @@ struct Physics::Impl {
         RefreshCollider(*collider);
   }
 
-  void RefreshCollider(const BoxCollider& collider) {
-    if (collider.body_ < 0) return;
-    Body& b = bodies[static_cast<uint32_t>(collider.body_)];
+  void RefreshCollider(const BoxCollider& collider) { RefreshSlot(collider.body_); }
+  void RefreshSlot(int slot) {
+    if (slot < 0) return;
+    Body& b = bodies[static_cast<uint32_t>(slot)];
     if (b.refreshed == syncStamp || !b.queryable) return;
     b.refreshed = syncStamp;
-    Refresh(static_cast<uint32_t>(collider.body_));
+    Refresh(static_cast<uint32_t>(slot));
   }
 
   // Brings the cached bounds and the grid up to the current transforms.
@@ -319,7 +331,7 @@ struct Physics::Impl {
 
   uint32_t NextQueryStamp() {
     if (++queryStamp == 0) {
-      for (Body& b : bodies) b.seen = 0;
+      std::fill(seen.begin(), seen.end(), 0);
       queryStamp = 1;
     }
     return queryStamp;
@@ -346,10 +358,17 @@ void Physics::Add(BoxCollider& collider) {
   } else {
     slot = static_cast<uint32_t>(m.bodies.size());
     m.bodies.emplace_back();
+    m.boxes.emplace_back();
+    m.bounds.emplace_back();
+    m.seen.push_back(0);
+    m.passable.push_back(0);
   }
   Impl::Body& b = m.bodies[slot];
   b = Impl::Body{};
   b.collider = &collider;
+  b.node = &collider.Node();
+  b.size = collider.size_;
+  b.offset = collider.offset_;
   b.order = m.nextOrder++;
   collider.body_ = static_cast<int>(slot);
   ++m.live;
@@ -361,6 +380,9 @@ void Physics::Remove(BoxCollider& collider) {
   SetQueryable(collider, false);
   const auto slot = static_cast<uint32_t>(collider.body_);
   m.bodies[slot] = Impl::Body{};
+  m.boxes[slot] = Box{};
+  m.bounds[slot] = Bounds{};
+  m.passable[slot] = 0;
   m.freeSlots.push_back(slot);
   collider.body_ = -1;
   --m.live;
@@ -375,7 +397,7 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
   b.queryable = queryable;
   if (queryable) {
     ++m.queryable;
-    b.Take(collider.WorldBounds());
+    m.Take(slot, collider.WorldBounds());
     m.Insert(slot);
   } else {
     --m.queryable;
@@ -385,7 +407,7 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
 
 // ---- Queries ----
 
-// Calls visit(body, distance) for every collider but `ignore` that the swept
+// Calls visit(slot, distance) for every collider but `ignore` that the swept
 // box touches, each once.
 template <class Visit>
 void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float distance,
@@ -393,30 +415,30 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
   const Area area = SweptArea(center, half * 2.0f, direction, distance);
   const Box swept{area.min, area.max};
   const uint32_t stamp = NextQueryStamp();
+  const int ignored = ignore ? ignore->body_ : -1;
   const int x0 = Column(swept.min.x), x1 = Column(swept.max.x);
   const int y0 = Row(swept.min.y), y1 = Row(swept.max.y);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
       for (uint32_t i : Bucket(x, y)) {
-        Body& b = bodies[i];
-        if (b.seen == stamp) continue;
-        b.seen = stamp;
-        if (b.collider == ignore) continue;
+        if (seen[i] == stamp) continue;
+        seen[i] = stamp;
+        if (static_cast<int>(i) == ignored) continue;
         float t;
-        if (Sweep(center, half, direction, distance, b.box, t)) visit(b, t);
+        if (Sweep(center, half, direction, distance, boxes[i], t)) visit(i, t);
       }
 }
 
 void Physics::ClearPassable() {
   Impl& m = *impl_;
   if (++m.passStamp == 0) {
-    for (Impl::Body& b : m.bodies) b.passable = 0;
+    std::fill(m.passable.begin(), m.passable.end(), 0);
     m.passStamp = 1;
   }
 }
 
-void Physics::AddPassable(const BoxCollider& collider) {
-  if (collider.body_ >= 0) impl_->bodies[static_cast<uint32_t>(collider.body_)].passable = impl_->passStamp;
+void Physics::AddPassable(int slot) {
+  if (slot >= 0) impl_->passable[static_cast<uint32_t>(slot)] = impl_->passStamp;
 }
 
 bool Physics::AnyOtherNear(const Area& area) const {
@@ -435,11 +457,11 @@ bool Physics::AnyOtherNear(const Area& area) const {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
       for (uint32_t i : m.Bucket(x, y)) {
-        const Impl::Body& b = m.bodies[i];
-        if (b.passable == m.passStamp) continue;
+        if (m.passable[i] == m.passStamp) continue;
         // Written so that a box with NaN in it counts as near.
-        const bool apart = b.box.min.x >= near.max.x || b.box.max.x <= near.min.x ||
-                           b.box.min.y >= near.max.y || b.box.max.y <= near.min.y;
+        const Box& b = m.boxes[i];
+        const bool apart = b.min.x >= near.max.x || b.max.x <= near.min.x ||
+                           b.min.y >= near.max.y || b.max.y <= near.min.y;
         if (!apart) return true;
       }
   return false;
@@ -453,8 +475,9 @@ int Physics::BoxCastAll(Vec2 center, Vec2 size, Vec2 direction, float distance,
   m.found.clear();
   if (!(distance > 0)) distance = 0;
   const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
-  m.CastEach(center, half, direction, distance, ignore, [&](const Impl::Body& b, float t) {
-    m.found.push_back({t, b.order, {b.collider, ContactPoint(center + direction * t, half, b.box), t}});
+  m.CastEach(center, half, direction, distance, ignore, [&](uint32_t i, float t) {
+    const Impl::Body& b = m.bodies[i];
+    m.found.push_back({t, b.order, {b.collider, ContactPoint(center + direction * t, half, m.boxes[i]), t}});
   });
   std::sort(m.found.begin(), m.found.end(), [](const Impl::Found& a, const Impl::Found& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
@@ -469,25 +492,26 @@ bool Physics::BoxCastFirst(Vec2 center, Vec2 size, Vec2 direction, float distanc
   m.Sync();
   if (!(distance > 0)) distance = 0;
   const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
-  const Impl::Body* first = nullptr;
+  constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t first = kNone;
   float firstAt = 0;
-  m.CastEach(center, half, direction, distance, ignore, [&](const Impl::Body& b, float t) {
-    if (!first || t < firstAt || (t == firstAt && b.order < first->order)) {
-      first = &b;
+  m.CastEach(center, half, direction, distance, ignore, [&](uint32_t i, float t) {
+    if (first == kNone || t < firstAt || (t == firstAt && m.bodies[i].order < m.bodies[first].order)) {
+      first = i;
       firstAt = t;
     }
   });
-  if (!first) return false;
-  hit = {first->collider, ContactPoint(center + direction * firstAt, half, first->box), firstAt};
+  if (first == kNone) return false;
+  hit = {m.bodies[first].collider, ContactPoint(center + direction * firstAt, half, m.boxes[first]), firstAt};
   return true;
 }
 
-Bounds Physics::CurrentBounds(const BoxCollider& collider) const {
+Bounds Physics::CurrentBounds(int slot, const BoxCollider& collider) const {
   Impl& m = *impl_;
   m.Sync();
-  if (collider.body_ < 0) return collider.WorldBounds();
-  const Impl::Body& b = m.bodies[static_cast<uint32_t>(collider.body_)];
-  return b.queryable ? b.bounds : collider.WorldBounds();
+  if (slot < 0) return collider.WorldBounds();
+  const auto i = static_cast<uint32_t>(slot);
+  return m.bodies[i].queryable ? m.bounds[i] : collider.WorldBounds();
 }
 
 BoxCollider* Physics::OverlapPoint(Vec2 point) const {
@@ -496,7 +520,7 @@ BoxCollider* Physics::OverlapPoint(Vec2 point) const {
   const Impl::Body* best = nullptr;
   for (uint32_t i : m.Bucket(m.Column(point.x), m.Row(point.y))) {
     const Impl::Body& b = m.bodies[i];
-    if (b.box.Contains(point) && (!best || b.order > best->order)) best = &b;
+    if (m.boxes[i].Contains(point) && (!best || b.order > best->order)) best = &b;
   }
   return best ? best->collider : nullptr;
 }

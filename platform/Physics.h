@@ -64,12 +64,19 @@ class Physics {
   // passable colliders: a moving group asks this to spare the casts of the
   // members that trail a member of their own. ClearPassable begins a new set.
   void ClearPassable();
-  void AddPassable(const BoxCollider& collider);
+  void AddPassable(const BoxCollider& collider) { AddPassable(SlotOf(collider)); }
+  void AddPassable(int slot);
   bool AnyOtherNear(const Area& area) const;
 
   // A collider's world bounds as the queries see them: the same values as
   // its WorldBounds, kept from the last refresh while it is queryable.
-  Bounds CurrentBounds(const BoxCollider& collider) const;
+  Bounds CurrentBounds(const BoxCollider& collider) const { return CurrentBounds(SlotOf(collider), collider); }
+  // A collider's place in the world, for a caller that keeps it so as not to
+  // read the collider again: it holds while BoxCollider::Changes() stays the
+  // same. Negative while the collider is not registered.
+  static int SlotOf(const BoxCollider& collider) { return collider.body_; }
+  // The same bounds, by the collider's current slot.
+  Bounds CurrentBounds(int slot, const BoxCollider& collider) const;
   // The enabled collider that contains a world point, edges included (the
   // one registered last when several do), or null.
   BoxCollider* OverlapPoint(Vec2 point) const;

@@ -85,6 +85,10 @@ class Ref {
 
   // True when this Ref was set to an object, whether or not it is still alive.
   bool WasSet() const { return token_ != nullptr; }
+  // The slot this Ref shares with its object. It stays with that object
+  // while the object lives, so an equal slot names the same object as long
+  // as the caller knows that object to be alive.
+  const RefToken* Slot() const { return token_; }
 
  private:
   void Hold(RefToken* token) {

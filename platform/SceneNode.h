@@ -208,6 +208,7 @@ class SceneNode final : public Object {
   uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
   uint32_t ownColliders_ = 0;
   uint32_t collidersBelow_ = 0;  // this node's own included
+  int32_t soleBody_ = -1;  // the sole collider's slot in the physics world
   const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   inline static uint64_t placementClock_ = 0;
   inline static uint64_t treeClock_ = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+#include <string>
+
 #include "board/Cell.h"
 #include "board/CellMoveController.h"
 #include "tests/board/BoardFixture.h"
@@ -215,6 +219,44 @@ TEST_F(CellMovementTest, SomethingReachingInBetweenMembersStopsTheMove) {
   EXPECT_EQ(pushed[1]->Node().LocalPosition(), pushedHome);
   EXPECT_TRUE(intruder.IsFlashing());
 }
+
+// What a move knows of its members' colliders must follow them: a leader
+// whose collider comes to stand for a stranger, or who is taken into another
+// move, is an obstacle to the member right behind it from that frame on.
+struct MembershipChange {
+  const char* name;
+  void (*apply)(Cell& leader, Cell& stranger);
+};
+
+void PrintTo(const MembershipChange& change, std::ostream* out) { *out << change.name; }
+
+class LeaderLeavesTest : public CellMovementTest,
+                         public ::testing::WithParamInterface<MembershipChange> {};
+
+TEST_P(LeaderLeavesTest, TheMemberBehindStopsAtOnce) {
+  MakeBoard(3, 6);
+  Cell& behind = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& leader = AddCell(1, 1, ColorId::Blue, MoveDirection::Up);
+  Cell& stranger = AddCell(0, 5, ColorId::Red, MoveDirection::Down);
+  Finish();
+  Tap(behind);
+  Frames(3);
+  ASSERT_TRUE(behind.IsMoving() && leader.IsMoving());
+  const float before = behind.Node().LocalPosition().y;
+  GetParam().apply(leader, stranger);
+  loop.RunFrame();
+  EXPECT_FALSE(behind.IsMoving());
+  EXPECT_EQ(behind.Node().LocalPosition().y, Cell::SnapToHalf(before + 4 * kFrame));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LeaderLeavesTest,
+    ::testing::Values(
+        MembershipChange{"ItsColliderHandedToAStranger",
+                         [](Cell& leader, Cell& stranger) { leader.сollider->SetOwner(&stranger); }},
+        MembershipChange{"TakenIntoAnotherMove",
+                         [](Cell& leader, Cell&) { leader.session = std::make_shared<MovementSession>(); }}),
+    [](const ::testing::TestParamInfo<MembershipChange>& info) { return std::string(info.param.name); });
 
 TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
   MakeBoard(3, 3);
