@@ -45,11 +45,12 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   const Vec2 halfView = camera.screenSize * (0.5f * pixel_);
   viewMin_ = camera.position - halfView;
   viewMax_ = camera.position + halfView;
+  // A gather places what it gathers afresh and keeps the rest as placed:
+  // all of it is placed again only when something moved.
   const bool regathered = gathered_ != &scene || gatheredAt_ != SceneNode::TreeClock();
   if (regathered) GatherScene(scene);
   bool reshown = false, moved = false;
-  if (regathered || cameraMoved || placedAt_ != SceneNode::PlacementClock())
-    Place(cameraMoved, reshown, moved);
+  if (cameraMoved || placedAt_ != SceneNode::PlacementClock()) Place(cameraMoved, reshown, moved);
 
   // The world's items stay from the last build while the same sprites are
   // shown with the same looks; only those whose chain moved are redone.
@@ -82,25 +83,34 @@ void RenderList::GatherScene(Scene& scene) {
   if (gathered_ != &scene) {  // nothing of another scene holds
     placed_.clear();
     sprites_.clear();
+    shown_.clear();
   }
   std::swap(placed_, oldPlaced_);
   std::swap(below_, oldBelow_);
+  std::swap(chainPlacedAt_, oldChainPlacedAt_);
+  std::swap(hidden_, oldHidden_);
   std::swap(emitters_, oldEmitters_);
   std::swap(ui_, oldUi_);
   placed_.clear();
   below_.clear();
+  chainPlacedAt_.clear();
+  hidden_.clear();
   emitters_.clear();
   ui_.clear();
   newSprites_.clear();
   movedTo_.assign(oldPlaced_.size(), kGone);
   uint32_t next = 0;
   const auto roots = static_cast<uint32_t>(oldPlaced_.size());
-  for (const SceneNode* root : {&scene.Root(), &scene.PersistentRoot()})
-    Regather(*root, FindOld(*root, next, roots), -1, nullptr, nullptr);
+  for (const SceneNode* root : {&scene.Root(), &scene.PersistentRoot()}) {
+    const int32_t old = FindOld(*root, next, roots);
+    if (Unchanged(*root, old)) {
+      const auto k = static_cast<uint32_t>(old);
+      Keep(k, oldPlaced_[k].end, oldBelow_[k], -1, -1);
+    } else {
+      Regather(*root, old, -1, nullptr, nullptr);
+    }
+  }
   MergeSprites();
-  hidden_.assign(placed_.size(), 0);
-  chainPlacedAt_.assign(placed_.size(), 0);
-  shownStale_ = true;
   gathered_ = &scene;
   gatheredAt_ = SceneNode::TreeClock();
 }
@@ -119,24 +129,46 @@ void RenderList::Regather(const SceneNode& node, int32_t old, int32_t parent,
     return;
   }
   const Placed& was = oldPlaced_[static_cast<size_t>(old)];
-  if (node.TreeChangedAt() <= gatheredAt_) {
-    Keep(old, parent);
-    return;
-  }
   size_t ownSprites = 0;
-  const int32_t self = Open(node, parent, top, cullAbove, ownSprites);
-  placed_[static_cast<size_t>(self)].off = was.off;
-  placed_[static_cast<size_t>(self)].tested = was.tested;
+  const int32_t self = Open(node, &was, parent, top, cullAbove, ownSprites);
   if (culls) cullAbove = &node;
   // Children that kept their places come in the order they had: the first
-  // of their old entries from `next` on is theirs.
+  // of their old entries from `next` on is theirs. Unchanged children whose
+  // old entries and drawables lie side by side are kept in one run.
   uint32_t next = static_cast<uint32_t>(old) + 1;
+  uint32_t runFrom = 0, runEnd = 0;
+  Below run{};
+  const auto keepRun = [&] {
+    if (runFrom != runEnd) Keep(runFrom, runEnd, run, old, self);
+    runFrom = runEnd = 0;
+  };
   for (size_t i = 0; i < node.ChildCount(); ++i) {
     const SceneNode& child = node.Child(i);
     if (!child.ActiveSelf()) continue;
-    Regather(child, FindOld(child, next, was.end), self, parent < 0 ? &child : top, cullAbove);
+    const int32_t childOld = FindOld(child, next, was.end);
+    if (!Unchanged(child, childOld)) {
+      keepRun();
+      Regather(child, childOld, self, parent < 0 ? &child : top, cullAbove);
+      continue;
+    }
+    const auto k = static_cast<uint32_t>(childOld);
+    const Below& drawn = oldBelow_[k];
+    if (runFrom == runEnd || k != runEnd || drawn.emitters != run.emittersEnd ||
+        drawn.ui != run.uiEnd) {
+      keepRun();
+      runFrom = k;
+      run = drawn;
+    }
+    runEnd = oldPlaced_[k].end;
+    run.emittersEnd = drawn.emittersEnd;
+    run.uiEnd = drawn.uiEnd;
   }
+  keepRun();
   Close(self, ownSprites);
+}
+
+bool RenderList::Unchanged(const SceneNode& node, int32_t old) const {
+  return old >= 0 && node.TreeChangedAt() <= gatheredAt_;
 }
 
 int32_t RenderList::FindOld(const SceneNode& node, uint32_t& next, uint32_t end) const {
@@ -148,25 +180,36 @@ int32_t RenderList::FindOld(const SceneNode& node, uint32_t& next, uint32_t end)
   return -1;
 }
 
-void RenderList::Keep(int32_t old, int32_t parent) {
-  const auto from = static_cast<uint32_t>(old);
-  const uint32_t end = oldPlaced_[from].end;
-  const uint32_t to = static_cast<uint32_t>(placed_.size());
-  const Below& below = oldBelow_[from];
-  const uint32_t emitters = static_cast<uint32_t>(emitters_.size()) - below.emitters;
-  const uint32_t ui = static_cast<uint32_t>(ui_.size()) - below.ui;
-  for (uint32_t k = from; k < end; ++k) {
-    Placed p = oldPlaced_[k];
-    p.parent = k == from ? parent : p.parent + static_cast<int32_t>(to - from);
-    p.end = p.end + to - from;
-    placed_.push_back(p);
-    const Below& b = oldBelow_[k];
-    below_.push_back({b.emitters + emitters, b.emittersEnd + emitters, b.ui + ui, b.uiEnd + ui});
-    movedTo_[k] = k + to - from;
+// As placed when last placed: only what moved is placed again.
+void RenderList::Keep(uint32_t from, uint32_t end, const Below& drawn, int32_t oldParent,
+                      int32_t parent) {
+  const size_t to = placed_.size();
+  const auto append = [&](auto& into, const auto& of) {
+    into.insert(into.end(), of.begin() + from, of.begin() + end);
+  };
+  append(placed_, oldPlaced_);
+  append(below_, oldBelow_);
+  append(chainPlacedAt_, oldChainPlacedAt_);
+  append(hidden_, oldHidden_);
+  const auto emitterShift = static_cast<uint32_t>(emitters_.size()) - drawn.emitters;
+  const auto uiShift = static_cast<uint32_t>(ui_.size()) - drawn.ui;
+  emitters_.insert(emitters_.end(), oldEmitters_.begin() + drawn.emitters,
+                   oldEmitters_.begin() + drawn.emittersEnd);
+  ui_.insert(ui_.end(), oldUi_.begin() + drawn.ui, oldUi_.begin() + drawn.uiEnd);
+  // Unsigned sums wrap, so a shift back is a shift forward by its complement.
+  const auto shift = static_cast<uint32_t>(to - from);
+  for (size_t k = to; k < placed_.size(); ++k) {
+    Placed& p = placed_[k];
+    p.parent = p.parent == oldParent ? parent
+                                     : static_cast<int32_t>(static_cast<uint32_t>(p.parent) + shift);
+    p.end += shift;
+    Below& b = below_[k];
+    b.emitters += emitterShift;
+    b.emittersEnd += emitterShift;
+    b.ui += uiShift;
+    b.uiEnd += uiShift;
   }
-  emitters_.insert(emitters_.end(), oldEmitters_.begin() + below.emitters,
-                   oldEmitters_.begin() + below.emittersEnd);
-  ui_.insert(ui_.end(), oldUi_.begin() + below.ui, oldUi_.begin() + below.uiEnd);
+  for (uint32_t k = from; k < end; ++k) movedTo_[k] = k + shift;
 }
 
 // Depth first, a node's components before its children: tree order. A
@@ -175,7 +218,7 @@ void RenderList::Gather(const SceneNode& node, int32_t parent, const SceneNode* 
                         const SceneNode* cullAbove) {
   if (!node.ActiveSelf()) return;
   size_t ownSprites = 0;
-  const int32_t self = Open(node, parent, top, cullAbove, ownSprites);
+  const int32_t self = Open(node, nullptr, parent, top, cullAbove, ownSprites);
   if (node.CullRadius() >= 0) cullAbove = &node;
   // The roots themselves are no top: they hold everything.
   for (size_t i = 0; i < node.ChildCount(); ++i)
@@ -183,15 +226,31 @@ void RenderList::Gather(const SceneNode& node, int32_t parent, const SceneNode* 
   Close(self, ownSprites);
 }
 
-int32_t RenderList::Open(const SceneNode& node, int32_t parent, const SceneNode* top,
-                         const SceneNode* cullAbove, size_t& ownSprites) {
+// Placed as Place would: below a hidden parent it is hidden too, untested.
+int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t parent,
+                         const SceneNode* top, const SceneNode* cullAbove, size_t& ownSprites) {
   const auto self = static_cast<int32_t>(placed_.size());
-  const bool culls = node.CullRadius() >= 0;
-  placed_.push_back({&node, parent, 0, culls});
+  Placed& p = placed_.emplace_back(Placed{&node, parent, 0, node.CullRadius() >= 0});
+  if (was) {
+    p.off = was->off;
+    p.tested = was->tested;
+  }
+  uint64_t chainAt = node.PlacedAt();
+  bool hidden = false;
+  if (parent >= 0) {
+    chainAt = std::max(chainAt, chainPlacedAt_[static_cast<size_t>(parent)]);
+    hidden = hidden_[static_cast<size_t>(parent)] != 0;
+  }
+  if (!hidden) {
+    Retest(p, chainAt);
+    hidden = p.culls && p.off;
+  }
+  chainPlacedAt_.push_back(chainAt);
+  hidden_.push_back(hidden ? 1 : 0);
   const auto emitters = static_cast<uint32_t>(emitters_.size());
   const auto ui = static_cast<uint32_t>(ui_.size());
   below_.push_back({emitters, emitters, ui, ui});
-  if (culls) cullAbove = &node;
+  if (p.culls) cullAbove = &node;
   const size_t spritesBefore = newSprites_.size();
   for (size_t i = 0; i < node.ComponentCount(); ++i) {
     const Component& c = node.ComponentAt(i);
@@ -219,6 +278,8 @@ void RenderList::Close(int32_t self, size_t ownSprites) {
   if (ownSprites == 0 && placed_.size() == at + 1) {
     placed_.pop_back();
     below_.pop_back();
+    chainPlacedAt_.pop_back();
+    hidden_.pop_back();
     return;
   }
   placed_[at].end = static_cast<uint32_t>(placed_.size());
@@ -229,28 +290,43 @@ void RenderList::Close(int32_t self, size_t ownSprites) {
 // Kept sprites keep their order among themselves, as their subtrees keep
 // theirs; so the sprites stay sorted by order and place in the tree, which
 // is the order of a stable sort by order over tree order. The sprites of
-// one node are all kept or all new, in the order of its components.
+// one node are all kept or all new, in the order of its components. The
+// kept entries stay hidden or shown as they were.
 void RenderList::MergeSprites() {
-  size_t kept = 0;
-  for (const Sprite& sprite : sprites_) {
-    const uint32_t at = movedTo_[sprite.at];
-    if (at != kGone) sprites_[kept++] = {sprite.view, at, sprite.sortingOrder};
-  }
-  sprites_.resize(kept);
   std::stable_sort(newSprites_.begin(), newSprites_.end(), [](const Sprite& a, const Sprite& b) {
     return a.sortingOrder < b.sortingOrder;
   });
-  if (sprites_.empty()) {
-    std::swap(sprites_, newSprites_);
-    return;
-  }
-  merged_.clear();
-  std::merge(sprites_.begin(), sprites_.end(), newSprites_.begin(), newSprites_.end(),
-             std::back_inserter(merged_), [](const Sprite& a, const Sprite& b) {
-               return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
-                                                       : a.at < b.at;
-             });
-  std::swap(sprites_, merged_);
+  const auto moveKept = [&](std::vector<Sprite>& sprites) {
+    size_t kept = 0;
+    for (const Sprite& sprite : sprites) {
+      const uint32_t at = movedTo_[sprite.at];
+      if (at != kGone) sprites[kept++] = {sprite.view, at, sprite.sortingOrder};
+    }
+    sprites.resize(kept);
+  };
+  // From the back, each newcomer after those it follows: what sorts before
+  // the first of them stays put, and the rest moves in blocks.
+  const auto mergeNew = [&](std::vector<Sprite>& sprites) {
+    const auto before = [](const Sprite& a, const Sprite& b) {
+      return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.at < b.at;
+    };
+    const size_t kept = sprites.size();
+    sprites.resize(kept + newSprites_.size());
+    auto end = sprites.begin() + static_cast<ptrdiff_t>(kept);
+    for (size_t fresh = newSprites_.size(); fresh > 0; --fresh) {
+      const Sprite& sprite = newSprites_[fresh - 1];
+      const auto at = std::upper_bound(sprites.begin(), end, sprite, before);
+      std::move_backward(at, end, end + static_cast<ptrdiff_t>(fresh));
+      *(at + static_cast<ptrdiff_t>(fresh) - 1) = sprite;
+      end = at;
+    }
+  };
+  moveKept(sprites_);
+  moveKept(shown_);
+  mergeNew(sprites_);
+  std::erase_if(newSprites_, [&](const Sprite& sprite) { return hidden_[sprite.at] != 0; });
+  mergeNew(shown_);
+  shownStale_ = false;
 }
 
 // ---- Placing ----
@@ -269,12 +345,7 @@ void RenderList::Place(bool cameraMoved, bool& reshown, bool& moved) {
     uint64_t at = p.node->PlacedAt();
     if (p.parent >= 0) at = std::max(at, chainPlacedAt_[static_cast<size_t>(p.parent)]);
     chainPlacedAt_[i] = at;
-    if (p.culls && (p.tested == 0 || p.tested < at)) {
-      const bool off = OffScreen(*p.node);
-      flipped = flipped || off != p.off;
-      p.off = off;
-      p.tested = now;
-    }
+    flipped = Retest(p, at) || flipped;
     if (p.culls && p.off) {
       std::fill(hidden_.begin() + static_cast<ptrdiff_t>(i),
                 hidden_.begin() + static_cast<ptrdiff_t>(p.end), uint8_t{1});
@@ -292,6 +363,15 @@ void RenderList::Place(bool cameraMoved, bool& reshown, bool& moved) {
   for (const Sprite& sprite : sprites_)
     if (!hidden_[sprite.at]) shown_.push_back(sprite);
   shownStale_ = false;
+}
+
+bool RenderList::Retest(Placed& p, uint64_t chainAt) {
+  if (!p.culls || (p.tested != 0 && p.tested >= chainAt)) return false;
+  const bool off = OffScreen(*p.node);
+  const bool flipped = off != p.off;
+  p.off = off;
+  p.tested = SceneNode::PlacementClock();
+  return flipped;
 }
 
 // ---- The world's items ----

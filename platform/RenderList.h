@@ -71,14 +71,9 @@ class RenderList {
                 const SceneNode* cullAbove);
   void Gather(const SceneNode& node, int32_t parent, const SceneNode* top,
               const SceneNode* cullAbove);
-  // A node's entry and its own drawables; its index, and its count of
-  // sprites in `ownSprites`. Close drops the entry when nothing at or below
-  // it is a sprite.
-  int32_t Open(const SceneNode& node, int32_t parent, const SceneNode* top,
-               const SceneNode* cullAbove, size_t& ownSprites);
-  void Close(int32_t self, size_t ownSprites);
-  // Old entry `old` and its subtree, as they were, under `parent`.
-  void Keep(int32_t old, int32_t parent);
+  // True when the node has old entry `old` and its subtree stands as it
+  // stood then.
+  bool Unchanged(const SceneNode& node, int32_t old) const;
   // The old entry of `node` among the old entries of its siblings from
   // `next` up to `end`, and `next` past it; -1 when there is none.
   int32_t FindOld(const SceneNode& node, uint32_t& next, uint32_t end) const;
@@ -124,6 +119,19 @@ class RenderList {
     uint32_t emitters, emittersEnd, ui, uiEnd;
   };
   std::vector<Below> below_;
+  // A node's entry, placed, and its own drawables; its index, and its count
+  // of sprites in `ownSprites`. `was`: its old entry, whose cull test still
+  // holds. Close drops the entry when nothing at or below it is a sprite.
+  int32_t Open(const SceneNode& node, const Placed* was, int32_t parent, const SceneNode* top,
+               const SceneNode* cullAbove, size_t& ownSprites);
+  void Close(int32_t self, size_t ownSprites);
+  // Tests an entry's cull circle again when its chain moved since the last
+  // test (stamp `chainAt`); true when it went on or off screen.
+  bool Retest(Placed& p, uint64_t chainAt);
+  // Old entries `from` up to `end`, as they were, with their emitters and
+  // UI elements `drawn`: those whose parent was old entry `oldParent` now
+  // under `parent`.
+  void Keep(uint32_t from, uint32_t end, const Below& drawn, int32_t oldParent, int32_t parent);
   // Beside placed_, for this frame: left out under an off-screen cull
   // node, and the latest placement stamp of the chain.
   std::vector<uint8_t> hidden_;
@@ -154,6 +162,8 @@ class RenderList {
   static constexpr uint32_t kGone = UINT32_MAX;
   std::vector<Placed> oldPlaced_;
   std::vector<Below> oldBelow_;
+  std::vector<uint64_t> oldChainPlacedAt_;
+  std::vector<uint8_t> oldHidden_;
   std::vector<Emitter> oldEmitters_;
   std::vector<const UiElement*> oldUi_;
   std::vector<uint32_t> movedTo_;

@@ -11,6 +11,7 @@
 #include "platform/ParticleEmitter.h"
 #include "platform/Ref.h"
 #include "platform/RenderList.h"
+#include "platform/Scene.h"
 #include "platform/SpriteView.h"
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
@@ -176,6 +177,22 @@ TEST_F(RenderListTest, TextKeepsItsRectAndParticlesSitBetweenWorldAndUi) {
   // A second build reuses the storage and leaves nothing stale behind.
   engine.scene.DestroyNow(sand);
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"cell", "late cell", "text:Level 1"}));
+}
+
+// One list may draw one scene, then another (a game made anew), then the
+// first again: nothing of one holds for the other.
+TEST_F(RenderListTest, AListDrawsWhicheverSceneItIsGiven) {
+  for (const char* name : {"a", "b", "c"})
+    engine.scene.CreateNode(name).AddComponent<SpriteView>(name);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"a", "b", "c"}));
+  Scene other;
+  other.CreateNode("d").AddComponent<SpriteView>("d");
+  for (int round = 0; round < 2; ++round) {
+    list.Build(other, engine.camera);
+    ASSERT_EQ(list.Size(), 1u) << round;
+    EXPECT_EQ(list.Items()[0].sprite, "d");
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"a", "b", "c"})) << round;
+  }
 }
 
 // The screen spans x in [-5, 5] and y in [-10, 10]. A node that promises
