@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
