@@ -120,6 +120,7 @@ void Cell::Update() {
   }
   session->OnaceLateUpdate = true;
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
+  Engine::Get().physics.RefreshMoved(node);
   CheckBounds();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/SceneNode.h"
+#include "platform/SlotPool.h"
 #include "platform/SpriteView.h"
 
 namespace gf {
@@ -150,6 +152,9 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       std::shared_ptr<const CellTemplateSettings> shared) {
   const CellTemplateSettings& settings = *shared;
+  // What a moving board's frame walks over, tile by tile (the node, the
+  // cell, its collider), lies apart from the rest of the tile.
+  std::optional<SlotPool::Apart> apart(std::in_place);
   SceneNode& node = parent.CreateChild(data.name);
   // Body, collider and the cell; the arrow, shadow, sand and the two
   // joining pieces a cell in a line of its group shows.
@@ -177,6 +182,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.madeWith = std::move(shared);
   cell.pieceColor = tint;
   cell.pieceSortBase = order;
+  apart.reset();
 
   SpriteView& bodySprite = AddSprite(node, library.Get(ColorId::Cell).sprite, {body, body}, tint, order);
   cell.spriteRenderer = bodySprite;
@@ -209,7 +215,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   AddSprite(shadow, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder);
   cell.shadowSprite = shadow;
 
-  node.AddComponent<BoxCollider>(Vec2{1, 1});
+  {
+    SlotPool::Apart colliderApart;
+    node.AddComponent<BoxCollider>(Vec2{1, 1});
+  }
 
   cell.tapColor = tint;
   // The tap effect is made at its first play, unless it keeps emitting (and

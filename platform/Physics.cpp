@@ -107,6 +107,10 @@ struct Physics::Impl {
   std::vector<Bounds> bounds;    // the same, as the collider gave them
   std::vector<uint32_t> seen;      // the last query that looked at it
   std::vector<uint32_t> passable;  // the passable set it was last added to
+  // The node's PlacedAt() when RefreshMoved last refreshed the body; 0: not
+  // since it was registered. Stamps never repeat, so an equal one means the
+  // node itself has not moved since.
+  std::vector<uint64_t> refreshedAt;
 
   void Take(uint32_t i, const Bounds& b) {
     bounds[i] = b;
@@ -264,6 +268,10 @@ struct Physics::Impl {
       if (root->collidersBelow_ == 0) continue;
       if (root->collidersBelow_ > bulk) return false;
       if (root->collidersBelow_ == root->ownColliders_) {
+        // Refreshed as it moved, and not moved since: a parent that moved
+        // later is in the list too, and its walk refreshes everything below.
+        if (root->soleCollider_ && refreshedAt[static_cast<uint32_t>(root->soleBody_)] == root->placedAt_)
+          continue;
         RefreshOwn(*root);
         continue;
       }
@@ -289,6 +297,9 @@ struct Physics::Impl {
   void PrefetchBatch(const std::vector<SceneNode*>& nodes, size_t from) const {
     const size_t to = std::min(nodes.size(), from + kPrefetchBatch);
     for (size_t n = from; n < to; ++n) nodes[n]->PrefetchTransform();
+    for (size_t n = from; n < to; ++n)
+      if (const int body = nodes[n]->soleBody_; body >= 0)
+        __builtin_prefetch(&refreshedAt[static_cast<uint32_t>(body)]);
     for (size_t n = from; n < to; ++n)
       if (const int body = nodes[n]->soleBody_; body >= 0) {
         __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
@@ -362,6 +373,7 @@ void Physics::Add(BoxCollider& collider) {
     m.bounds.emplace_back();
     m.seen.push_back(0);
     m.passable.push_back(0);
+    m.refreshedAt.push_back(0);
   }
   Impl::Body& b = m.bodies[slot];
   b = Impl::Body{};
@@ -383,6 +395,7 @@ void Physics::Remove(BoxCollider& collider) {
   m.boxes[slot] = Box{};
   m.bounds[slot] = Bounds{};
   m.passable[slot] = 0;
+  m.refreshedAt[slot] = 0;
   m.freeSlots.push_back(slot);
   collider.body_ = -1;
   --m.live;
@@ -427,6 +440,15 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
         float t;
         if (Sweep(center, half, direction, distance, boxes[i], t)) visit(i, t);
       }
+}
+
+void Physics::RefreshMoved(const SceneNode& node) {
+  Impl& m = *impl_;
+  if (!node.soleCollider_ || node.soleBody_ < 0) return;
+  const auto slot = static_cast<uint32_t>(node.soleBody_);
+  if (!m.bodies[slot].queryable) return;
+  m.Refresh(slot);
+  m.refreshedAt[slot] = node.placedAt_;
 }
 
 void Physics::ClearPassable() {

@@ -81,6 +81,12 @@ class Physics {
   // one registered last when several do), or null.
   BoxCollider* OverlapPoint(Vec2 point) const;
 
+  // Refreshes the collider on a node that has just moved, while the caller
+  // has the node at hand: the next query then passes the node by unless it
+  // (or a parent) moves again. Queries are right without it; it only moves
+  // the work to where the node's memory is already loaded.
+  void RefreshMoved(const SceneNode& node);
+
   // Registered colliders, enabled or not.
   int ColliderCount() const;
 

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "platform/SlotPool.h"
 
 namespace gf {
 
@@ -34,6 +37,17 @@ class Object {
   }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Nodes and components come from the slot pools: a board's tiles then lie
+  // in memory in the order they were built, whatever was freed before. The
+  // sized delete of a virtual destructor gives back the object's own size.
+  static void* operator new(size_t size) { return SlotPool::Take(size); }
+  static void operator delete(void* p, size_t size) noexcept { SlotPool::Give(p, size); }
+  // An over-aligned kind keeps to the heap, which honours its alignment.
+  static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
   RefToken& Token() const {
     if (!token_) token_ = &RefToken::Acquire(const_cast<Object&>(*this));

@@ -130,19 +130,16 @@ void Scene::SetAwake(Component& c, bool awake) {
 }
 
 // Components made during the phase wait for the next one. The flags are read
-// afresh at every step (a word only to skip eight sleepers), so one woken
-// ahead of the walk still runs in this phase.
+// afresh at every step, so one woken ahead of the walk still runs in this
+// phase; a run of sleepers is passed by whole words at a time, which reads
+// them at that same moment, as no update runs in between.
 template <class Phase>
 void Scene::RunPhase(Phase phase) {
   const size_t n = updateOrder_.size();
   for (size_t i = 0; i < n;) {
-    if (i % 8 == 0 && i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, awake_.data() + i, sizeof word);
-      if (word == 0) {
-        i += 8;
-        continue;
-      }
+    if (i % 8 == 0) {
+      i = SkipSleepers(i, n);
+      if (i >= n) break;
     }
     if (awake_[i]) {
       Component* c = updateOrder_[i];
@@ -150,6 +147,20 @@ void Scene::RunPhase(Phase phase) {
     }
     ++i;
   }
+}
+
+// From a place on a word's boundary, the first place of a word with a
+// waking flag (or the tail of fewer than eight).
+size_t Scene::SkipSleepers(size_t i, size_t n) const {
+  const uint8_t* flags = awake_.data();
+  auto word = [&](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, flags + at, sizeof w);
+    return w;
+  };
+  while (i + 32 <= n && (word(i) | word(i + 8) | word(i + 16) | word(i + 24)) == 0) i += 32;
+  while (i + 8 <= n && word(i) == 0) i += 8;
+  return i;
 }
 
 void Scene::Update() {

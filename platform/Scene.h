@@ -75,6 +75,7 @@ class Scene final {
   // Calls Update or LateUpdate on every awake, started, live component.
   template <class Phase>
   void RunPhase(Phase phase);
+  size_t SkipSleepers(size_t i, size_t n) const;
 
   // Declared before the roots so that it outlives every node, which leaves
   // it as it dies.

@@ -4,6 +4,7 @@
 
 #include "board/Cell.h"
 #include "platform/RenderList.h"
+#include "platform/SlotPool.h"
 #include "tests/board/BoardFixture.h"
 
 namespace gf::testing {
@@ -162,6 +163,27 @@ TEST_F(LevelControllerTest, InstanceFollowsTheNewestBoard) {
   EXPECT_EQ(LevelController::instance, board);
   engine.scene.DestroyNow(*boardNode);
   EXPECT_EQ(LevelController::instance, nullptr);
+}
+
+// Tiles come from the slot pools: one destroyed mid-move, and then the
+// whole board with a group still on its way, leave nothing of theirs behind.
+TEST_F(LevelControllerTest, ABoardTornDownMidMoveGivesBackEverySlot) {
+  SetInPlay(true);
+  const size_t before = SlotPool::LiveSlots();
+  MakeBoard(3, 3);
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) AddCell(x, y, x == 1 ? ColorId::Red : ColorId::Blue, MoveDirection::Up, x);
+  Finish();
+  Frames(1);
+  Tap(*board->GetCell({1, 0}));
+  Tap(*board->GetCell({0, 0}));
+  Frames(3);
+  ASSERT_TRUE(board->GetCell({1, 0})->IsMoving());
+  engine.scene.DestroyNow(board->GetCell({1, 1})->Node());
+  Frames(2);
+  engine.scene.Destroy(*boardNode);
+  Frames(3);
+  EXPECT_EQ(SlotPool::LiveSlots(), before);
 }
 
 TEST_F(LevelControllerTest, InitArrowsShowsOneArrowPerGroup) {

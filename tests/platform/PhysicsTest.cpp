@@ -162,6 +162,36 @@ TEST_F(PhysicsTest, QueriesSeeTransformsChangedSinceRegistration) {
   EXPECT_EQ(engine.physics.OverlapPoint({-2.5f, -25}), &cell) << "(-5, 50) halved, shifted by -50";
 }
 
+// A mover may have its collider refreshed at once; whatever moves after
+// that, the node itself or a parent, queries still see it where it is.
+TEST_F(PhysicsTest, AColliderRefreshedAsItMovedIsSeenWhereItIsNow) {
+  SceneNode& map = engine.scene.CreateNode("map");
+  BoxCollider& cell = Box({0, 0}, &map);
+  SceneNode& node = cell.Node();
+  EXPECT_EQ(engine.physics.OverlapPoint({0, 0}), &cell);
+
+  node.SetLocalPosition({3, 0, 0});
+  engine.physics.RefreshMoved(node);
+  EXPECT_EQ(engine.physics.OverlapPoint({3, 0}), &cell);
+
+  node.SetLocalPosition({6, 0, 0});
+  engine.physics.RefreshMoved(node);
+  node.SetLocalPosition({9, 0, 0});
+  EXPECT_EQ(engine.physics.OverlapPoint({6, 0}), nullptr) << "moved again";
+  EXPECT_EQ(engine.physics.OverlapPoint({9, 0}), &cell);
+
+  node.SetLocalPosition({12, 0, 0});
+  engine.physics.RefreshMoved(node);
+  map.SetLocalPosition({0, 20, 0});
+  EXPECT_EQ(engine.physics.OverlapPoint({12, 0}), nullptr) << "its parent moved";
+  EXPECT_EQ(engine.physics.OverlapPoint({12, 20}), &cell);
+
+  map.SetLocalPosition({0, 40, 0});
+  node.SetLocalPosition({15, 0, 0});
+  engine.physics.RefreshMoved(node);
+  EXPECT_EQ(engine.physics.OverlapPoint({15, 40}), &cell) << "its parent moved first";
+}
+
 TEST_F(PhysicsTest, OverlapPointIncludesEdgesAndOffsets) {
   SceneNode& node = engine.scene.CreateNode("n");
   node.SetLocalPosition({1, 1, 0});

@@ -173,11 +173,14 @@ TEST_F(TutorialManagerTest, LoadingALevelEndsTheStepAndReloadingStartsItAfresh) 
   Seconds(0.6f);
   EXPECT_FALSE(Shown(tutorial->sliderTutorialWindow)) << "the old step's call died with the load";
   EXPECT_EQ(tutorial->currentStep, TutorialStepType::TapCell);
-  const SceneNode* firstHand = tutorial->currentHand.Get();
+  // A weak reference, not an address: a new hand may well take the old
+  // one's memory.
+  const Ref<SceneNode> firstHand = tutorial->currentHand;
+  ASSERT_TRUE(firstHand);
   ui->OnRestart();
   EXPECT_EQ(tutorial->currentStep, TutorialStepType::TapCell);
   EXPECT_TRUE(tutorial->currentHand);
-  EXPECT_NE(tutorial->currentHand.Get(), firstHand);
+  EXPECT_FALSE(firstHand) << "the old hand went with the old level";
   EXPECT_EQ(engine.scene.Root().GetComponentsInChildren<FingerAnimation>().size(), 1u);
 
   Load(3);
