@@ -206,7 +206,7 @@ void BM_BuildListMoving(benchmark::State& state) {
 }
 
 // A frame in which the tree changed (a cell's arrow shown or hidden, an
-// effect made): everything is gathered and sorted again.
+// effect made): only the changed cell is gathered again, the rest kept.
 void BM_BuildListTreeChanged(benchmark::State& state) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
