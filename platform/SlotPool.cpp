@@ -45,6 +45,22 @@ Block& BlockOf(void* slot) {
   return *reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(slot) & ~(kBlockBytes - 1));
 }
 
+// Blocks are cut from large runs of them: an aligned allocation costs the
+// heap a page or two of its own bookkeeping, which one per run makes
+// nothing, and the pages of blocks not yet used are never touched.
+void* FreshBlockMemory() {
+  static constexpr size_t kRunBytes = 32 * kBlockBytes;
+  static std::byte* next = nullptr;
+  static std::byte* end = nullptr;
+  if (next == end) {
+    next = static_cast<std::byte*>(::operator new(kRunBytes, std::align_val_t{kBlockBytes}));
+    end = next + kRunBytes;
+  }
+  void* block = next;
+  next += kBlockBytes;
+  return block;
+}
+
 class Pool {
  public:
   void* Take(size_t slotSize) {
@@ -75,7 +91,7 @@ class Pool {
 
  private:
   Block* NewBlock(size_t slotSize) {
-    void* memory = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+    void* memory = FreshBlockMemory();
     Block* block = new (memory) Block;
     block->pool = this;
     const size_t slots = (kBlockBytes - kHeaderBytes) / slotSize;
