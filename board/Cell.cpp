@@ -1,3 +1,9 @@
+// Sections, each opening with a "// ---- " line:
+//   Fields        the setters that count changes, and the group tests
+//   Life cycle    waking, starting, going
+//   Movement      the move, the stop test and its shortcut, the look-ahead
+//   Tap and state the tap, removal, the flash, and what a tile shows
+
 #include "board/Cell.h"
 
 #include <algorithm>
@@ -24,6 +30,8 @@ void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
 }
 
 }  // namespace
+
+// ---- Fields -----------------------------------------------------------------
 
 Vec2 Cell::DirectionToVector(gf::MoveDirection d) { return WorldStep(d); }
 
@@ -338,6 +346,8 @@ bool Cell::CanStartMove() {
       c->FlashRed();
   return false;
 }
+
+// ---- Tap and state ----------------------------------------------------------
 
 void Cell::OnMouseTap() {
   if (IsMoving()) return;
