@@ -25,6 +25,16 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float FrameTime() { return Engine::Get().clock.deltaTime; }
 
+// The stop test's working lists, kept from frame to frame so that they are
+// not made afresh.
+struct Scratch {
+  std::vector<int> slots;
+  std::vector<const BoxCollider*> colliders;
+  std::vector<Bounds> bounds;
+  std::vector<float> reach;
+};
+Scratch scratch;
+
 void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
   if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
 }
@@ -216,31 +226,51 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     move.cellsRead = Changes();
     move.firstRead = &first;
   }
-  Physics& physics = Engine::Get().physics;
-  physics.ClearPassable();
+  // The physics world is asked for all the trailing members' bounds at once,
+  // and the lanes' areas are then worked out without a call in between.
+  Scratch& work = scratch;
+  work.slots.clear();
   for (size_t k = 0; k < group.size(); ++k) {
     MovementSession::MemberCollider& own = move.colliders[k];
     if (own.cell != group[k]) own = MemberOf(*group[k], move, first);
-    if (own.fellow) physics.AddPassable(own.slot);
+    if (own.fellow) work.slots.push_back(own.slot);
   }
-  const Vec2 d = DirectionToVector(first.direction);
+  Physics& physics = Engine::Get().physics;
+  physics.ClearPassable();
+  physics.AddPassable(work.slots);
+  work.slots.clear();
+  work.colliders.clear();
+  for (const uint32_t t : move.trailing)
+    if (const MovementSession::MemberCollider& own = move.colliders[t]; own.fellow) {
+      work.slots.push_back(own.slot);
+      work.colliders.push_back(own.collider);
+    }
+  work.bounds.resize(work.slots.size());
+  physics.CurrentBounds(work.slots, work.colliders, work.bounds);
   const float frameTime = FrameTime();
-  size_t begin = 0;
+  work.reach.clear();
+  for (size_t j = 0, k = 0; k < move.trailing.size(); ++k)
+    if (const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]]; own.fellow)
+      work.reach.push_back(LookAheadReach(*own.cell, own.speed, frameTime, work.bounds[j++].size.x, own.width));
+  const Vec2 d = DirectionToVector(first.direction);
+  size_t begin = 0, j = 0;
   for (const uint32_t end : move.laneEnds) {
-    Area lane{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}};
+    // Plain locals, not an Area, keep the sums in registers.
+    float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
     bool any = false;
     for (size_t k = begin; k < end; ++k) {
-      const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]];
-      if (!own.fellow) continue;
-      const Bounds seen = physics.CurrentBounds(own.slot, *own.collider);
+      if (!move.colliders[move.trailing[k]].fellow) continue;
+      const Bounds& seen = work.bounds[j];
       const Bounds box{seen.center, {seen.size.x - kCastShrink, seen.size.y - kCastShrink}};
-      const float reach = LookAheadReach(*own.cell, own.speed, frameTime, seen.size.x, own.width);
-      const Area swept = Physics::SweptArea(box.center, box.size, d, reach);
-      lane.min = {std::min(lane.min.x, swept.min.x), std::min(lane.min.y, swept.min.y)};
-      lane.max = {std::max(lane.max.x, swept.max.x), std::max(lane.max.y, swept.max.y)};
+      const Area swept = Physics::SweptArea(box.center, box.size, d, work.reach[j]);
+      ++j;
+      minX = std::min(minX, swept.min.x);
+      minY = std::min(minY, swept.min.y);
+      maxX = std::max(maxX, swept.max.x);
+      maxY = std::max(maxY, swept.max.y);
       any = true;
     }
-    if (any && !physics.AnyOtherNear(lane))
+    if (any && !physics.AnyOtherNear(Area{{minX, minY}, {maxX, maxY}}))
       for (size_t k = begin; k < end; ++k)
         move.spared[move.trailing[k]] = move.colliders[move.trailing[k]].fellow;
     begin = end;

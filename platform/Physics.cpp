@@ -463,6 +463,12 @@ void Physics::AddPassable(int slot) {
   if (slot >= 0) impl_->passable[static_cast<uint32_t>(slot)] = impl_->passStamp;
 }
 
+void Physics::AddPassable(std::span<const int> slots) {
+  Impl& m = *impl_;
+  for (const int slot : slots)
+    if (slot >= 0) m.passable[static_cast<uint32_t>(slot)] = m.passStamp;
+}
+
 bool Physics::AnyOtherNear(const Area& area) const {
   Impl& m = *impl_;
   m.Sync();
@@ -534,6 +540,17 @@ Bounds Physics::CurrentBounds(int slot, const BoxCollider& collider) const {
   if (slot < 0) return collider.WorldBounds();
   const auto i = static_cast<uint32_t>(slot);
   return m.bodies[i].queryable ? m.bounds[i] : collider.WorldBounds();
+}
+
+void Physics::CurrentBounds(std::span<const int> slots, std::span<const BoxCollider* const> colliders,
+                            std::span<Bounds> out) const {
+  Impl& m = *impl_;
+  m.Sync();
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const int slot = slots[k];
+    const bool kept = slot >= 0 && m.bodies[static_cast<uint32_t>(slot)].queryable;
+    out[k] = kept ? m.bounds[static_cast<uint32_t>(slot)] : colliders[k]->WorldBounds();
+  }
 }
 
 BoxCollider* Physics::OverlapPoint(Vec2 point) const {
