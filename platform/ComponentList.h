@@ -1,10 +1,11 @@
 // A node's owned components. Most nodes carry one, so the first lives in
-// the node itself and only a second one moves the list to the heap.
+// the node itself and only a second one moves the list to the heap. Small,
+// as every node holds one: a big board's frame walks thousands of nodes.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/Component.h"
 
@@ -14,41 +15,57 @@ class ComponentList {
  public:
   using Owned = std::unique_ptr<Component>;
 
-  size_t size() const { return heap_.empty() ? (single_ ? 1 : 0) : heap_.size(); }
-  bool empty() const { return size() == 0; }
+  ComponentList() = default;
+  ComponentList(const ComponentList&) = delete;
+  ComponentList& operator=(const ComponentList&) = delete;
+  // First to last, as the components were added.
+  ~ComponentList() {
+    for (uint32_t i = 0; i < size_; ++i) begin()[i].reset();
+    delete[] heap_;
+  }
 
-  Owned* begin() { return heap_.empty() ? &single_ : heap_.data(); }
-  Owned* end() { return begin() + size(); }
-  const Owned* begin() const { return heap_.empty() ? &single_ : heap_.data(); }
-  const Owned* end() const { return begin() + size(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  Owned* begin() { return heap_ ? heap_ : &single_; }
+  Owned* end() { return begin() + size_; }
+  const Owned* begin() const { return heap_ ? heap_ : &single_; }
+  const Owned* end() const { return begin() + size_; }
   const Owned& operator[](size_t i) const { return begin()[i]; }
 
   // Room for `count` without growing; one component needs none.
   void reserve(size_t count) {
-    if (count > 1) heap_.reserve(count);
+    if (count > Capacity()) Grow(count);
   }
 
   void push_back(Owned component) {
-    if (heap_.empty() && !single_) {
-      single_ = std::move(component);
-      return;
-    }
-    if (heap_.empty()) heap_.push_back(std::move(single_));
-    heap_.push_back(std::move(component));
+    if (size_ == Capacity()) Grow(size_ * 2);
+    begin()[size_++] = std::move(component);
   }
 
+  // The later ones move up a place, as in a vector.
   void erase(const Owned* at) {
-    if (heap_.empty()) {
-      single_.reset();
-      return;
-    }
-    heap_.erase(heap_.begin() + (at - heap_.data()));
+    Owned* items = begin();
+    for (size_t i = static_cast<size_t>(at - items); i + 1 < size_; ++i) items[i] = std::move(items[i + 1]);
+    items[--size_].reset();
   }
 
  private:
-  // Held here while the heap list is empty; null once the heap list is used.
+  size_t Capacity() const { return heap_ ? capacity_ : 1; }
+
+  void Grow(size_t count) {
+    Owned* grown = new Owned[count];
+    for (uint32_t i = 0; i < size_; ++i) grown[i] = std::move(begin()[i]);
+    delete[] heap_;  // its entries were moved out: all empty
+    heap_ = grown;
+    capacity_ = static_cast<uint32_t>(count);
+  }
+
+  // Held here while the heap list is not used.
   Owned single_;
-  std::vector<Owned> heap_;
+  Owned* heap_ = nullptr;  // owns capacity_ entries, once a second came
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
 };
 
 }  // namespace gf

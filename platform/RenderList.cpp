@@ -399,16 +399,23 @@ void RenderList::AddSprites(const Camera& camera) {
   if (kept_.size() > 2 * n + 1024) kept_.clear();
 }
 
+uint32_t RenderList::KeptSlot(const SpriteView& sprite) const {
+  const uint32_t slot = sprite.renderSlot_;
+  if (sprite.renderListId_ != id_ || slot >= kept_.size() || kept_[slot].owner != &sprite)
+    return UINT32_MAX;
+  return slot;
+}
+
 // Every shown sprite had its place noted when it was last written; a
 // changed sprite noted before the last whole write is not shown. One whose
-// place is another list's cannot be told from a shown one.
+// place another list noted since is written whole again.
 bool RenderList::RestyleSprites(const Camera& camera) {
   std::span<const SpriteView* const> changed;
   if (!SpriteView::ChangedSince(lookedAt_, changed)) return false;
   for (const SpriteView* sprite : changed) {
     if (!sprite->IsActiveAndEnabled()) continue;  // never gathered
-    const uint32_t slot = sprite->renderSlot_;
-    if (slot >= kept_.size() || kept_[slot].owner != sprite) return false;
+    const uint32_t slot = KeptSlot(*sprite);
+    if (slot == UINT32_MAX) return false;
     const KeptCorners& kept = kept_[slot];
     if (kept.drawnIn == worldWrites_) WriteSprite(kept.item, {sprite, kept.node, 0}, camera);
   }
@@ -486,10 +493,12 @@ DrawItem& RenderList::Next(DrawKind kind) {
 void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camera) {
   const SpriteView& sprite = *shown.view;
   const uint64_t placedAt = chainPlacedAt_[shown.at];
-  uint32_t& slot = sprite.renderSlot_;
-  if (slot >= kept_.size() || kept_[slot].owner != &sprite) {
+  uint32_t slot = KeptSlot(sprite);
+  if (slot == UINT32_MAX) {
     slot = static_cast<uint32_t>(kept_.size());
     kept_.push_back({&sprite, {}, {}, 0});
+    sprite.renderSlot_ = slot;
+    sprite.renderListId_ = id_;
   }
   KeptCorners& kept = kept_[slot];
   const Vec2 size = sprite.Size();

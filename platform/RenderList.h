@@ -46,6 +46,11 @@ struct DrawItem {
 
 class RenderList {
  public:
+  RenderList() = default;
+  // A list is known to its sprites by its number, which no two lists share.
+  RenderList(const RenderList&) = delete;
+  RenderList& operator=(const RenderList&) = delete;
+
   // Rebuilds the list from the scene's active nodes (kept-across-scenes ones
   // after the rest). Reuses its storage from frame to frame.
   void Build(Scene& scene, const Camera& camera);
@@ -195,6 +200,10 @@ class RenderList {
     uint32_t item = 0, node = 0;
   };
   std::vector<KeptCorners> kept_;
+  inline static uint32_t listsMade_ = 0;
+  const uint32_t id_ = ++listsMade_;
+  // The place this list keeps for a sprite's corners, if it has noted one.
+  uint32_t KeptSlot(const SpriteView& sprite) const;
   // Item `at` drawn from a shown sprite; notes where, for its changes.
   void WriteSprite(size_t at, const Sprite& shown, const Camera& camera);
   Camera camera_;

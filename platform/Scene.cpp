@@ -210,13 +210,16 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::NoteMoved(SceneNode& node) {
+  if (node.movedRound_ == movedRound_) return;
+  node.movedRound_ = movedRound_;
   node.movedSlot_ = static_cast<uint32_t>(movedNodes_.size());
   movedNodes_.push_back(&node);
 }
 
 void Scene::ForgetMoved(SceneNode& node) {
+  if (node.movedRound_ != movedRound_) return;
   movedNodes_[node.movedSlot_] = nullptr;
-  node.movedSlot_ = SceneNode::kNotMoved;
+  node.movedRound_ = 0;
   // Boards built and destroyed with no physics query between would
   // otherwise leave every node's emptied entry behind, board after board.
   if (++forgottenMoved_ * 2 > movedNodes_.size()) CompactMoved();
@@ -233,8 +236,8 @@ void Scene::TakeMovedNodes(std::vector<SceneNode*>& out) {
   out.swap(movedNodes_);
   movedNodes_.clear();
   forgottenMoved_ = 0;
+  ++movedRound_;
   std::erase(out, nullptr);
-  for (SceneNode* node : out) node->movedSlot_ = SceneNode::kNotMoved;
 }
 
 size_t Scene::LiveComponentCount() const {

@@ -81,6 +81,10 @@ class Scene final {
   // it as it dies.
   std::vector<SceneNode*> movedNodes_;
   size_t forgottenMoved_ = 0;  // emptied entries of movedNodes_
+  // A node is on movedNodes_ while its round is this one: taking the list
+  // starts a new round, which unlists every node at once without a visit
+  // to each. 64 bits never wrap.
+  uint64_t movedRound_ = 1;
   std::unique_ptr<SceneNode> root_;
   std::unique_ptr<SceneNode> persistentRoot_;
   // Components in creation order; destroyed ones become null until compacted.

@@ -27,7 +27,7 @@ SceneNode::SceneNode(Scene& scene, std::string name) : scene_(&scene), name_(std
 // Its parents were stamped as it left them; the nodes below go with it.
 SceneNode::~SceneNode() {
   ++treeClock_;
-  if (movedSlot_ != kNotMoved) scene_->ForgetMoved(*this);
+  scene_->ForgetMoved(*this);
 }
 
 void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
@@ -88,6 +88,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
                    SafeDivide(worldScale.z, ps.z)};
     localRotation_ = worldRotation - parent->WorldRotation();
+    NoteUnit();
     LinearChanged();
     SetWorldPosition(worldPosition);
   }
@@ -135,16 +136,24 @@ SceneNode* SceneNode::Find(std::string_view path) const {
   return nullptr;
 }
 
+Vec3 SceneNode::ToParent(Vec3 p) const {
+  // Exact: 1 * x is x to the last bit (-0, infinities and NaN too), and a
+  // turn by 0 leaves a point as it is, so such a node only adds its
+  // position; the addition itself is the one it always was.
+  if (unitLinear_) return localPosition_ + p;
+  return localPosition_ + RotateZ(Scale(localScale_, p), localRotation_);
+}
+
 Vec3 SceneNode::TransformPoint(Vec3 local) const {
   Vec3 p = local;
   for (const SceneNode* n = this; n; n = n->parent_)
-    p = n->localPosition_ + RotateZ(Scale(n->localScale_, p), n->localRotation_);
+    p = n->ToParent(p);
   return p;
 }
 
 void SceneNode::TransformPoints(std::span<Vec3> points) const {
   for (const SceneNode* n = this; n; n = n->parent_)
-    for (Vec3& p : points) p = n->localPosition_ + RotateZ(Scale(n->localScale_, p), n->localRotation_);
+    for (Vec3& p : points) p = n->ToParent(p);
 }
 
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {

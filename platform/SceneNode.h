@@ -61,6 +61,7 @@ class SceneNode final : public Object {
   Vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
+    NoteUnit();
     LinearChanged();
     TransformChanged();
   }
@@ -68,6 +69,7 @@ class SceneNode final : public Object {
   float LocalRotation() const { return localRotation_; }
   void SetLocalRotation(float degrees) {
     localRotation_ = degrees;
+    NoteUnit();
     LinearChanged();
     TransformChanged();
   }
@@ -89,8 +91,11 @@ class SceneNode final : public Object {
   // Asks the memory for what the world transform reads, for a walk over
   // many nodes that will need it a little later.
   void PrefetchTransform() const {
+    // Those fields span up to three cache lines, as a node need not start
+    // on one: the first, the middle and the last field name each of them.
     __builtin_prefetch(&scene_);
-    __builtin_prefetch(&placedAt_);
+    __builtin_prefetch(&worldScale_);
+    __builtin_prefetch(&movedRound_);
   }
   // TransformPoint of each point, to the last bit, in one walk up the chain.
   void TransformPoints(std::span<Vec3> points) const;
@@ -175,12 +180,19 @@ class SceneNode final : public Object {
   // its moved nodes are taken (the physics queries refresh only those).
   void TransformChanged() {
     placedAt_ = ++placementClock_;
-    if (movedSlot_ == kNotMoved) NoteMoved();
+    NoteMoved();
   }
   void NoteMoved();
   // Marks the cached world scale and rotation of this subtree stale. A stale
   // node's descendants are stale too, so the walk stops at one.
   void LinearChanged();
+  // Whether this node's own scale is exactly 1 and its rotation 0, for the
+  // world transforms' walk up the chain; called as either is set.
+  void NoteUnit() {
+    unitLinear_ = localRotation_ == 0 && localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
+  }
+  // One step of a point up the chain: into this node's parent's space.
+  Vec3 ToParent(Vec3 p) const;
   void CacheLinear() const;
   // Box colliders on this node and below, so that the physics refresh of a
   // moved node skips the parts of its subtree that have none.
@@ -204,8 +216,8 @@ class SceneNode final : public Object {
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   mutable bool linearDirty_ = true;
-  static constexpr uint32_t kNotMoved = UINT32_MAX;
-  uint32_t movedSlot_ = kNotMoved;  // place in the scene's moved list
+  bool unitLinear_ = true;  // see NoteUnit
+  uint32_t movedSlot_ = 0;  // place in the scene's moved list, in movedRound_
   uint32_t ownColliders_ = 0;
   uint32_t collidersBelow_ = 0;  // this node's own included
   int32_t soleBody_ = -1;  // the sole collider's slot in the physics world
@@ -213,6 +225,8 @@ class SceneNode final : public Object {
   inline static uint64_t placementClock_ = 0;
   inline static uint64_t treeClock_ = 0;
   uint64_t placedAt_ = ++placementClock_;
+  // The scene's moved-list round in which this node was listed (0: never).
+  uint64_t movedRound_ = 0;
   uint64_t treeChangedAt_ = 0;
   uint32_t busyEmittersBelow_ = 0;
   float cullRadius_ = -1;

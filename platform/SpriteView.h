@@ -74,9 +74,11 @@ class SpriteView final : public Component {
   std::string sprite_;
   Rgba color_;
   int sortingOrder_ = 0;
-  // Where a render list keeps this sprite's screen corners (it checks the
-  // place is this sprite's own).
+  // Where a render list keeps this sprite's screen corners, and which list:
+  // each list numbers its places its own way, and a place noted by another
+  // list may hold an old entry of this sprite's in this one.
   mutable uint32_t renderSlot_ = UINT32_MAX;
+  mutable uint32_t renderListId_ = 0;
   Vec2 size_{1, 1};
   std::vector<std::pair<std::string, float>> floats_;
 };

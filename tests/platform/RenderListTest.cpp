@@ -238,8 +238,11 @@ TEST_F(RenderListTest, OffScreenCullNodesLeaveOutTheirSpritesButNotTheirGrains) 
 
 // A list kept from build to build reuses what it worked out before; after
 // any mix of changes to the tree, the sprites and the camera it must draw
-// exactly what a list built from nothing draws.
-TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
+// exactly what a list built from nothing draws. Boards of a few sizes, as
+// each falls into other patterns of reused memory and places.
+class KeptRenderListTest : public RenderListTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KeptRenderListTest, DrawsWhatAFreshListDraws) {
   std::vector<Ref<SceneNode>> nodes;
   std::vector<Ref<SpriteView>> sprites;
   const auto addSprite = [&](SceneNode& node, int order) {
@@ -280,7 +283,7 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
     addCell(engine.scene.Root(), {static_cast<float>(i * 2 - 5), static_cast<float>(i * 3 - 8), 0});
   SceneNode& board = engine.scene.CreateNode("board");
   nodes.emplace_back(&board);
-  for (int i = 0; i < 30; ++i)
+  for (int i = 0; i < GetParam(); ++i)
     addCell(board, {static_cast<float>(i % 6) * 1.5f - 4, static_cast<float>(i / 6) * 2.5f - 6, 0});
   engine.scene.CreateNode("label").AddComponent<UiLabel>(UiLayout::FullScreen(), "Level 9");
   emitters[2]->Play();
@@ -360,6 +363,11 @@ TEST_F(RenderListTest, AListKeptAcrossBuildsDrawsWhatAFreshListDraws) {
     ASSERT_NO_FATAL_FAILURE(ExpectSameItems(list, fresh, "step " + std::to_string(step) + ", " + name));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BoardCells, KeptRenderListTest, ::testing::Values(12, 30),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "Cells";
+                         });
 
 }  // namespace
 }  // namespace gf

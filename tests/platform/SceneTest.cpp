@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,33 @@ TEST_F(SceneTest, WorldTransformsAndReparenting) {
   EXPECT_EQ(grandchild.WorldScale(), Vec3(2, 2, 1));
   child.SetLocalScale({1, 1, 1});
   EXPECT_EQ(grandchild.WorldScale(), Vec3(1, 1, 1));
+}
+
+// Nodes of scale 1 and no turn take a short way up the chain; it must give
+// what the full step gives, to the sign of a zero, and follow every change.
+TEST_F(SceneTest, WorldPointsFollowEveryScaleAndTurnToTheLastBit) {
+  SceneNode& top = engine.scene.CreateNode("top");
+  SceneNode& node = top.CreateChild("node");
+  // +0 + -0 is +0: each node at the origin still adds its position.
+  EXPECT_FALSE(std::signbit(node.TransformPoint({-0.0f, 1, 0}).x));
+
+  node.SetLocalPosition({1, 0, 0});
+  node.SetLocalScale({2, 2, 1});
+  EXPECT_EQ(node.TransformPoint({1, 1, 0}), Vec3(3, 2, 0));
+  node.SetLocalRotation(-0.0f);  // no turn, still twice the size
+  EXPECT_EQ(node.TransformPoint({1, 1, 0}), Vec3(3, 2, 0));
+  node.SetLocalScale({1, 1, 1});
+  EXPECT_EQ(node.TransformPoint({1, 1, 0}), Vec3(2, 1, 0));
+  node.SetLocalRotation(180);
+  EXPECT_EQ(node.TransformPoint({0, 0, 0}), Vec3(1, 0, 0));
+  EXPECT_NEAR(node.TransformPoint({1, 0, 0}).x, 0, 1e-6f);
+  // Kept in place under a parent of scale 4, the node's own scale drops.
+  node.SetLocalRotation(0);
+  SceneNode& big = engine.scene.CreateNode("big");
+  big.SetLocalScale({4, 4, 1});
+  node.SetParent(&big, true);
+  EXPECT_EQ(node.LocalScale(), Vec3(0.25f, 0.25f, 1));
+  EXPECT_EQ(node.TransformPoint({4, 0, 0}), Vec3(5, 0, 0));
 }
 
 TEST_F(SceneTest, KeptNodesSurviveSceneChange) {
