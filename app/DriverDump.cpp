@@ -63,7 +63,7 @@ json Driver::DumpCells() {
                      {"screen", Round(camera.WorldToScreenPoint(node.WorldPosition()))},
                      {"colorId", static_cast<int>(cell->ColorId())},
                      {"direction", static_cast<int>(cell->MoveDirection())},
-                     {"groupId", cell->GroupId},
+                     {"groupId", cell->GetGroupId()},
                      {"state", CellState(*cell)},
                      {"arrow", cell->ArrowActive()},
                      {"symbol", cell->symbolSprite && cell->symbolSprite->Node().ActiveInHierarchy()}});

@@ -65,7 +65,7 @@ void StartColumns(LevelController& board, const std::vector<Vec3>& home, int col
   const auto& cells = board.ActiveCells();
   for (size_t i = 0; i < cells.size(); ++i) {
     cells[i]->Node().SetLocalPosition(home[i]);
-    cells[i]->session.reset();
+    cells[i]->SetSession(nullptr);
   }
   for (int x = 0; x < columns; ++x) {
     Cell* bottom = board.GetCell({x, 0});

@@ -1,3 +1,9 @@
+// Sections, each opening with a "// ---- " line:
+//   Fields        the setters that count changes, and the group tests
+//   Life cycle    waking, starting, going
+//   Movement      the move, the stop test and its shortcut, the look-ahead
+//   Tap and state the tap, removal, the flash, and what a tile shows
+
 #include "board/Cell.h"
 
 #include <algorithm>
@@ -19,28 +25,23 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float FrameTime() { return Engine::Get().clock.deltaTime; }
 
-// A move's members lie all over memory. Asking for every member's tile
-// before any is read lets a group's loads overlap instead of queueing.
-void PrefetchMembers(const std::vector<Cell*>& group) {
-  for (const Cell* c : group) {
-    __builtin_prefetch(&c->speed);
-    __builtin_prefetch(&c->GroupId);
-    __builtin_prefetch(&c->session);
-  }
-}
-
-// What the stop test needs of a member's collider.
-MovementSession::MemberCollider ColliderOf(const Cell& c) {
-  const BoxCollider* own = c.сollider.Get();
-  if (!own) return {&c, c.сollider.Slot(), nullptr, -1, 0, false};
-  return {&c, c.сollider.Slot(), own, Physics::SlotOf(*own), own->Size().x, own->Owner() == &c};
-}
+// The stop test's working lists, kept from frame to frame so that they are
+// not made afresh.
+struct Scratch {
+  std::vector<int> slots;
+  std::vector<const BoxCollider*> colliders;
+  std::vector<Bounds> bounds;
+  std::vector<float> reach;
+};
+Scratch scratch;
 
 void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
   if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
 }
 
 }  // namespace
+
+// ---- Fields -----------------------------------------------------------------
 
 Vec2 Cell::DirectionToVector(gf::MoveDirection d) { return WorldStep(d); }
 
@@ -50,6 +51,36 @@ float Cell::SnapToHalf(float value) {
   // nearbyint rounds a value exactly halfway to the even integer.
   const float r = std::nearbyint(value * 2.0f) * 0.5f;
   return std::fabs(r) < 0.0005f ? 0.0f : r;
+}
+
+void Cell::SetSpeed(float value) {
+  speed = value;
+  ++changes_;
+}
+
+void Cell::SetColorId(gf::ColorId value) {
+  colorId = value;
+  ++changes_;
+}
+
+void Cell::SetDirection(gf::MoveDirection value) {
+  direction = value;
+  ++changes_;
+}
+
+void Cell::SetGroupId(int value) {
+  GroupId = value;
+  ++changes_;
+}
+
+void Cell::SetSession(std::shared_ptr<MovementSession> value) {
+  session = std::move(value);
+  ++changes_;
+}
+
+void Cell::SetCollider(Ref<BoxCollider> value) {
+  сollider = std::move(value);
+  ++changes_;
 }
 
 bool Cell::IsSameGroup(const Cell& other) const {
@@ -70,7 +101,7 @@ bool Cell::ArrowActive() const {
 void Cell::Awake() {
   cellFade.Init();
   UpdateArrowRotation();
-  сollider = Node().GetComponent<BoxCollider>();
+  SetCollider(Node().GetComponent<BoxCollider>());
   if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
   if (renderers.size() != kTemplateRenderers) {
     hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
@@ -95,6 +126,7 @@ void Cell::Start() {
 }
 
 void Cell::OnDestroy() {
+  ++changes_;
   if (BoxCollider* own = сollider.Get(); own && own->Owner() == this) own->SetOwner(nullptr);
   if (session) std::erase(session->Group, this);
   if (LevelController* board = LevelController::instance) board->OnCellDestroyed(*this);
@@ -103,7 +135,7 @@ void Cell::OnDestroy() {
 // ---- Movement ---------------------------------------------------------------
 
 void Cell::StartMove(std::shared_ptr<MovementSession> newSession) {
-  session = std::move(newSession);
+  SetSession(std::move(newSession));
   moveDir = DirectionToVector(direction);
   WakeUpdates();
 }
@@ -174,55 +206,85 @@ void Cell::RunStopTest() {
 // Hitting a member's collider reads as the way clear to every other member
 // when the member still belongs to the move (its session, and colour,
 // direction and GroupId as the first member's) and the collider still
-// names it its owner. The colliders themselves are read once per move and
-// kept (see ColliderOf): a collider's owner and place change, and a
-// collider dies, only where BoxCollider::Changes() moves on; and while the
-// collider lives, the member's Ref names it exactly when the Ref still holds
-// the slot it held. So the kept values are the ones a fresh read would give.
+// names it its owner. What that takes is read once per move and kept (see
+// MemberOf): a tile's fields that it reads change only where Cell::Changes()
+// moves on, and a collider's owner and place change, and a collider dies,
+// only where BoxCollider::Changes() moves on. A member and its Group index,
+// and the first member, are checked each frame. So the kept values are the
+// ones a fresh read would give.
 void Cell::SpareTrailingMembers(MovementSession& move) {
   const std::vector<Cell*>& group = move.Group;
   move.spared.assign(group.size(), 0);
   if (group.size() < 2) return;
   PlanLanes(move);
   if (move.trailing.empty()) return;
-  if (move.collidersRead != BoxCollider::Changes() || move.colliders.size() != group.size()) {
+  const Cell& first = *group.front();
+  if (move.collidersRead != BoxCollider::Changes() || move.cellsRead != Changes() ||
+      move.firstRead != &first || move.colliders.size() != group.size()) {
     move.colliders.assign(group.size(), {});
     move.collidersRead = BoxCollider::Changes();
+    move.cellsRead = Changes();
+    move.firstRead = &first;
   }
-  const Cell& first = *group.front();
-  PrefetchMembers(group);
+  // The physics world is asked for all the trailing members' bounds at once,
+  // and the lanes' areas are then worked out without a call in between.
+  Scratch& work = scratch;
+  work.slots.clear();
+  for (size_t k = 0; k < group.size(); ++k) {
+    MovementSession::MemberCollider& own = move.colliders[k];
+    if (own.cell != group[k]) own = MemberOf(*group[k], move, first);
+    if (own.fellow) work.slots.push_back(own.slot);
+  }
   Physics& physics = Engine::Get().physics;
   physics.ClearPassable();
-  move.fellows.resize(group.size());
-  for (size_t k = 0; k < group.size(); ++k) {
-    const Cell& c = *group[k];
-    MovementSession::MemberCollider& own = move.colliders[k];
-    if (own.cell != &c) own = ColliderOf(c);
-    move.fellows[k] = own.owned && c.сollider.Slot() == own.ref && c.session.get() == &move &&
-                      first.IsSameGroup(c);
-    if (move.fellows[k]) physics.AddPassable(own.slot);
-  }
+  physics.AddPassable(work.slots);
+  work.slots.clear();
+  work.colliders.clear();
+  for (const uint32_t t : move.trailing)
+    if (const MovementSession::MemberCollider& own = move.colliders[t]; own.fellow) {
+      work.slots.push_back(own.slot);
+      work.colliders.push_back(own.collider);
+    }
+  work.bounds.resize(work.slots.size());
+  physics.CurrentBounds(work.slots, work.colliders, work.bounds);
+  const float frameTime = FrameTime();
+  work.reach.clear();
+  for (size_t j = 0, k = 0; k < move.trailing.size(); ++k)
+    if (const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]]; own.fellow)
+      work.reach.push_back(LookAheadReach(*own.cell, own.speed, frameTime, work.bounds[j++].size.x, own.width));
   const Vec2 d = DirectionToVector(first.direction);
-  size_t begin = 0;
+  size_t begin = 0, j = 0;
   for (const uint32_t end : move.laneEnds) {
-    Area lane{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}};
+    // Plain locals, not an Area, keep the sums in registers.
+    float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
     bool any = false;
     for (size_t k = begin; k < end; ++k) {
-      if (!move.fellows[move.trailing[k]]) continue;
-      const Cell& m = *group[move.trailing[k]];
-      const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]];
-      const Bounds seen = physics.CurrentBounds(own.slot, *own.collider);
+      if (!move.colliders[move.trailing[k]].fellow) continue;
+      const Bounds& seen = work.bounds[j];
       const Bounds box{seen.center, {seen.size.x - kCastShrink, seen.size.y - kCastShrink}};
-      const Area swept = Physics::SweptArea(box.center, box.size, d, m.LookAheadReach(seen.size.x, own.width));
-      lane.min = {std::min(lane.min.x, swept.min.x), std::min(lane.min.y, swept.min.y)};
-      lane.max = {std::max(lane.max.x, swept.max.x), std::max(lane.max.y, swept.max.y)};
+      const Area swept = Physics::SweptArea(box.center, box.size, d, work.reach[j]);
+      ++j;
+      minX = std::min(minX, swept.min.x);
+      minY = std::min(minY, swept.min.y);
+      maxX = std::max(maxX, swept.max.x);
+      maxY = std::max(maxY, swept.max.y);
       any = true;
     }
-    if (any && !physics.AnyOtherNear(lane))
+    if (any && !physics.AnyOtherNear(Area{{minX, minY}, {maxX, maxY}}))
       for (size_t k = begin; k < end; ++k)
-        move.spared[move.trailing[k]] = move.fellows[move.trailing[k]];
+        move.spared[move.trailing[k]] = move.colliders[move.trailing[k]].fellow;
     begin = end;
   }
+}
+
+// What the stop test keeps of a member: its collider as the physics world
+// holds it, its speed, and whether its collider, when hit, reads as this
+// move's own (see SpareTrailingMembers).
+MovementSession::MemberCollider Cell::MemberOf(const Cell& c, const MovementSession& move, const Cell& first) {
+  const BoxCollider* own = c.сollider.Get();
+  if (!own) return {&c, nullptr, -1, 0, c.speed, false};
+  const bool fellow = own->Owner() == &c && c.session.get() == &move && first.IsSameGroup(c);
+  return {&c, own, Physics::SlotOf(*own), own->Size().x, c.speed, fellow};
 }
 
 // Lanes run along the move: a member trails when the grid position straight
@@ -275,12 +337,12 @@ float Cell::LookAheadDistance() const {
 // division's (each half a unit in the last place; the hair is a hundred
 // times that). Widths so small, big or odd that rounding could lose more
 // fall back to the node's scale.
-float Cell::LookAheadReach(float worldWidth, float width) const {
+float Cell::LookAheadReach(const Cell& c, float speed, float frameTime, float worldWidth, float width) {
   const float w = std::fabs(width);
   const bool plain = worldWidth >= 1e-15f && worldWidth <= 1e15f && w >= 1e-15f && w <= 1e15f;
-  if (!plain) return LookAheadDistance();
+  if (!plain) return c.LookAheadDistance();
   const float scale = worldWidth / w * 1.00001f;
-  return scale * std::fabs(speed * kLookAheadFactor * FrameTime());
+  return scale * std::fabs(speed * kLookAheadFactor * frameTime);
 }
 
 Cell* Cell::CellOf(const BoxCollider& collider) {
@@ -314,6 +376,8 @@ bool Cell::CanStartMove() {
       c->FlashRed();
   return false;
 }
+
+// ---- Tap and state ----------------------------------------------------------
 
 void Cell::OnMouseTap() {
   if (IsMoving()) return;
@@ -379,8 +443,8 @@ void Cell::FlashRed() {
 }
 
 void Cell::Init(gf::ColorId newColorId, gf::MoveDirection newDirection) {
-  colorId = newColorId;
-  direction = newDirection;
+  SetColorId(newColorId);
+  SetDirection(newDirection);
   if (cellLibrary) {
     if (SpriteView* body = spriteRenderer.Get()) {
       body->SetColor(cellLibrary->Get(colorId).color);

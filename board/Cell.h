@@ -33,6 +33,20 @@ namespace gf {
 struct CellTemplateSettings;
 
 class Cell final : public Component {
+  // What a moving tile's frame reads (its move, its stop test) sits
+  // together, next to its component's own flags: a big board's frame walks
+  // thousands of tiles in several passes, and each cache line spared counts.
+  // Designer fields from the board file and the template: speed, direction,
+  // colorId, GroupId. They are written only through the setters, so that a
+  // move's stop test may keep what it read of its members (see Changes()).
+  float speed = 4;
+  gf::MoveDirection direction = gf::MoveDirection::Up;
+  gf::ColorId colorId = gf::ColorId::None;
+  int GroupId = -1;
+  Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
+  std::shared_ptr<MovementSession> session;
+  inline static uint64_t changes_ = 0;
+
  public:
   // Drift speed of a cell that has left the board, whatever its own speed.
   static constexpr float kDriftSpeed = 3.5f;
@@ -56,20 +70,11 @@ class Cell final : public Component {
       {{0, -1}, {-1, 0}},  // DownLeft
   }};
 
-  // What a moving tile's frame reads (its move, its stop test) sits
-  // together, next to its component's own flags: a big board's frame walks
-  // thousands of tiles in several passes, and each cache line spared counts.
-  // Designer fields from the board file and the template: speed, direction,
-  // colorId, GroupId, Index; the rest is run-time state.
-  float speed = 4;
-  gf::MoveDirection direction = gf::MoveDirection::Up;
-  gf::ColorId colorId = gf::ColorId::None;
+  // Run-time state that a moving tile's frame reads, beside the fields
+  // above.
   bool isSlowMoving = false;
-  int GroupId = -1;
-  Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
-  std::shared_ptr<MovementSession> session;
   Vec2 moveDir;
-  Vec2i Index;
+  Vec2i Index;  // designer field: the tile's place on the board
 
   // Designer fields (from the board file and the cell template).
   Ref<SpriteView> spriteRenderer;
@@ -118,6 +123,22 @@ class Cell final : public Component {
   const std::vector<Ref<SpriteView>>& Renderers() const { return renderers; }
   gf::ColorId ColorId() const { return colorId; }
   gf::MoveDirection MoveDirection() const { return direction; }
+  float Speed() const { return speed; }
+  int GetGroupId() const { return GroupId; }
+  const std::shared_ptr<MovementSession>& Session() const { return session; }
+  const Ref<BoxCollider>& Collider() const { return сollider; }
+  // Each setter moves Changes() on.
+  void SetSpeed(float value);
+  void SetColorId(gf::ColorId value);
+  void SetDirection(gf::MoveDirection value);
+  void SetGroupId(int value);
+  void SetSession(std::shared_ptr<MovementSession> value);
+  void SetCollider(Ref<BoxCollider> value);
+  // Moves on whenever any tile's speed, colour, direction, GroupId, session
+  // or collider Ref is set, and when a tile wakes or goes: what was read of
+  // those fields from a tile at one count still holds at the same.
+  static uint64_t Changes() { return changes_; }
+  ~Cell() override { ++changes_; }
 
   // The world step of a direction; (0, 0) for any other value.
   static Vec2 DirectionToVector(gf::MoveDirection direction);
@@ -207,7 +228,11 @@ class Cell final : public Component {
   // At least LookAheadDistance(), worked out from the collider's width and
   // its world width instead of the node: a lane's clearance area may be
   // larger than its members' sweeps, never smaller.
-  float LookAheadReach(float worldWidth, float width) const;
+  // The member's speed and the frame time are passed in, as the stop test
+  // keeps the one and reads the other once a frame.
+  static float LookAheadReach(const Cell& c, float speed, float frameTime, float worldWidth, float width);
+  static MovementSession::MemberCollider MemberOf(const Cell& c, const MovementSession& move,
+                                                  const Cell& first);
   bool IsMovingWith(const Cell& other) const;
   // The tile a collider stands for, if any.
   static Cell* CellOf(const BoxCollider& collider);

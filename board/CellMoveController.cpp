@@ -64,8 +64,8 @@ std::vector<Cell*> CellMoveController::FindConnectedCells(Cell& start) {
       if (visited.contains(n)) continue;
       // Colour and direction must match the start; GroupId the current cell,
       // which by the chain equals the start's.
-      if (n->colorId != start.colorId || n->direction != start.direction ||
-          n->GroupId != current->GroupId)
+      if (n->ColorId() != start.ColorId() || n->MoveDirection() != start.MoveDirection() ||
+          n->GetGroupId() != current->GetGroupId())
         continue;
       visited.insert(n);
       queue.push_back(n);

@@ -11,7 +11,6 @@ namespace gf {
 
 class BoxCollider;
 class Cell;
-struct RefToken;
 
 struct MovementSession {
   bool IsStopped = false;
@@ -25,29 +24,30 @@ struct MovementSession {
   // The stop test's own bookkeeping. Lanes: the members with a member
   // straight ahead, lane by lane, as indices into Group (each lane's list
   // ends at a laneEnds entry), worked out again whenever Group's size
-  // changes. Spared: this frame's members whose way is shown clear; fellows:
-  // those whose collider, when hit, reads as this move's own.
+  // changes. Spared: this frame's members whose way is shown clear.
   static constexpr size_t kUnplanned = SIZE_MAX;
   size_t plannedSize = kUnplanned;
   std::vector<uint32_t> trailing;
   std::vector<uint32_t> laneEnds;
   std::vector<uint8_t> spared;
-  std::vector<uint8_t> fellows;
 
-  // What the stop test read from each member's collider, by Group index:
-  // the member's Ref to it, the collider, its place in the physics world,
-  // its width, and whether it named the member its owner. Colliders are read afresh only when
-  // BoxCollider::Changes() has moved on or Group has changed.
+  // What the stop test read of each member, by Group index: the member, its
+  // collider, the collider's place in the physics world, its width, the
+  // member's speed, and whether the member is a fellow: its collider, when
+  // hit, reads as this move's own. Read afresh when BoxCollider::Changes()
+  // or Cell::Changes() has moved on, or Group or its first member changed.
   struct MemberCollider {
     const Cell* cell = nullptr;
-    const RefToken* ref = nullptr;
     const BoxCollider* collider = nullptr;
     int slot = -1;
     float width = 0;
-    bool owned = false;
+    float speed = 0;
+    bool fellow = false;
   };
   std::vector<MemberCollider> colliders;
   uint64_t collidersRead = 0;  // BoxCollider::Changes() when they were read
+  uint64_t cellsRead = 0;      // Cell::Changes() when they were read
+  const Cell* firstRead = nullptr;
 };
 
 }  // namespace gf

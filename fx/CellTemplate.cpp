@@ -172,12 +172,12 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.renderers.reserve(12);
   cell.borders.reserve(kBorders.size());
   cell.innerCorners.reserve(kCorners.size());
-  cell.speed = data.speed;
-  cell.direction = data.direction;
-  cell.colorId = data.colorId;
+  cell.SetSpeed(data.speed);
+  cell.SetDirection(data.direction);
+  cell.SetColorId(data.colorId);
   cell.cellLibrary = &library;
   cell.Index = data.index;
-  cell.GroupId = data.groupId;
+  cell.SetGroupId(data.groupId);
   cell.isTutorialCell = data.isTutorialCell;
   cell.madeWith = std::move(shared);
   cell.pieceColor = tint;

@@ -8,6 +8,7 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -150,6 +151,41 @@ struct Physics::Impl {
   }
   std::vector<uint32_t>& Bucket(int x, int y) { return buckets[static_cast<size_t>(y) * columns + x]; }
 
+  // Where each column and row begins: columnStart[c] is the least float x
+  // with Column(x) >= c (-inf for the first, +inf past the last), and so for
+  // rows. Column() is monotonic in x (a rounded difference, a rounded product
+  // by a positive factor, a clamp), so Column(x) == c exactly when
+  // columnStart[c] <= x < columnStart[c + 1]: two comparisons instead of the
+  // arithmetic. NaN and +inf fail them and take the arithmetic.
+  std::vector<float> columnStart{-kInfinity, kInfinity};
+  std::vector<float> rowStart{-kInfinity, kInfinity};
+  bool InColumn(float x, int c) const { return columnStart[c] <= x && x < columnStart[c + 1]; }
+  bool InRow(float y, int r) const { return rowStart[r] <= y && y < rowStart[r + 1]; }
+  template <class Place>
+  static void FindStarts(std::vector<float>& starts, int count, Place place) {
+    starts.assign(static_cast<size_t>(count) + 1, kInfinity);
+    starts[0] = -kInfinity;
+    for (int c = 1; c < count; ++c) {
+      // The least float whose place is c or more, bisected over the floats
+      // in their order, from -inf (place 0) to +inf (place count - 1).
+      uint32_t lo = OrderKey(-kInfinity), hi = OrderKey(kInfinity);
+      while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (place(FromOrderKey(mid)) >= c) hi = mid;
+        else lo = mid + 1;
+      }
+      starts[static_cast<size_t>(c)] = FromOrderKey(lo);
+    }
+  }
+  // A float's bits as an unsigned number that grows with the float.
+  static uint32_t OrderKey(float f) {
+    const uint32_t u = std::bit_cast<uint32_t>(f);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+  }
+  static float FromOrderKey(uint32_t key) {
+    return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7fffffffu) : ~key);
+  }
+
   void Insert(uint32_t i) {
     Body& b = bodies[i];
     // The coming relayout places every body anyway; a board enabled cell by
@@ -190,6 +226,12 @@ struct Physics::Impl {
     Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
     if (!b.inGrid) return;
     const Box& box = boxes[i];
+    if (InColumn(box.min.x, b.x0) && InColumn(box.max.x, b.x1) && InRow(box.min.y, b.y0) &&
+        InRow(box.max.y, b.y1) && b.outside == !box.Within(area)) {
+      assert(Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
+             Row(box.max.y) == b.y1);
+      return;
+    }
     if (Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
         Row(box.max.y) == b.y1 && b.outside == !box.Within(area))
       return;
@@ -234,6 +276,8 @@ struct Physics::Impl {
       origin = all.min;
     }
     buckets.resize(static_cast<size_t>(columns) * rows);
+    FindStarts(columnStart, columns, [this](float x) { return Column(x); });
+    FindStarts(rowStart, rows, [this](float y) { return Row(y); });
     outsideCount = 0;
     for (uint32_t i = 0; i < bodies.size(); ++i) {
       bodies[i].inGrid = bodies[i].outside = false;
@@ -463,6 +507,12 @@ void Physics::AddPassable(int slot) {
   if (slot >= 0) impl_->passable[static_cast<uint32_t>(slot)] = impl_->passStamp;
 }
 
+void Physics::AddPassable(std::span<const int> slots) {
+  Impl& m = *impl_;
+  for (const int slot : slots)
+    if (slot >= 0) m.passable[static_cast<uint32_t>(slot)] = m.passStamp;
+}
+
 bool Physics::AnyOtherNear(const Area& area) const {
   Impl& m = *impl_;
   m.Sync();
@@ -534,6 +584,17 @@ Bounds Physics::CurrentBounds(int slot, const BoxCollider& collider) const {
   if (slot < 0) return collider.WorldBounds();
   const auto i = static_cast<uint32_t>(slot);
   return m.bodies[i].queryable ? m.bounds[i] : collider.WorldBounds();
+}
+
+void Physics::CurrentBounds(std::span<const int> slots, std::span<const BoxCollider* const> colliders,
+                            std::span<Bounds> out) const {
+  Impl& m = *impl_;
+  m.Sync();
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const int slot = slots[k];
+    const bool kept = slot >= 0 && m.bodies[static_cast<uint32_t>(slot)].queryable;
+    out[k] = kept ? m.bounds[static_cast<uint32_t>(slot)] : colliders[k]->WorldBounds();
+  }
 }
 
 BoxCollider* Physics::OverlapPoint(Vec2 point) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/BoxCollider.h"
@@ -66,6 +67,7 @@ class Physics {
   void ClearPassable();
   void AddPassable(const BoxCollider& collider) { AddPassable(SlotOf(collider)); }
   void AddPassable(int slot);
+  void AddPassable(std::span<const int> slots);
   bool AnyOtherNear(const Area& area) const;
 
   // A collider's world bounds as the queries see them: the same values as
@@ -77,6 +79,9 @@ class Physics {
   static int SlotOf(const BoxCollider& collider) { return collider.body_; }
   // The same bounds, by the collider's current slot.
   Bounds CurrentBounds(int slot, const BoxCollider& collider) const;
+  // The same for many colliders at once, into `out` (as long as `slots`).
+  void CurrentBounds(std::span<const int> slots, std::span<const BoxCollider* const> colliders,
+                     std::span<Bounds> out) const;
   // The enabled collider that contains a world point, edges included (the
   // one registered last when several do), or null.
   BoxCollider* OverlapPoint(Vec2 point) const;

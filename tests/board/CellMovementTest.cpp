@@ -89,13 +89,13 @@ TEST_F(CellMovementTest, AGroupStopsTogetherOneUnitBelowItsObstacle) {
 
   Tap(b);
   ASSERT_TRUE(a.IsMoving());
-  EXPECT_EQ(a.session, b.session);
+  EXPECT_EQ(a.Session(), b.Session());
   EXPECT_EQ(a.moveDir, (Vec2{0, 1}));
   const int frames = RunUntilStopped(a);
   ASSERT_GT(frames, 0);
 
   // About one unit of travel at 4 units per second, snapped to the lattice.
-  EXPECT_NEAR(frames * kFrame * a.speed, 1.0f, 0.1f);
+  EXPECT_NEAR(frames * kFrame * a.Speed(), 1.0f, 0.1f);
   EXPECT_FALSE(b.IsMoving());
   EXPECT_EQ(a.Node().LocalPosition(), aStart + Vec3(0, 1, 0));
   EXPECT_EQ(b.Node().LocalPosition(), bStart + Vec3(0, 1, 0));
@@ -124,7 +124,7 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
   // Four wide: the edge is at x = 2, so the cell leaves once x > 3.
   MakeBoard(4, 1);
   Cell& cell = AddCell(3, 0, ColorId::Blue, MoveDirection::Right);
-  cell.speed = 2;
+  cell.SetSpeed(2);
   Finish();
   Tap(cell);
   const float dt = 0.25f;  // half a unit per frame, exact in floats
@@ -139,7 +139,7 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
   EXPECT_TRUE(cell.isSlowMoving);
   EXPECT_EQ(board->GetCell({3, 0}), nullptr);
   EXPECT_TRUE(board->ActiveCells().empty());
-  EXPECT_TRUE(cell.session->Group.empty());
+  EXPECT_TRUE(cell.Session()->Group.empty());
   EXPECT_FALSE(cell.shadowSprite->ActiveSelf());
 
   // From then on it drifts at 3.5 units per second, whatever its speed.
@@ -220,9 +220,10 @@ TEST_F(CellMovementTest, SomethingReachingInBetweenMembersStopsTheMove) {
   EXPECT_TRUE(intruder.IsFlashing());
 }
 
-// What a move knows of its members' colliders must follow them: a leader
-// whose collider comes to stand for a stranger, or who is taken into another
-// move, is an obstacle to the member right behind it from that frame on.
+// What a move knows of its members must follow them: a leader whose
+// collider comes to stand for a stranger, who is taken into another move, or
+// whose colour, direction or GroupId is changed mid-move, is an obstacle to
+// the member right behind it from that frame on.
 struct MembershipChange {
   const char* name;
   void (*apply)(Cell& leader, Cell& stranger);
@@ -253,9 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, LeaderLeavesTest,
     ::testing::Values(
         MembershipChange{"ItsColliderHandedToAStranger",
-                         [](Cell& leader, Cell& stranger) { leader.сollider->SetOwner(&stranger); }},
+                         [](Cell& leader, Cell& stranger) { leader.Collider()->SetOwner(&stranger); }},
         MembershipChange{"TakenIntoAnotherMove",
-                         [](Cell& leader, Cell&) { leader.session = std::make_shared<MovementSession>(); }}),
+                         [](Cell& leader, Cell&) { leader.SetSession(std::make_shared<MovementSession>()); }},
+        MembershipChange{"GivenAnotherColour", [](Cell& leader, Cell&) { leader.SetColorId(ColorId::Red); }},
+        MembershipChange{"TurnedAround",
+                         [](Cell& leader, Cell&) { leader.SetDirection(MoveDirection::Down); }},
+        MembershipChange{"GivenAnotherGroupId", [](Cell& leader, Cell&) { leader.SetGroupId(7); }}),
     [](const ::testing::TestParamInfo<MembershipChange>& info) { return std::string(info.param.name); });
 
 TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
@@ -271,7 +276,7 @@ TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
   const Vec3 bWorld = b.Node().WorldPosition();
 
   Tap(a);
-  EXPECT_FALSE(a.session);
+  EXPECT_FALSE(a.Session());
   EXPECT_TRUE(overA.IsFlashing());
   EXPECT_TRUE(overB.IsFlashing());
   ASSERT_EQ(BounceRoots(), 1);
@@ -305,14 +310,14 @@ TEST_F(CellMovementTest, OutOfPlayATapMovesFlashesAndBouncesNothing) {
   SetInPlay(false);
   Tap(free);
   Tap(blocked);
-  EXPECT_FALSE(free.session);
+  EXPECT_FALSE(free.Session());
   EXPECT_FALSE(over.IsFlashing());
   EXPECT_EQ(BounceRoots(), 0);
 
   // Paused: the tap's feedback plays, nothing moves.
   SetInPlay(true, true);
   Tap(free);
-  EXPECT_FALSE(free.session);
+  EXPECT_FALSE(free.Session());
   EXPECT_GT(Puffs(free), 0);
 }
 
@@ -322,10 +327,10 @@ TEST_F(CellMovementTest, ATapOnAMovingGroupIsIgnored) {
   Finish();
   Tap(cell);
   Frames(3);
-  const auto session = cell.session;
+  const auto session = cell.Session();
   cell.tapVfx->Clear();
   Tap(cell);
-  EXPECT_EQ(cell.session, session);
+  EXPECT_EQ(cell.Session(), session);
   EXPECT_EQ(Puffs(cell), 0);
 }
 
@@ -341,12 +346,12 @@ TEST_F(CellMovementTest, WhileATutorialRestrictsTapsOnlyItsCellAnswers) {
 
   tutorial.canTap = false;
   Tap(marked);
-  EXPECT_FALSE(marked.session);
+  EXPECT_FALSE(marked.Session());
   EXPECT_EQ(Puffs(marked), 0);
 
   tutorial.canTap = true;
   Tap(other);
-  EXPECT_FALSE(other.session);
+  EXPECT_FALSE(other.Session());
   EXPECT_EQ(Puffs(other), 0);
   Tap(marked);
   EXPECT_TRUE(marked.IsMoving());
@@ -358,12 +363,12 @@ TEST_F(CellMovementTest, AMemberThatLeavesDropsOutAndTheRestMoveOn) {
   MakeBoard(1, 2);
   Cell& low = AddCell(0, 0, ColorId::Blue, MoveDirection::Right);
   Cell& high = AddCell(0, 1, ColorId::Blue, MoveDirection::Right);
-  low.speed = 8;
+  low.SetSpeed(8);
   Finish();
   Tap(low);
   for (int i = 0; i < 240 && !low.isSlowMoving; ++i) loop.RunFrame();
   ASSERT_TRUE(low.isSlowMoving);
-  EXPECT_EQ(low.session->Group, (std::vector<Cell*>{&high}));
+  EXPECT_EQ(low.Session()->Group, (std::vector<Cell*>{&high}));
   EXPECT_TRUE(high.IsMoving());
   EXPECT_EQ(board->ActiveCells(), (std::vector<Cell*>{&high}));
 }

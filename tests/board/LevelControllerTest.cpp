@@ -94,7 +94,7 @@ TEST_F(LevelControllerTest, RemoveCellTakesItOffAndStripsIt) {
   EXPECT_EQ(board->ActiveCells(), (std::vector<Cell*>{&b}));
   EXPECT_TRUE(a.isSlowMoving);
   EXPECT_FALSE(a.showArrow);
-  EXPECT_FALSE(a.сollider->Enabled());
+  EXPECT_FALSE(a.Collider()->Enabled());
   EXPECT_FALSE(a.arrowSprite->ActiveSelf());
   EXPECT_EQ(a.arrowSprite->LocalPosition(), (Vec3{0, 0, 0}));
   EXPECT_FALSE(a.shadowSprite->ActiveSelf());

@@ -163,7 +163,7 @@ TEST_F(CellSkinTest, TheArrowTurnsToItsDirection) {
   MakeBoard(1, 1);
   Cell& cell = AddCell(0, 0, ColorId::Blue, D::Up);
   for (auto [direction, angle] : cases) {
-    cell.direction = direction;
+    cell.SetDirection(direction);
     cell.UpdateArrowRotation();
     EXPECT_EQ(cell.arrowSprite->LocalRotation(), angle) << static_cast<int>(direction);
   }
@@ -239,7 +239,7 @@ TEST_F(CellSkinTest, ScaledApplierFollowsTheDirectionsAxis) {
   const std::pair<MoveDirection, float> cases[] = {
       {D::Up, 3}, {D::Down, 3}, {D::Left, 2}, {D::Right, 2}, {static_cast<D>(4), 1}};
   for (auto [direction, applier] : cases) {
-    cell.direction = direction;
+    cell.SetDirection(direction);
     EXPECT_EQ(cell.GetScaledApplier(), applier);
   }
 }

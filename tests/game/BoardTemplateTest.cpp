@@ -80,9 +80,9 @@ TEST_F(BoardTemplateTest, BuildsTheBoardFromItsFile) {
   }
   const Cell& b = *board.ActiveCells()[1];
   const Cell& c = *board.ActiveCells()[2];
-  EXPECT_EQ(b.speed, 6);
+  EXPECT_EQ(b.Speed(), 6);
   EXPECT_TRUE(b.isTutorialCell);
-  EXPECT_EQ(c.GroupId, 4);
+  EXPECT_EQ(c.GetGroupId(), 4);
   EXPECT_EQ(c.MoveDirection(), MoveDirection::Left);
   EXPECT_EQ(c.Index, (Vec2i{2, 0}));
   EXPECT_EQ(board.GetCell({2, 0}), &c);
@@ -93,7 +93,7 @@ TEST_F(BoardTemplateTest, BuildsTheBoardFromItsFile) {
 
   // Every cell woke with its fields in place: its flash keeps the tinted colours.
   EXPECT_EQ(c.wakeColors[0], library.Get(ColorId::Red).color);
-  EXPECT_EQ(c.сollider->Node().GetComponent<Cell>(), &c);
+  EXPECT_EQ(c.Collider()->Node().GetComponent<Cell>(), &c);
   ASSERT_TRUE(c.sandParticle);
 
   engine.scene.DestroyNow(board.Node());

@@ -192,6 +192,22 @@ TEST_F(PhysicsTest, AColliderRefreshedAsItMovedIsSeenWhereItIsNow) {
   EXPECT_EQ(engine.physics.OverlapPoint({15, 40}), &cell) << "its parent moved first";
 }
 
+// A box stepped finely along a row of others crosses bucket edges, some of
+// its own edges landing right on one: at every step, the points on its edges
+// find it in whichever buckets they fall.
+TEST_F(PhysicsTest, AColliderSteppedAcrossBucketsIsFoundAtItsEdges) {
+  SceneNode& map = engine.scene.CreateNode("map");
+  for (int x = -20; x <= 20; ++x) Box({static_cast<float>(x), 5}, &map);
+  BoxCollider& mover = Box({-20, 0}, &map);
+  for (int step = 0; step <= 40 * 64; ++step) {
+    const float x = -20 + static_cast<float>(step) / 64;
+    mover.Node().SetLocalPosition({x, 0, 0});
+    if (step % 3 != 0) engine.physics.RefreshMoved(mover.Node());
+    ASSERT_EQ(engine.physics.OverlapPoint({x - 0.5f, 0.5f}), &mover) << step;
+    ASSERT_EQ(engine.physics.OverlapPoint({x + 0.5f, -0.5f}), &mover) << step;
+  }
+}
+
 TEST_F(PhysicsTest, OverlapPointIncludesEdgesAndOffsets) {
   SceneNode& node = engine.scene.CreateNode("n");
   node.SetLocalPosition({1, 1, 0});
