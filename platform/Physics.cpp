@@ -486,13 +486,17 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
       }
 }
 
-void Physics::RefreshMoved(const SceneNode& node) {
+void Physics::RefreshMoved(SceneNode& node) {
   Impl& m = *impl_;
   if (!node.soleCollider_ || node.soleBody_ < 0) return;
   const auto slot = static_cast<uint32_t>(node.soleBody_);
   if (!m.bodies[slot].queryable) return;
   m.Refresh(slot);
   m.refreshedAt[slot] = node.placedAt_;
+  // Its one collider is as fresh as the node: the list has nothing more to
+  // tell about it. A parent that moves, or the node moving again, lists it
+  // again.
+  if (node.collidersBelow_ == 1 && &node.GetScene() == m.scene) m.scene->UnlistLastMoved(node);
 }
 
 void Physics::ClearPassable() {

@@ -88,9 +88,11 @@ class Physics {
 
   // Refreshes the collider on a node that has just moved, while the caller
   // has the node at hand: the next query then passes the node by unless it
-  // (or a parent) moves again. Queries are right without it; it only moves
-  // the work to where the node's memory is already loaded.
-  void RefreshMoved(const SceneNode& node);
+  // (or a parent) moves again, and a node noted last of the moved ones, with
+  // no other collider below it, leaves the scene's list at once. Queries are
+  // right without it; it only moves the work to where the node's memory is
+  // already loaded.
+  void RefreshMoved(SceneNode& node);
 
   // Registered colliders, enabled or not.
   int ColliderCount() const;

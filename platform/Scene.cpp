@@ -232,6 +232,13 @@ void Scene::CompactMoved() {
   forgottenMoved_ = 0;
 }
 
+bool Scene::UnlistLastMoved(SceneNode& node) {
+  if (movedNodes_.empty() || movedNodes_.back() != &node) return false;
+  movedNodes_.pop_back();
+  node.movedRound_ = 0;
+  return true;
+}
+
 void Scene::TakeMovedNodes(std::vector<SceneNode*>& out) {
   out.swap(movedNodes_);
   movedNodes_.clear();

@@ -56,6 +56,10 @@ class Scene final {
   // since the last call, each once, none destroyed; `out` is overwritten.
   // One reader only: the physics queries, which refresh just what moved.
   void TakeMovedNodes(std::vector<SceneNode*>& out);
+  // Takes a node off that list when it is the one noted last: its reader
+  // has just brought itself up to date with it (a moving tile's collider,
+  // refreshed as the tile steps). False when it is not last.
+  bool UnlistLastMoved(SceneNode& node);
   bool AnyMovedNodes() const { return movedNodes_.size() > forgottenMoved_; }
 
  private:

@@ -190,6 +190,13 @@ TEST_F(PhysicsTest, AColliderRefreshedAsItMovedIsSeenWhereItIsNow) {
   node.SetLocalPosition({15, 0, 0});
   engine.physics.RefreshMoved(node);
   EXPECT_EQ(engine.physics.OverlapPoint({15, 40}), &cell) << "its parent moved first";
+
+  BoxCollider& below = Box({0, -3}, &node);
+  EXPECT_EQ(engine.physics.OverlapPoint({15, 37}), &below);
+  node.SetLocalPosition({18, 0, 0});
+  engine.physics.RefreshMoved(node);
+  EXPECT_EQ(engine.physics.OverlapPoint({18, 40}), &cell);
+  EXPECT_EQ(engine.physics.OverlapPoint({18, 37}), &below) << "a collider below moved with it";
 }
 
 // A box stepped finely along a row of others crosses bucket edges, some of
