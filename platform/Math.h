@@ -4,8 +4,20 @@
 
 #include <cmath>
 #include <compare>
+#include <cstring>
 
 namespace gf {
+
+// A value's bytes read as another type of their size, for exact comparisons
+// and orderings (std::bit_cast is missing from the browser build's C++
+// library).
+template <typename To, typename From>
+To Bits(const From& value) {
+  static_assert(sizeof(To) == sizeof(From));
+  To bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 struct Vec2 {
   float x = 0, y = 0;

@@ -8,7 +8,6 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -179,11 +178,11 @@ struct Physics::Impl {
   }
   // A float's bits as an unsigned number that grows with the float.
   static uint32_t OrderKey(float f) {
-    const uint32_t u = std::bit_cast<uint32_t>(f);
+    const uint32_t u = Bits<uint32_t>(f);
     return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
   }
   static float FromOrderKey(uint32_t key) {
-    return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7fffffffu) : ~key);
+    return Bits<float>((key & 0x80000000u) ? (key & 0x7fffffffu) : ~key);
   }
 
   void Insert(uint32_t i) {

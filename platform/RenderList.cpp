@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/ParticleEmitter.h"
@@ -20,19 +19,6 @@
 #include "platform/UiElement.h"
 
 namespace gf {
-namespace {
-
-// A value's bytes as an integer, for exact comparison (std::bit_cast is
-// missing from the browser build's C++ library).
-template <typename To, typename From>
-To Bits(const From& value) {
-  static_assert(sizeof(To) == sizeof(From));
-  To bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-}  // namespace
 
 // ---- The frame ----
 
