@@ -45,8 +45,9 @@ class Object {
   static void operator delete(void* p, size_t size) noexcept { SlotPool::Give(p, size); }
   // An over-aligned kind keeps to the heap, which honours its alignment.
   static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* p, size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
+  // The heap's unsized forms: not every compiler declares its sized ones.
+  static void operator delete(void* p, size_t, std::align_val_t align) noexcept {
+    ::operator delete(p, align);
   }
 
   RefToken& Token() const {

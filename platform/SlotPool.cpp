@@ -139,7 +139,7 @@ void* Take(size_t size) {
 void Give(void* slot, size_t size) noexcept {
   if (!slot) return;
   if (size > kLargest) {
-    ::operator delete(slot, size);
+    ::operator delete(slot);  // not every compiler declares the sized form
     return;
   }
   --All().live;
