@@ -370,6 +370,12 @@ struct Physics::Impl {
     Refresh(static_cast<uint32_t>(slot));
   }
 
+  // A collider's bounds as last refreshed, while it is queryable; after a Sync.
+  Bounds KeptBounds(int slot, const BoxCollider& collider) const {
+    if (slot < 0 || !bodies[static_cast<uint32_t>(slot)].queryable) return collider.WorldBounds();
+    return bounds[static_cast<uint32_t>(slot)];
+  }
+
   // Brings the cached bounds and the grid up to the current transforms.
   void Sync() {
     if (scene && scene->AnyMovedNodes()) {
@@ -511,9 +517,7 @@ void Physics::AddPassable(int slot) {
 }
 
 void Physics::AddPassable(std::span<const int> slots) {
-  Impl& m = *impl_;
-  for (const int slot : slots)
-    if (slot >= 0) m.passable[static_cast<uint32_t>(slot)] = m.passStamp;
+  for (const int slot : slots) AddPassable(slot);
 }
 
 bool Physics::AnyOtherNear(const Area& area) const {
@@ -582,22 +586,14 @@ bool Physics::BoxCastFirst(Vec2 center, Vec2 size, Vec2 direction, float distanc
 }
 
 Bounds Physics::CurrentBounds(int slot, const BoxCollider& collider) const {
-  Impl& m = *impl_;
-  m.Sync();
-  if (slot < 0) return collider.WorldBounds();
-  const auto i = static_cast<uint32_t>(slot);
-  return m.bodies[i].queryable ? m.bounds[i] : collider.WorldBounds();
+  impl_->Sync();
+  return impl_->KeptBounds(slot, collider);
 }
 
 void Physics::CurrentBounds(std::span<const int> slots, std::span<const BoxCollider* const> colliders,
                             std::span<Bounds> out) const {
-  Impl& m = *impl_;
-  m.Sync();
-  for (size_t k = 0; k < slots.size(); ++k) {
-    const int slot = slots[k];
-    const bool kept = slot >= 0 && m.bodies[static_cast<uint32_t>(slot)].queryable;
-    out[k] = kept ? m.bounds[static_cast<uint32_t>(slot)] : colliders[k]->WorldBounds();
-  }
+  impl_->Sync();
+  for (size_t k = 0; k < slots.size(); ++k) out[k] = impl_->KeptBounds(slots[k], *colliders[k]);
 }
 
 BoxCollider* Physics::OverlapPoint(Vec2 point) const {
