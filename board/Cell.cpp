@@ -74,8 +74,10 @@ void Cell::SetGroupId(int value) {
 }
 
 void Cell::SetSession(std::shared_ptr<MovementSession> value) {
+  HandOverStopTest();
   session = std::move(value);
   ++changes_;
+  WakeLateUpdate();  // the new move's test may fall to it
 }
 
 void Cell::SetCollider(Ref<BoxCollider> value) {
@@ -128,6 +130,7 @@ void Cell::Start() {
 void Cell::OnDestroy() {
   ++changes_;
   if (BoxCollider* own = сollider.Get(); own && own->Owner() == this) own->SetOwner(nullptr);
+  HandOverStopTest();
   if (session) std::erase(session->Group, this);
   if (LevelController* board = LevelController::instance) board->OnCellDestroyed(*this);
 }
@@ -178,6 +181,7 @@ void Cell::RunStopTest() {
   // Keep the session alive while its members stop: stopping never drops it,
   // but a flash callback must not be able to pull it from under the loop.
   const std::shared_ptr<MovementSession> move = session;
+  if (move->stopTester != this) TakeOverStopTest(*move);
   SpareTrailingMembers(*move);
   bool blocked = false;
   for (size_t i = 0; i < move->Group.size(); ++i) {
@@ -194,6 +198,28 @@ void Cell::RunStopTest() {
     member->StopMoving();
   }
 }
+
+// The members after this one in the update order would only find the test
+// done; they sleep their late updates until HandOverStopTest wakes them.
+// Those before it could not run it this frame (they drift, are disabled or
+// belong to another move by now) and stay awake, should that change.
+void Cell::TakeOverStopTest(MovementSession& move) {
+  move.stopTester = this;
+  for (Cell* member : move.Group)
+    if (member != this && member->session.get() == &move && UpdatesBefore(*member))
+      member->SleepLateUpdate();
+}
+
+// Called whenever this tile may stop being able to run its move's test
+// (it changes moves, drifts off, is disabled or goes): the test falls to
+// whichever member reaches its late update first, as it would have.
+void Cell::HandOverStopTest() {
+  if (!session || session->stopTester != this) return;
+  session->stopTester = nullptr;
+  for (Cell* member : session->Group) member->WakeLateUpdate();
+}
+
+void Cell::OnDisable() { HandOverStopTest(); }
 
 // A member's look-ahead reports its first hit, and a member of its own move
 // as the first hit means a clear way. So when nothing but the move's own
@@ -396,11 +422,13 @@ void Cell::OnMouseTap() {
 }
 
 void Cell::Deactivate() {
+  HandOverStopTest();
   if (session) std::erase(session->Group, this);
   if (BoxCollider* c = сollider.Get()) c->SetEnabled(false);
   showArrow = false;
   isSlowMoving = true;
   WakeUpdates();
+  SleepLateUpdate();  // a drifting tile runs no stop test
   if (SceneNode* arrow = arrowSprite.Get()) {
     arrow->SetActive(false);
     arrow->SetLocalPosition({0, 0, 0});

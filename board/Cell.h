@@ -202,6 +202,7 @@ class Cell final : public Component {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -215,6 +216,8 @@ class Cell final : public Component {
   void CheckBounds();
   void StopMoving();
   void RunStopTest();
+  void TakeOverStopTest(MovementSession& move);
+  void HandOverStopTest();
   // Marks the members of a move whose look-ahead can only meet the move's
   // own members, so that their casts can be spared.
   static void SpareTrailingMembers(MovementSession& move);

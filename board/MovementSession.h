@@ -20,6 +20,11 @@ struct MovementSession {
   // itself out when it leaves the board or is destroyed, so the pointers
   // never dangle.
   std::vector<Cell*> Group;
+  // The member that ran the stop test last. The test falls each frame to
+  // the first member to reach its late update, so the members after this
+  // one in the update order sleep theirs; it wakes them when it can no
+  // longer run the test (see Cell::HandOverStopTest).
+  Cell* stopTester = nullptr;
 
   // The stop test's own bookkeeping. Lanes: the members with a member
   // straight ahead, lane by lane, as indices into Group (each lane's list

@@ -10,6 +10,15 @@ void Component::SleepUpdates() { GetScene().SetAwake(*this, false); }
 
 void Component::WakeUpdates() { GetScene().SetAwake(*this, true); }
 
+void Component::SleepLateUpdate() { GetScene().SetLateAwake(*this, false); }
+
+void Component::WakeLateUpdate() { GetScene().SetLateAwake(*this, true); }
+
+bool Component::UpdatesBefore(const Component& other) const {
+  const Scene& scene = GetScene();
+  return scene.InUpdateOrder(*this) && scene.InUpdateOrder(other) && orderIndex_ < other.orderIndex_;
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

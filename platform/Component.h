@@ -44,6 +44,13 @@ class Component : public Object {
   // after the component being updated.
   void SleepUpdates();
   void WakeUpdates();
+  // One whose late update alone has nothing to do for a while sleeps just
+  // that; waking it, or WakeUpdates, has it follow the update again.
+  void SleepLateUpdate();
+  void WakeLateUpdate();
+  // Both are in the scene's update order, this one first: in each phase it
+  // is updated before the other.
+  bool UpdatesBefore(const Component& other) const;
   // Things that keep to something the tweens move ask for PreRender; few
   // do, so the walk is over them alone.
   void ReceivePreRender() { receivesPreRender_ = true; }

@@ -27,6 +27,7 @@ void Scene::Register(Component& c) {
   c.orderIndex_ = updateOrder_.size();
   updateOrder_.push_back(&c);
   awake_.push_back(1);
+  lateAwake_.push_back(1);
   pendingStart_.emplace_back(&c);
 }
 
@@ -35,6 +36,7 @@ void Scene::Unregister(Component& c) {
   if (c.orderIndex_ < updateOrder_.size() && updateOrder_[c.orderIndex_] == &c) {
     updateOrder_[c.orderIndex_] = nullptr;
     awake_[c.orderIndex_] = 0;
+    lateAwake_[c.orderIndex_] = 0;
     orderDirty_ = true;
   }
 }
@@ -124,9 +126,16 @@ void Scene::StartPending() {
   pendingStart_.swap(waiting);
 }
 
+bool Scene::InUpdateOrder(const Component& c) const {
+  return c.orderIndex_ < updateOrder_.size() && updateOrder_[c.orderIndex_] == &c;
+}
+
 void Scene::SetAwake(Component& c, bool awake) {
-  if (c.orderIndex_ < updateOrder_.size() && updateOrder_[c.orderIndex_] == &c)
-    awake_[c.orderIndex_] = awake ? 1 : 0;
+  if (InUpdateOrder(c)) awake_[c.orderIndex_] = lateAwake_[c.orderIndex_] = awake ? 1 : 0;
+}
+
+void Scene::SetLateAwake(Component& c, bool awake) {
+  if (InUpdateOrder(c)) lateAwake_[c.orderIndex_] = awake ? awake_[c.orderIndex_] : 0;
 }
 
 // Components made during the phase wait for the next one. The flags are read
@@ -134,14 +143,14 @@ void Scene::SetAwake(Component& c, bool awake) {
 // phase; a run of sleepers is passed by whole words at a time, which reads
 // them at that same moment, as no update runs in between.
 template <class Phase>
-void Scene::RunPhase(Phase phase) {
+void Scene::RunPhase(const std::vector<uint8_t>& awake, Phase phase) {
   const size_t n = updateOrder_.size();
   for (size_t i = 0; i < n;) {
     if (i % 8 == 0) {
-      i = SkipSleepers(i, n);
+      i = SkipSleepers(awake, i, n);
       if (i >= n) break;
     }
-    if (awake_[i]) {
+    if (awake[i]) {
       Component* c = updateOrder_[i];
       if (c && c->started_ && c->live_) phase(*c);
     }
@@ -151,8 +160,8 @@ void Scene::RunPhase(Phase phase) {
 
 // From a place on a word's boundary, the first place of a word with a
 // waking flag (or the tail of fewer than eight).
-size_t Scene::SkipSleepers(size_t i, size_t n) const {
-  const uint8_t* flags = awake_.data();
+size_t Scene::SkipSleepers(const std::vector<uint8_t>& awake, size_t i, size_t n) const {
+  const uint8_t* flags = awake.data();
   auto word = [&](size_t at) {
     uint64_t w;
     std::memcpy(&w, flags + at, sizeof w);
@@ -164,11 +173,11 @@ size_t Scene::SkipSleepers(size_t i, size_t n) const {
 }
 
 void Scene::Update() {
-  RunPhase([](Component& c) { c.Update(); });
+  RunPhase(awake_, [](Component& c) { c.Update(); });
 }
 
 void Scene::LateUpdate() {
-  RunPhase([](Component& c) { c.LateUpdate(); });
+  RunPhase(lateAwake_, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::PreRender() {
@@ -202,10 +211,12 @@ void Scene::FlushDestroyed() {
     if (!c) continue;
     updateOrder_[kept] = c;
     awake_[kept] = awake_[i];
+    lateAwake_[kept] = lateAwake_[i];
     c->orderIndex_ = kept++;
   }
   updateOrder_.resize(kept);
   awake_.resize(kept);
+  lateAwake_.resize(kept);
   orderDirty_ = false;
 }
 

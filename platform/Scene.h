@@ -75,11 +75,14 @@ class Scene final {
   void NoteMoved(SceneNode& node);
   void ForgetMoved(SceneNode& node);
   void CompactMoved();
+  bool InUpdateOrder(const Component& component) const;
   void SetAwake(Component& component, bool awake);
-  // Calls Update or LateUpdate on every awake, started, live component.
+  // Waking the late update alone has it follow the update again.
+  void SetLateAwake(Component& component, bool awake);
+  // Calls Update or LateUpdate on every started, live component awake for it.
   template <class Phase>
-  void RunPhase(Phase phase);
-  size_t SkipSleepers(size_t i, size_t n) const;
+  void RunPhase(const std::vector<uint8_t>& awake, Phase phase);
+  size_t SkipSleepers(const std::vector<uint8_t>& awake, size_t i, size_t n) const;
 
   // Declared before the roots so that it outlives every node, which leaves
   // it as it dies.
@@ -96,6 +99,8 @@ class Scene final {
   // Beside updateOrder_: 1 while the component wants its updates. Bytes, so
   // that the walk skips a run of sleepers eight at a time.
   std::vector<uint8_t> awake_;
+  // The same for the late update alone; never awake where awake_ is not.
+  std::vector<uint8_t> lateAwake_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> preRenderOrder_;
   std::vector<Ref<SceneNode>> pendingNodeDestroy_;

@@ -1,3 +1,8 @@
+// Sections, each opening with a "// ---- " line:
+//   Helpers        the lattice and direction helpers
+//   Moving         groups, travel, the board's edge and the tap effect
+//   Stop tests     what stops a move, and who runs its test
+//   Taps           blocked groups, play and pause, the tutorial, members leaving
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,6 +41,8 @@ class CellMovementTest : public BoardFixture {
   }
 };
 
+// ---- Helpers
+
 TEST(SnapToHalf, RoundsToTheHalfUnitLattice) {
   const std::pair<float, float> cases[] = {
       {1.26f, 1.5f}, {1.24f, 1.0f}, {0.75f, 1.0f},  {1.25f, 1.0f},  {1.75f, 2.0f},
@@ -55,6 +62,8 @@ TEST(DirectionToVector, GivesTheWorldStep) {
   EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Right), (Vec2{1, 0}));
   EXPECT_EQ(Cell::DirectionToVector(static_cast<MoveDirection>(7)), (Vec2{0, 0}));
 }
+
+// ---- Moving
 
 TEST_F(CellMovementTest, GroupsFollowColourDirectionAndGroupId) {
   MakeBoard(4, 4);
@@ -189,6 +198,8 @@ TEST_F(CellMovementTest, OnlyTheCellWhoseContactIsForeignPlaysTheImpact) {
   EXPECT_EQ(front.Node().LocalPosition().x + 1, wall.Node().LocalPosition().x);
 }
 
+// ---- Stop tests
+
 // Only a lane's leader can meet anything while the way between its members
 // is clear; whatever reaches in between must still stop the move, seen by
 // the member behind it. Two lanes: a bare post between the first two
@@ -262,6 +273,47 @@ INSTANTIATE_TEST_SUITE_P(
                          [](Cell& leader, Cell&) { leader.SetDirection(MoveDirection::Down); }},
         MembershipChange{"GivenAnotherGroupId", [](Cell& leader, Cell&) { leader.SetGroupId(7); }}),
     [](const ::testing::TestParamInfo<MembershipChange>& info) { return std::string(info.param.name); });
+
+// The member that runs its move's stop test (the first in the update order)
+// leaving the move must not leave the rest without one. (Taken into another
+// move, it stays in the old one's group as a stranger right behind a member:
+// the rest stop at once.)
+struct TesterLeaves {
+  const char* name;
+  void (*apply)(Cell& tester);
+};
+
+void PrintTo(const TesterLeaves& change, std::ostream* out) { *out << change.name; }
+
+class TesterLeavesTest : public CellMovementTest, public ::testing::WithParamInterface<TesterLeaves> {};
+
+TEST_P(TesterLeavesTest, TheRestStillStopShortOfTheirObstacle) {
+  MakeBoard(3, 7);
+  Cell& tester = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& middle = AddCell(1, 1, ColorId::Blue, MoveDirection::Up);
+  Cell& leader = AddCell(1, 2, ColorId::Blue, MoveDirection::Up);
+  Cell& obstacle = AddCell(1, 6, ColorId::Red, MoveDirection::Down);
+  Finish();
+  Tap(tester);
+  Frames(3);
+  ASSERT_TRUE(leader.IsMoving());
+  GetParam().apply(tester);
+  ASSERT_GT(RunUntilStopped(leader), 0);
+  EXPECT_FALSE(middle.IsMoving());
+  EXPECT_GE(obstacle.Node().LocalPosition().y - leader.Node().LocalPosition().y, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TesterLeavesTest,
+    ::testing::Values(
+        TesterLeaves{"Disabled", [](Cell& tester) { tester.SetEnabled(false); }},
+        TesterLeaves{"TakenIntoAnotherMove",
+                     [](Cell& tester) { tester.SetSession(std::make_shared<MovementSession>()); }},
+        TesterLeaves{"SentDrifting", [](Cell& tester) { tester.Deactivate(); }},
+        TesterLeaves{"Destroyed", [](Cell& tester) { tester.GetScene().DestroyNow(tester.Node()); }}),
+    [](const ::testing::TestParamInfo<TesterLeaves>& info) { return std::string(info.param.name); });
+
+// ---- Taps
 
 TEST_F(CellMovementTest, ABlockedGroupBouncesInPlaceAndFlashesItsObstacles) {
   MakeBoard(3, 3);

@@ -56,6 +56,36 @@ TEST_F(SceneTest, LifecycleRunsInOrderAndUpdatesFollowCreationOrder) {
                                            "b:destroy"}));
 }
 
+class Sleeper : public Recorder {
+ public:
+  using Recorder::Recorder;
+  using Component::SleepLateUpdate;
+  using Component::SleepUpdates;
+  using Component::WakeLateUpdate;
+  using Component::WakeUpdates;
+};
+
+TEST_F(SceneTest, ALateUpdateSleepsAloneAndWakesToFollowTheUpdate) {
+  Sleeper& s = engine.scene.CreateNode("s").AddComponent<Sleeper>("s");
+  engine.RunFrame(1 / 60.f);
+  const auto frame = [&] {
+    log.clear();
+    engine.RunFrame(1 / 60.f);
+    return log;
+  };
+  using Log = std::vector<std::string>;
+  s.SleepLateUpdate();
+  EXPECT_EQ(frame(), (Log{"s:update"}));
+  s.WakeLateUpdate();
+  EXPECT_EQ(frame(), (Log{"s:update", "s:late"}));
+  s.SleepUpdates();
+  s.WakeLateUpdate();
+  EXPECT_EQ(frame(), Log{}) << "a late update wakes only with its update";
+  s.SleepLateUpdate();
+  s.WakeUpdates();
+  EXPECT_EQ(frame(), (Log{"s:update", "s:late"}));
+}
+
 TEST_F(SceneTest, InactiveNodeDefersAwakeAndSkipsUpdates) {
   SceneNode& parent = engine.scene.CreateNode("parent");
   parent.SetActive(false);
