@@ -25,15 +25,9 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float FrameTime() { return Engine::Get().clock.deltaTime; }
 
-// The stop test's working lists, kept from frame to frame so that they are
-// not made afresh.
-struct Scratch {
-  std::vector<int> slots;
-  std::vector<const BoxCollider*> colliders;
-  std::vector<Bounds> bounds;
-  std::vector<float> reach;
-};
-Scratch scratch;
+// The stop test's trailing bounds, kept from frame to frame so that the
+// list is not made afresh.
+std::vector<Bounds> scratchBounds;
 
 void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
   if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
@@ -245,39 +239,16 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
   PlanLanes(move);
   if (move.trailing.empty()) return;
   const Cell& first = *group.front();
-  if (move.collidersRead != BoxCollider::Changes() || move.cellsRead != Changes() ||
-      move.firstRead != &first || move.colliders.size() != group.size()) {
-    move.colliders.assign(group.size(), {});
-    move.collidersRead = BoxCollider::Changes();
-    move.cellsRead = Changes();
-    move.firstRead = &first;
-  }
+  ReadMembers(move, first);
   // The physics world is asked for all the trailing members' bounds at once,
   // and the lanes' areas are then worked out without a call in between.
-  Scratch& work = scratch;
-  work.slots.clear();
-  for (size_t k = 0; k < group.size(); ++k) {
-    MovementSession::MemberCollider& own = move.colliders[k];
-    if (own.cell != group[k]) own = MemberOf(*group[k], move, first);
-    if (own.fellow) work.slots.push_back(own.slot);
-  }
   Physics& physics = Engine::Get().physics;
   physics.ClearPassable();
-  physics.AddPassable(work.slots);
-  work.slots.clear();
-  work.colliders.clear();
-  for (const uint32_t t : move.trailing)
-    if (const MovementSession::MemberCollider& own = move.colliders[t]; own.fellow) {
-      work.slots.push_back(own.slot);
-      work.colliders.push_back(own.collider);
-    }
-  work.bounds.resize(work.slots.size());
-  physics.CurrentBounds(work.slots, work.colliders, work.bounds);
+  physics.AddPassable(move.fellowSlots);
+  std::vector<Bounds>& bounds = scratchBounds;
+  bounds.resize(move.trailingSlots.size());
+  physics.CurrentBounds(move.trailingSlots, move.trailingColliders, bounds);
   const float frameTime = FrameTime();
-  work.reach.clear();
-  for (size_t j = 0, k = 0; k < move.trailing.size(); ++k)
-    if (const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]]; own.fellow)
-      work.reach.push_back(LookAheadReach(*own.cell, own.speed, frameTime, work.bounds[j++].size.x, own.width));
   const Vec2 d = DirectionToVector(first.direction);
   size_t begin = 0, j = 0;
   for (const uint32_t end : move.laneEnds) {
@@ -285,11 +256,11 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
     float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
     bool any = false;
     for (size_t k = begin; k < end; ++k) {
-      if (!move.colliders[move.trailing[k]].fellow) continue;
-      const Bounds& seen = work.bounds[j];
+      MovementSession::MemberCollider& own = move.colliders[move.trailing[k]];
+      if (!own.fellow) continue;
+      const Bounds& seen = bounds[j++];
       const Bounds box{seen.center, {seen.size.x - kCastShrink, seen.size.y - kCastShrink}};
-      const Area swept = Physics::SweptArea(box.center, box.size, d, work.reach[j]);
-      ++j;
+      const Area swept = Physics::SweptArea(box.center, box.size, d, Reach(own, frameTime, seen.size.x));
       minX = std::min(minX, swept.min.x);
       minY = std::min(minY, swept.min.y);
       maxX = std::max(maxX, swept.max.x);
@@ -301,6 +272,51 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
         move.spared[move.trailing[k]] = move.colliders[move.trailing[k]].fellow;
     begin = end;
   }
+}
+
+// Brings what the stop test keeps of the members up to date (see
+// SpareTrailingMembers), and with it the lists of the fellows' physics
+// slots: all of them, and the trailing ones' with their colliders.
+void Cell::ReadMembers(MovementSession& move, const Cell& first) {
+  const std::vector<Cell*>& group = move.Group;
+  bool changed = false;
+  if (move.collidersRead != BoxCollider::Changes() || move.cellsRead != Changes() ||
+      move.firstRead != &first || move.colliders.size() != group.size()) {
+    move.colliders.assign(group.size(), {});
+    move.collidersRead = BoxCollider::Changes();
+    move.cellsRead = Changes();
+    move.firstRead = &first;
+    changed = true;
+  }
+  for (size_t k = 0; k < group.size(); ++k)
+    if (MovementSession::MemberCollider& own = move.colliders[k]; own.cell != group[k]) {
+      own = MemberOf(*group[k], move, first);
+      changed = true;
+    }
+  // Lanes are planned again only when the group's size changes, which
+  // reads every member afresh too.
+  if (!changed) return;
+  move.fellowSlots.clear();
+  for (const MovementSession::MemberCollider& own : move.colliders)
+    if (own.fellow) move.fellowSlots.push_back(own.slot);
+  move.trailingSlots.clear();
+  move.trailingColliders.clear();
+  for (const uint32_t t : move.trailing)
+    if (const MovementSession::MemberCollider& own = move.colliders[t]; own.fellow) {
+      move.trailingSlots.push_back(own.slot);
+      move.trailingColliders.push_back(own.collider);
+    }
+}
+
+// A member's look-ahead reach, kept while its world width and the frame
+// time stay as they were; a width the reach cannot be worked out from is
+// never kept.
+float Cell::Reach(MovementSession::MemberCollider& own, float frameTime, float worldWidth) {
+  if (worldWidth == own.reachWidth && frameTime == own.reachFrameTime) return own.reach;
+  own.reach = LookAheadReach(*own.cell, own.speed, frameTime, worldWidth, own.width);
+  own.reachWidth = PlainWidths(worldWidth, own.width) ? worldWidth : std::numeric_limits<float>::quiet_NaN();
+  own.reachFrameTime = frameTime;
+  return own.reach;
 }
 
 // What the stop test keeps of a member: its collider as the physics world
@@ -363,11 +379,14 @@ float Cell::LookAheadDistance() const {
 // division's (each half a unit in the last place; the hair is a hundred
 // times that). Widths so small, big or odd that rounding could lose more
 // fall back to the node's scale.
-float Cell::LookAheadReach(const Cell& c, float speed, float frameTime, float worldWidth, float width) {
+bool Cell::PlainWidths(float worldWidth, float width) {
   const float w = std::fabs(width);
-  const bool plain = worldWidth >= 1e-15f && worldWidth <= 1e15f && w >= 1e-15f && w <= 1e15f;
-  if (!plain) return c.LookAheadDistance();
-  const float scale = worldWidth / w * 1.00001f;
+  return worldWidth >= 1e-15f && worldWidth <= 1e15f && w >= 1e-15f && w <= 1e15f;
+}
+
+float Cell::LookAheadReach(const Cell& c, float speed, float frameTime, float worldWidth, float width) {
+  if (!PlainWidths(worldWidth, width)) return c.LookAheadDistance();
+  const float scale = worldWidth / std::fabs(width) * 1.00001f;
   return scale * std::fabs(speed * kLookAheadFactor * frameTime);
 }
 

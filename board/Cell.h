@@ -234,6 +234,10 @@ class Cell final : public Component {
   // The member's speed and the frame time are passed in, as the stop test
   // keeps the one and reads the other once a frame.
   static float LookAheadReach(const Cell& c, float speed, float frameTime, float worldWidth, float width);
+  static void ReadMembers(MovementSession& move, const Cell& first);
+  static float Reach(MovementSession::MemberCollider& own, float frameTime, float worldWidth);
+  // Widths LookAheadReach can work the reach out from alone.
+  static bool PlainWidths(float worldWidth, float width);
   static MovementSession::MemberCollider MemberOf(const Cell& c, const MovementSession& move,
                                                   const Cell& first);
   bool IsMovingWith(const Cell& other) const;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace gf {
@@ -48,8 +49,18 @@ struct MovementSession {
     float width = 0;
     float speed = 0;
     bool fellow = false;
+    // Its look-ahead reach, for the world width and frame time beside it.
+    float reach = 0;
+    float reachWidth = std::numeric_limits<float>::quiet_NaN();
+    float reachFrameTime = 0;
   };
   std::vector<MemberCollider> colliders;
+  // The fellows' physics slots, and the trailing fellows' with their
+  // colliders, in the order of trailing; listed again whenever colliders
+  // or the lanes change.
+  std::vector<int> fellowSlots;
+  std::vector<int> trailingSlots;
+  std::vector<const BoxCollider*> trailingColliders;
   uint64_t collidersRead = 0;  // BoxCollider::Changes() when they were read
   uint64_t cellsRead = 0;      // Cell::Changes() when they were read
   const Cell* firstRead = nullptr;
