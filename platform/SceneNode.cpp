@@ -43,6 +43,7 @@ SceneNode& SceneNode::CreateChild(std::string name, size_t at) {
   auto child = std::make_unique<SceneNode>(*scene_, std::move(name));
   child->parent_ = this;
   child->activeInHierarchy_ = activeInHierarchy_;
+  child->identityUp_ = identityUp_;  // a new node stands at +0, unscaled and unturned
   SceneNode& ref = *child;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(at, children_.size())),
                    std::move(child));
@@ -144,16 +145,26 @@ Vec3 SceneNode::ToParent(Vec3 p) const {
   return localPosition_ + RotateZ(Scale(localScale_, p), localRotation_);
 }
 
+// The nodes from the first that is identityUp_ to the root would each add
+// +0; one addition of +0 gives the same to the last bit.
 Vec3 SceneNode::TransformPoint(Vec3 local) const {
   Vec3 p = local;
-  for (const SceneNode* n = this; n; n = n->parent_)
-    p = n->ToParent(p);
-  return p;
+  const SceneNode* n = this;
+  for (; n && !n->identityUp_; n = n->parent_) p = n->ToParent(p);
+  return n ? p + Vec3{} : p;
 }
 
 void SceneNode::TransformPoints(std::span<Vec3> points) const {
-  for (const SceneNode* n = this; n; n = n->parent_)
+  const SceneNode* n = this;
+  for (; n && !n->identityUp_; n = n->parent_)
     for (Vec3& p : points) p = n->ToParent(p);
+  if (n)
+    for (Vec3& p : points) p = p + Vec3{};
+}
+
+void SceneNode::IdentityUpChanged(bool now) {
+  identityUp_ = now;
+  for (const auto& child : children_) child->NoteIdentityUp();
 }
 
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {

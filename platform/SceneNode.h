@@ -180,6 +180,7 @@ class SceneNode final : public Object {
   // its moved nodes are taken (the physics queries refresh only those).
   void TransformChanged() {
     placedAt_ = ++placementClock_;
+    NoteIdentityUp();
     NoteMoved();
   }
   void NoteMoved();
@@ -191,6 +192,15 @@ class SceneNode final : public Object {
   void NoteUnit() {
     unitLinear_ = localRotation_ == 0 && localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
   }
+  // Works identityUp_ out again, and its children's when it changes; called
+  // whenever the node's transform or parent changes.
+  void NoteIdentityUp() {
+    const bool now = unitLinear_ && Bits<uint32_t>(localPosition_.x) == 0 &&
+                     Bits<uint32_t>(localPosition_.y) == 0 && Bits<uint32_t>(localPosition_.z) == 0 &&
+                     (!parent_ || parent_->identityUp_);
+    if (now != identityUp_) IdentityUpChanged(now);
+  }
+  void IdentityUpChanged(bool now);
   // One step of a point up the chain: into this node's parent's space.
   Vec3 ToParent(Vec3 p) const;
   void CacheLinear() const;
@@ -217,6 +227,10 @@ class SceneNode final : public Object {
   bool destroyPending_ = false;
   mutable bool linearDirty_ = true;
   bool unitLinear_ = true;  // see NoteUnit
+  // This node and every one above it have unit scale, no turn, and stand
+  // at +0: each adds +0 to a point on its way up, which leaves it as it is
+  // but for -0 turned +0, as one such step does as well as many.
+  bool identityUp_ = true;
   uint32_t movedSlot_ = 0;  // place in the scene's moved list, in movedRound_
   uint32_t ownColliders_ = 0;
   uint32_t collidersBelow_ = 0;  // this node's own included

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -220,6 +221,50 @@ TEST_F(SceneTest, WorldPointsFollowEveryScaleAndTurnToTheLastBit) {
   node.SetParent(&big, true);
   EXPECT_EQ(node.LocalScale(), Vec3(0.25f, 0.25f, 1));
   EXPECT_EQ(node.TransformPoint({4, 0, 0}), Vec3(5, 0, 0));
+}
+
+// The walk up the chain stops where every node above stands at +0,
+// unscaled and unturned; it must still give the bits of the full walk as
+// nodes move off and back onto the origin, scale and change parents.
+TEST_F(SceneTest, WorldPointsSkipTheNodesAtTheOriginToTheSameBits) {
+  SceneNode& a = engine.scene.CreateNode("a");
+  SceneNode& b = a.CreateChild("b");
+  SceneNode& c = b.CreateChild("c");
+  SceneNode& away = engine.scene.CreateNode("away");
+  away.SetLocalPosition({3, 0.3f, 0});
+  const auto bits = [](Vec3 v) {
+    return std::array<uint32_t, 3>{Bits<uint32_t>(v.x), Bits<uint32_t>(v.y), Bits<uint32_t>(v.z)};
+  };
+  // Every step of the full walk, for nodes of unit scale and no turn.
+  const auto fullWalk = [](const SceneNode& node, Vec3 p) {
+    for (const SceneNode* n = &node; n; n = n->Parent()) p = n->LocalPosition() + p;
+    return p;
+  };
+  const Vec3 points[] = {{-0.0f, -0.0f, -0.0f}, {0.1f, 1e-8f, -0.0f}, {-0.7f, 3e-9f, 0}};
+  const auto check = [&](const char* step) {
+    for (const Vec3 p : points) {
+      EXPECT_EQ(bits(c.TransformPoint(p)), bits(fullWalk(c, p))) << step;
+      Vec3 many[] = {p, p};
+      c.TransformPoints(many);
+      EXPECT_EQ(bits(many[1]), bits(fullWalk(c, p))) << step;
+    }
+  };
+  check("all at the origin");
+  c.SetLocalPosition({0.25f, 1e-7f, 0});
+  check("the node itself off it");
+  a.SetLocalPosition({0.1f, 0.2f, -0.0f});
+  check("the top off it");
+  a.SetLocalPosition({-0.0f, 0, 0});
+  check("the top at -0");
+  a.SetLocalPosition({0, 0, 0});
+  b.SetLocalScale({2, 2, 1});
+  b.SetLocalScale({1, 1, 1});
+  check("the middle scaled and back");
+  c.SetParent(&away, false);
+  check("under another parent");
+  c.SetParent(&b, false);
+  b.SetLocalPosition({1e-7f, 0, 0});
+  check("back, the middle off the origin");
 }
 
 TEST_F(SceneTest, KeptNodesSurviveSceneChange) {
