@@ -33,18 +33,25 @@ namespace gf {
 struct CellTemplateSettings;
 
 class Cell final : public Component {
-  // What a moving tile's frame reads (its move, its stop test) sits
+  // What a moving tile's frame reads (its step, its stop test) sits
   // together, next to its component's own flags: a big board's frame walks
   // thousands of tiles in several passes, and each cache line spared counts.
-  // Designer fields from the board file and the template: speed, direction,
-  // colorId, GroupId. They are written only through the setters, so that a
-  // move's stop test may keep what it read of its members (see Changes()).
+  // The step reads the first four, which share the line of those flags.
+ public:
+  bool isSlowMoving = false;  // run-time state
+  Vec2 moveDir;               // run-time state
+
+ private:
+  // Designer fields from the board file and the template (speed, direction,
+  // colorId, GroupId) and the tile's move and collider. They are written
+  // only through the setters, so that a move's stop test may keep what it
+  // read of its members (see Changes()).
   float speed = 4;
+  std::shared_ptr<MovementSession> session;
   gf::MoveDirection direction = gf::MoveDirection::Up;
   gf::ColorId colorId = gf::ColorId::None;
   int GroupId = -1;
   Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
-  std::shared_ptr<MovementSession> session;
   inline static uint64_t changes_ = 0;
 
  public:
@@ -70,10 +77,6 @@ class Cell final : public Component {
       {{0, -1}, {-1, 0}},  // DownLeft
   }};
 
-  // Run-time state that a moving tile's frame reads, beside the fields
-  // above.
-  bool isSlowMoving = false;
-  Vec2 moveDir;
   Vec2i Index;  // designer field: the tile's place on the board
 
   // Designer fields (from the board file and the cell template).

@@ -493,7 +493,7 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
 
 void Physics::RefreshMoved(SceneNode& node) {
   Impl& m = *impl_;
-  if (!node.soleCollider_ || node.soleBody_ < 0) return;
+  if (node.soleBody_ < 0) return;  // no sole collider
   const auto slot = static_cast<uint32_t>(node.soleBody_);
   if (!m.bodies[slot].queryable) return;
   m.Refresh(slot);

@@ -91,10 +91,9 @@ class SceneNode final : public Object {
   // Asks the memory for what the world transform reads, for a walk over
   // many nodes that will need it a little later.
   void PrefetchTransform() const {
-    // Those fields span up to three cache lines, as a node need not start
-    // on one: the first, the middle and the last field name each of them.
+    // Those fields span up to two cache lines, as a node need not start on
+    // one: the first and the last field name each of them.
     __builtin_prefetch(&scene_);
-    __builtin_prefetch(&worldScale_);
     __builtin_prefetch(&movedRound_);
   }
   // TransformPoint of each point, to the last bit, in one walk up the chain.
@@ -218,10 +217,11 @@ class SceneNode final : public Object {
   Scene* scene_;
   SceneNode* parent_ = nullptr;
   Vec3 localPosition_;
-  Vec3 localScale_ = Vec3::One();
-  float localRotation_ = 0;
-  mutable float worldRotation_ = 0;
   mutable Vec3 worldScale_;
+  uint32_t movedSlot_ = 0;  // place in the scene's moved list, in movedRound_
+  // The sole collider's slot in the physics world; -1 unless there is one.
+  int32_t soleBody_ = -1;
+  uint32_t collidersBelow_ = 0;  // this node's own included
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
@@ -231,16 +231,17 @@ class SceneNode final : public Object {
   // at +0: each adds +0 to a point on its way up, which leaves it as it is
   // but for -0 turned +0, as one such step does as well as many.
   bool identityUp_ = true;
-  uint32_t movedSlot_ = 0;  // place in the scene's moved list, in movedRound_
-  uint32_t ownColliders_ = 0;
-  uint32_t collidersBelow_ = 0;  // this node's own included
-  int32_t soleBody_ = -1;  // the sole collider's slot in the physics world
-  const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   inline static uint64_t placementClock_ = 0;
   inline static uint64_t treeClock_ = 0;
   uint64_t placedAt_ = ++placementClock_;
   // The scene's moved-list round in which this node was listed (0: never).
   uint64_t movedRound_ = 0;
+  // What a moving node's frame leaves alone.
+  Vec3 localScale_ = Vec3::One();
+  float localRotation_ = 0;
+  mutable float worldRotation_ = 0;
+  uint32_t ownColliders_ = 0;
+  const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   uint64_t treeChangedAt_ = 0;
   uint32_t busyEmittersBelow_ = 0;
   float cullRadius_ = -1;
