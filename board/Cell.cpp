@@ -250,26 +250,26 @@ void Cell::SpareTrailingMembers(MovementSession& move) {
   physics.CurrentBounds(move.trailingSlots, move.trailingColliders, bounds);
   const float frameTime = FrameTime();
   const Vec2 d = DirectionToVector(first.direction);
-  size_t begin = 0, j = 0;
-  for (const uint32_t end : move.laneEnds) {
+  size_t begin = 0;
+  for (const uint32_t end : move.fellowLaneEnds) {
+    if (begin == end) continue;
     // Plain locals, not an Area, keep the sums in registers.
     float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
-    bool any = false;
     for (size_t k = begin; k < end; ++k) {
-      MovementSession::MemberCollider& own = move.colliders[move.trailing[k]];
-      if (!own.fellow) continue;
-      const Bounds& seen = bounds[j++];
+      MovementSession::MemberCollider& own = move.colliders[move.trailingFellows[k]];
+      const Bounds& seen = bounds[k];
       const Bounds box{seen.center, {seen.size.x - kCastShrink, seen.size.y - kCastShrink}};
-      const Area swept = Physics::SweptArea(box.center, box.size, d, Reach(own, frameTime, seen.size.x));
+      const float reach = seen.size.x == own.reachWidth && frameTime == own.reachFrameTime
+                              ? own.reach
+                              : Reach(own, frameTime, seen.size.x);
+      const Area swept = Physics::SweptArea(box.center, box.size, d, reach);
       minX = std::min(minX, swept.min.x);
       minY = std::min(minY, swept.min.y);
       maxX = std::max(maxX, swept.max.x);
       maxY = std::max(maxY, swept.max.y);
-      any = true;
     }
-    if (any && !physics.AnyOtherNear(Area{{minX, minY}, {maxX, maxY}}))
-      for (size_t k = begin; k < end; ++k)
-        move.spared[move.trailing[k]] = move.colliders[move.trailing[k]].fellow;
+    if (!physics.AnyOtherNear(Area{{minX, minY}, {maxX, maxY}}))
+      for (size_t k = begin; k < end; ++k) move.spared[move.trailingFellows[k]] = 1;
     begin = end;
   }
 }
@@ -299,20 +299,28 @@ void Cell::ReadMembers(MovementSession& move, const Cell& first) {
   move.fellowSlots.clear();
   for (const MovementSession::MemberCollider& own : move.colliders)
     if (own.fellow) move.fellowSlots.push_back(own.slot);
+  move.trailingFellows.clear();
+  move.fellowLaneEnds.clear();
   move.trailingSlots.clear();
   move.trailingColliders.clear();
-  for (const uint32_t t : move.trailing)
-    if (const MovementSession::MemberCollider& own = move.colliders[t]; own.fellow) {
-      move.trailingSlots.push_back(own.slot);
-      move.trailingColliders.push_back(own.collider);
-    }
+  size_t begin = 0;
+  for (const uint32_t end : move.laneEnds) {
+    for (size_t k = begin; k < end; ++k)
+      if (const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]]; own.fellow) {
+        move.trailingFellows.push_back(move.trailing[k]);
+        move.trailingSlots.push_back(own.slot);
+        move.trailingColliders.push_back(own.collider);
+      }
+    move.fellowLaneEnds.push_back(static_cast<uint32_t>(move.trailingFellows.size()));
+    begin = end;
+  }
 }
 
-// A member's look-ahead reach, kept while its world width and the frame
-// time stay as they were; a width the reach cannot be worked out from is
-// never kept.
+// A member's look-ahead reach, worked out again and kept for the world
+// width and frame time it was worked out for (the stop test reuses it while
+// they stay); a width the reach cannot be worked out from alone is never
+// kept.
 float Cell::Reach(MovementSession::MemberCollider& own, float frameTime, float worldWidth) {
-  if (worldWidth == own.reachWidth && frameTime == own.reachFrameTime) return own.reach;
   own.reach = LookAheadReach(*own.cell, own.speed, frameTime, worldWidth, own.width);
   own.reachWidth = PlainWidths(worldWidth, own.width) ? worldWidth : std::numeric_limits<float>::quiet_NaN();
   own.reachFrameTime = frameTime;

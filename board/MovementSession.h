@@ -55,10 +55,13 @@ struct MovementSession {
     float reachFrameTime = 0;
   };
   std::vector<MemberCollider> colliders;
-  // The fellows' physics slots, and the trailing fellows' with their
-  // colliders, in the order of trailing; listed again whenever colliders
-  // or the lanes change.
+  // The fellows' physics slots; the trailing fellows lane by lane, as
+  // Group indices (each lane's list ends at a fellowLaneEnds entry), with
+  // their slots and colliders. Listed again whenever colliders or the lanes
+  // change.
   std::vector<int> fellowSlots;
+  std::vector<uint32_t> trailingFellows;
+  std::vector<uint32_t> fellowLaneEnds;
   std::vector<int> trailingSlots;
   std::vector<const BoxCollider*> trailingColliders;
   uint64_t collidersRead = 0;  // BoxCollider::Changes() when they were read
