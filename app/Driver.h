@@ -44,6 +44,9 @@ class Driver {
   bool Execute(const std::string& line, std::ostream& out, std::string& error);
 
   nlohmann::json Dump();
+  // The dump as one line of JSON. Text that is not UTF-8 (a key that some
+  // store holds) is shown with replacement characters rather than thrown on.
+  std::string DumpLine();
   void RunFrames(int count);
 
  private:

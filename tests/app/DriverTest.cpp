@@ -42,6 +42,12 @@ TEST_F(DriverTest, FirstFrameLoadsTheStoredLevelOutOfPlay) {
   EXPECT_EQ(d["slider"]["interactable"], false);
 }
 
+TEST_F(DriverTest, TheDumpShowsTextThatIsNotUtf8InsteadOfThrowing) {
+  game->GetEngine().Store().SetInt("\xff", 1);  // a store of memory takes any key
+  const json d = Run("dump\n");
+  EXPECT_EQ(d["store"]["\xef\xbf\xbd"], 1);
+}
+
 TEST_F(DriverTest, IntroPutsTheLevelInPlayAndZooms) {
   json d = Run("wait 0.5\ndump\n");
   EXPECT_EQ(d["isGame"], false) << "play waits for the zoom's first update";
