@@ -28,5 +28,14 @@ TEST(CommandLineTest, BadSafeAreaIsOneClearError) {
   EXPECT_EQ(error, "option --safe-area needs a value");
 }
 
+TEST(CommandLineTest, AnEmptyFileNameIsRefusedNotTakenForTheDefault) {
+  for (const char* option : {"--levels", "--colors", "--store", "--script", "--font"}) {
+    SCOPED_TRACE(option);
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"--headless", option, ""}, error));
+    EXPECT_EQ(error, std::string("option ") + option + " needs a file name, not an empty one");
+  }
+}
+
 }  // namespace
 }  // namespace gf

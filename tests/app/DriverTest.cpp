@@ -228,6 +228,13 @@ TEST_F(DriverBinaryTest, RenderOpensTheRealRendererAndWritesTheScreenshot) {
   in.read(magic, sizeof magic);
   EXPECT_EQ(std::string(magic, sizeof magic), "\x89PNG\r\n\x1a\n");
 }
+
+TEST_F(DriverBinaryTest, AScreenshotThatCannotBeWrittenIsAnErrorWithItsReason) {
+  std::string out;
+  EXPECT_EQ(RunShell("(printf 'frames 1\\nscreenshot /dev/full\\n' | " + Binary() +
+                         " --headless --render --levels " + kLevels + " >/dev/null)", &out), 1);
+  EXPECT_EQ(out, "error: line 2: cannot write /dev/full: No space left on device\n");
+}
 #endif
 
 // Where no display answers, SDL would draw into nothing for ever.
