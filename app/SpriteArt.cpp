@@ -293,21 +293,24 @@ class Painter {
       }
       return f.Poly(std::move(pts));
     };
+    // Kept apart in outline, not only in detail: at phone size a circle
+    // and a hexagon, say, are one blot. A solid shape never shares its
+    // size with another solid one; the rest are hollow, split or thin.
     switch (colorId) {
-      case 1: return f.Disc(0, 0, 0.34f);                                       // circle
-      case 2: return f.Box(0, 0, 0.3f, 0.3f, 0.03f);                            // square
-      case 3: return f.Poly({{-0.36f, -0.28f}, {0.36f, -0.28f}, {0, 0.36f}});   // triangle
-      case 4: return f.Poly({{0, 0.38f}, {0.3f, 0}, {0, -0.38f}, {-0.3f, 0}});  // diamond
-      case 5: return star(5, 0.4f, 0.17f);                                      // star
-      case 6: return Union(f.Box(0, 0, 0.36f, 0.11f, 0.02f), f.Box(0, 0, 0.11f, 0.36f, 0.02f));  // plus
-      case 7: return f.Poly({{0.34f, 0}, {0.17f, 0.3f}, {-0.17f, 0.3f}, {-0.34f, 0}, {-0.17f, -0.3f},
-                             {0.17f, -0.3f}});                                  // hexagon
-      case 8: return Ring(f.P(0, 0), f.L(0.26f), f.L(0.12f));                  // ring
-      case 9: return Union(f.Line({-0.26f, -0.26f}, {0.26f, 0.26f}, 0.09f),
-                           f.Line({-0.26f, 0.26f}, {0.26f, -0.26f}, 0.09f));   // cross
-      case 10: return Union(f.Box(-0.16f, 0, 0.09f, 0.34f, 0.03f), f.Box(0.16f, 0, 0.09f, 0.34f, 0.03f));  // bars
-      case 11: return Intersect(f.Disc(0, -0.14f, 0.38f), f.Box(0, 0.06f, 0.4f, 0.2f, 0));  // half disc
-      default: return Subtract(f.Box(0, 0, 0.32f, 0.32f, 0.04f), f.Box(0, 0, 0.16f, 0.16f, 0.02f));  // hollow square
+      case 1: return f.Disc(0, 0, 0.31f);                                       // dot
+      case 2: return f.Box(0, 0, 0.37f, 0.37f, 0);                              // square
+      case 3: return f.Poly({{-0.38f, -0.3f}, {0.38f, -0.3f}, {0, 0.38f}});     // triangle
+      case 4: return f.Poly({{0, 0.42f}, {0.23f, 0}, {0, -0.42f}, {-0.23f, 0}});  // diamond
+      case 5: return star(5, 0.42f, 0.17f);                                     // star
+      case 6: return Union(f.Box(0, 0, 0.38f, 0.11f, 0.02f), f.Box(0, 0, 0.11f, 0.38f, 0.02f));  // plus
+      case 7: return Union(f.Poly({{-0.32f, 0.38f}, {0.32f, 0.38f}, {0, 0.02f}}),
+                           f.Poly({{-0.32f, -0.38f}, {0.32f, -0.38f}, {0, -0.02f}}));  // hourglass
+      case 8: return Ring(f.P(0, 0), f.L(0.26f), f.L(0.08f));                  // ring
+      case 9: return Union(f.Line({-0.27f, -0.27f}, {0.27f, 0.27f}, 0.09f),
+                           f.Line({-0.27f, 0.27f}, {0.27f, -0.27f}, 0.09f));   // cross
+      case 10: return Union(f.Box(-0.18f, 0, 0.09f, 0.36f, 0.03f), f.Box(0.18f, 0, 0.09f, 0.36f, 0.03f));  // bars
+      case 11: return Intersect(f.Disc(0, -0.16f, 0.4f), f.Box(0, 0.06f, 0.42f, 0.22f, 0));  // dome
+      default: return Subtract(f.Box(0, 0, 0.33f, 0.33f, 0.04f), f.Box(0, 0, 0.2f, 0.2f, 0.02f));  // frame
     }
   }
 

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "fx/CellTemplate.h"
 
 namespace gf {
 namespace {
@@ -82,6 +87,30 @@ TEST_F(SpriteArtTest, TintedSpritesAreGreyAndTheTileIsARoundedSolid) {
   EXPECT_EQ(At(*atlas_, corner, 1, 0).a, 0);
 }
 
+// The cell template keeps the symbols clear of the arrow by where it says
+// the arrow's ink lies: the art must keep within that.
+TEST_F(SpriteArtTest, TheArrowKeepsWithinTheBoxesTheTemplateKeepsClear) {
+  const CellTemplateSettings settings;
+  for (auto [name, size] : {std::pair{"arrow", settings.arrowSize}, {"arrow_outline", settings.arrowOutlineSize}}) {
+    const AtlasSprite& s = *atlas_->Find(name);
+    const float pixel = size / static_cast<float>(s.w);
+    int inked = 0;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        if (At(*atlas_, s, (x + 0.5f) / s.w, (y + 0.5f) / s.h).a < 64) continue;
+        ++inked;
+        const Vec2 p{((x + 0.5f) / s.w - 0.5f) * size, (0.5f - (y + 0.5f) / s.h) * size};
+        bool inside = false;
+        for (Rect box : {settings.arrowHead, settings.arrowShaft}) {
+          box.size = box.size + Vec2{pixel, pixel};
+          inside = inside || box.Contains(p);
+        }
+        EXPECT_TRUE(inside) << name << " at " << p.x << "," << p.y;
+      }
+    EXPECT_GT(inked, s.w * s.h / 8) << name;
+  }
+}
+
 TEST_F(SpriteArtTest, TheTileTurnsToSandByItsFadeAmount) {
   const SpriteBlend* blend = atlas_->FindBlend("tile");
   ASSERT_NE(blend, nullptr);
@@ -89,6 +118,41 @@ TEST_F(SpriteArtTest, TheTileTurnsToSandByItsFadeAmount) {
   EXPECT_EQ(blend->overlay, "tile_sand");
   EXPECT_FLOAT_EQ(blend->fullAt, 0.59f);
   EXPECT_EQ(atlas_->FindBlend("arrow"), nullptr);
+}
+
+// The white glyph of a symbol, as it stands drawn at `pixels` across: a
+// pixel belongs to it when it is light and mostly opaque.
+std::vector<bool> SymbolGlyph(const SpriteAtlas& atlas, int id) {
+  const AtlasSprite& s = *atlas.Find("symbol_" + std::to_string(id));
+  std::vector<bool> glyph;
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) {
+      const size_t i = static_cast<size_t>(((s.y + y) * atlas.width + s.x + x) * 4);
+      glyph.push_back(atlas.rgba[i] > 150 && atlas.rgba[i + 3] > 128);
+    }
+  return glyph;
+}
+
+float Overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int both = 0, either = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+  }
+  return either ? static_cast<float>(both) / static_cast<float>(either) : 1;
+}
+
+// Drawn 35 pixels across, no two symbols may look alike: at least a third
+// of the pixels the two glyphs cover together belong to one of them alone.
+TEST(SymbolArtTest, EveryTwoSymbolsDifferAtPhoneSize) {
+  const SpriteAtlas atlas = BuildSpriteAtlas(70);  // symbols are drawn at half the board's resolution
+  ASSERT_EQ(atlas.Find("symbol_1")->w, 35);
+  std::vector<std::vector<bool>> glyphs;
+  for (int id = 1; id <= 12; ++id) glyphs.push_back(SymbolGlyph(atlas, id));
+  for (int a = 0; a < 12; ++a)
+    for (int b = a + 1; b < 12; ++b) {
+      EXPECT_LT(Overlap(glyphs[a], glyphs[b]), 2.0f / 3) << "symbols " << a + 1 << " and " << b + 1;
+    }
 }
 
 TEST(SpriteAtlasTest, PackingRefusesAnImageWithoutPixels) {
