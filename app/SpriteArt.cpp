@@ -251,14 +251,17 @@ class Painter {
 
   // ---- Tray pieces --------------------------------------------------
 
-  // A socket in the tray: a rim, a darker well shaded from the top.
+  // A socket in the tray: a rim round a well sunk under a thin shade at its
+  // top. The well stays nearly as light as a tile, so that the tint reads
+  // as the colour it is (a dark well would turn white into grey, orange
+  // into brown); the depth is all in the shade and the lip.
   void Slot() {
     const float s = 0.92f / 2;
     Frame f = World(0.92f, 0.92f);
-    f.Fill(f.Box(0, -0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(0.78f));
-    f.Fill(f.Box(0, 0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(0.97f));
-    f.Fill(f.Box(0, 0, s - 0.08f, s - 0.08f, 0.12f), f.Gradient(Grey(0.48f), Grey(0.7f), s, -s));
-    f.Fill(f.Box(0, -0.03f, s - 0.1f, s - 0.12f, 0.1f), Grey(0.72f, 0.8f), 0.08f);
+    f.Fill(f.Box(0, -0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(0.62f));
+    f.Fill(f.Box(0, 0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(1));
+    f.Fill(f.Box(0, 0, s - 0.07f, s - 0.07f, 0.12f), f.Gradient(Grey(0.8f), Grey(0.95f), s, -s));
+    f.Fill(f.Box(0, -0.035f, s - 0.09f, s - 0.11f, 0.1f), Grey(0.94f), 0.05f);
     Add("slot", f);
   }
 
