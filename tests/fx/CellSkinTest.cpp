@@ -171,7 +171,7 @@ TEST_F(CellSkinTest, NoSymbolMeetsItsGroupsArrow) {
   for (const Shape& shape : shapes)
     for (D direction : {D::Up, D::Down, D::Left, D::Right}) {
       SCOPED_TRACE(std::string(shape.name) + ", direction " + std::to_string(static_cast<int>(direction)));
-      engine.scene.DestroyNow(*boardNode);
+      if (boardNode) engine.scene.DestroyNow(*boardNode);
       MakeBoard(4, 4);
       std::vector<Cell*> cells;
       for (Vec2i at : shape.cells) cells.push_back(&AddCell(at.x, at.y, ColorId::Red, direction));
