@@ -28,11 +28,45 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+// The words of a line up to its comment ('#'). A word in double quotes may
+// hold spaces and '#'; inside the quotes \" and \\ stand for a quote and a
+// backslash. False (with `error`) when the quotes are not well formed.
+bool Words(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::size_t at = 0;
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (true) {
+    while (at < line.size() && isSpace(line[at])) ++at;
+    if (at == line.size() || line[at] == '#') return true;
+    std::string word;
+    if (line[at] != '"') {
+      while (at < line.size() && !isSpace(line[at]) && line[at] != '#') word.push_back(line[at++]);
+      words.push_back(std::move(word));
+      continue;
+    }
+    const std::size_t opened = at++;
+    for (;; ++at) {
+      if (at == line.size()) {
+        error = "the quote at column " + std::to_string(opened + 1) + " is not closed";
+        return false;
+      }
+      if (line[at] == '"') break;
+      if (line[at] == '\\') {
+        if (at + 1 == line.size() || (line[at + 1] != '"' && line[at + 1] != '\\')) {
+          error = "in quotes, a backslash stands only before '\"' or '\\' (column " + std::to_string(at + 1) + ")";
+          return false;
+        }
+        ++at;
+      }
+      word.push_back(line[at]);
+    }
+    ++at;
+    if (at < line.size() && !isSpace(line[at]) && line[at] != '#') {
+      error = "a quoted word ends at its closing quote (column " + std::to_string(at + 1) + ")";
+      return false;
+    }
+    words.push_back(std::move(word));
+  }
 }
 
 bool ToInt(const std::string& s, int& out) {
@@ -41,7 +75,9 @@ bool ToInt(const std::string& s, int& out) {
 }
 
 // The test is on the stored float, so a number past the float range fails.
+// Decimal only, as the whole numbers are: no hexadecimal, no "inf".
 bool ToFloat(const std::string& s, float& out) {
+  if (s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   if (s.empty() || end != s.c_str() + s.size()) return false;
@@ -176,7 +212,6 @@ int Driver::Run(std::istream& script, std::ostream& out, std::ostream& err) {
           << " characters; the script is read no further\n";
       return 1;
     }
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::string error;
     if (!Execute(line, out, error)) {
       err << "error: line " << number << ": " << error << '\n';
@@ -187,7 +222,8 @@ int Driver::Run(std::istream& script, std::ostream& out, std::ostream& err) {
 }
 
 bool Driver::Execute(const std::string& line, std::ostream& out, std::string& error) {
-  const std::vector<std::string> w = Words(line);
+  std::vector<std::string> w;
+  if (!Words(line, w, error)) return false;
   if (w.empty()) return true;
   const std::string& cmd = w[0];
   auto want = [&](size_t n, const char* form) {
@@ -325,6 +361,15 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   error = "unknown command '" + Quoted(cmd) + "'";
   return false;
+}
+
+std::string Driver::QuoteFileName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted.push_back('\\');
+    quoted.push_back(c);
+  }
+  return quoted + '"';
 }
 
 // As a player would: scroll the tile into view, then tap it.

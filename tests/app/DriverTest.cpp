@@ -101,6 +101,27 @@ TEST_F(DriverTest, BadLinesAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(d["frame"], 1);
 }
 
+TEST_F(DriverTest, WordsInQuotesHoldSpacesAndOnlyWellFormedQuotesAreRead) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"press \"nowhere # at all\" # a comment", "no button 'nowhere # at all' on screen"},
+      {"press \"say \\\"hi\\\" \\\\ bye\"", "no button 'say \"hi\" \\ bye' on screen"},
+      {"press \"pause", "the quote at column 7 is not closed"},
+      {"press \"pa\\use\"", "in quotes, a backslash stands only before '\"' or '\\' (column 10)"},
+      {"press \"pau\"se", "a quoted word ends at its closing quote (column 12)"},
+      {"wait 0x10", "seconds must be a number >= 0"},
+      {"wait inf", "seconds must be a number >= 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Run(std::string(c.line) + "\n", false);
+    EXPECT_EQ(errors, std::string("error: line 1: ") + c.says + "\n");
+  }
+  Run("wait 0.5\npress \"pause\"  # quoted like a file name\n");
+}
+
 TEST_F(DriverTest, WaitsTooLongToRunAreRefusedNotSkipped) {
   int frames = 0;
   for (const char* seconds : {"1e10", "1e39", "3.6e7"}) {
