@@ -1,9 +1,16 @@
+// Sections, each opening with a "// ---- " line:
+//   Reading a script   the words of a line, numbers, quoted names, line ends
+//   Events             what the game logs, plays and vibrates, for the dump
+//   Running            frames, fingers, taps, the script's lines and commands
+//   Names and levels   quoting a file name, picking a level
+
 #include "app/Driver.h"
 
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -25,6 +32,8 @@
 
 namespace gf {
 namespace {
+
+// ---- Reading a script
 
 using nlohmann::json;
 
@@ -133,6 +142,8 @@ Driver::Driver(Game& game, DriverSettings settings)
   engine.haptics.SetListener([this](const HapticEvent& e) { OnHaptic(e); });
 }
 
+// ---- Events
+
 void Driver::Record(int64_t frame, std::string kind, std::string name) {
   events_.push_back({frame, std::move(kind), std::move(name)});
   if (events_.size() <= settings_.maxEvents) return;
@@ -169,6 +180,8 @@ Driver::~Driver() {
   engine.audio.SetListener({});
   engine.haptics.SetListener({});
 }
+
+// ---- Running
 
 void Driver::Step() {
   std::vector<Touch> touches;
@@ -329,6 +342,28 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     slider->SetValue(s);
     return true;
   }
+  if (cmd == "wheel") {
+    if (!want(3, "X Y N") || !ToFloat(w[1], x) || !ToFloat(w[2], y) || !ToInt(w[3], n)) {
+      if (error.empty()) error = "'wheel' wants two numbers and a whole number of notches";
+      return false;
+    }
+    // Only a player with a mouse turns a wheel.
+    Input& input = game_.GetEngine().input;
+    input.SetHasMouse(true);
+    input.QueueWheel({{x, y}, static_cast<float>(n)});
+    return true;
+  }
+  if (cmd == "key") {
+    if (!want(1, "a key name")) return false;
+    const std::optional<KeyPress> key = KeyFromName(w[1]);
+    if (!key) {
+      error = "unknown key '" + Quoted(w[1]) +
+              "' (Left, Right, Up, Down, Return, Space, Escape, Tab, plus, minus or a letter)";
+      return false;
+    }
+    game_.GetEngine().input.QueueKey(*key);
+    return true;
+  }
   if (cmd == "load") {
     if (!want(1, "a level index") || !ToInt(w[1], n)) {
       if (error.empty()) error = "'load' wants a whole number";
@@ -362,6 +397,8 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   error = "unknown command '" + Quoted(cmd) + "'";
   return false;
 }
+
+// ---- Names and levels
 
 std::string Driver::QuoteFileName(const std::string& name) {
   std::string quoted = "\"";

@@ -75,6 +75,7 @@ class Driver {
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
   nlohmann::json DumpTutorial();
+  nlohmann::json DumpLessonWords();
   nlohmann::json DumpHint();
   bool PickLevel(int index, std::string& error);
 
