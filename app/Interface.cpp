@@ -138,13 +138,14 @@ SceneNode& LoseWindow(SceneNode& ui, UIManager& windows) {
   return window;
 }
 
-SceneNode& PauseWindow(SceneNode& ui, std::function<void()> symbolsToggled) {
+SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
   SceneNode& window = Window(ui, "PauseWindow", "Paused");
   WordButton(window, "resume", {0, 110}, {560, 170}, "Resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
   WordButton(window, "restart", {-280, -90}, {250, 140}, "Restart",
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
-  WordButton(window, "previous", {0, -90}, {250, 140}, "Back",
-             [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button");
+  windows.previousLevelButton = &WordButton(window, "previous", {0, -90}, {250, 140}, "Previous level",
+                                            [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button")
+                                     .Node();
   WordButton(window, "levels", {280, -90}, {250, 140}, "Levels",
              [] { if (UIManager* w = Windows()) w->OpenPicker(); }, "button");
   SwitchButton(window, "sound", {-260, -290}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
@@ -175,7 +176,7 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
-  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "Back", 140 * 0.42f, kInk);
+  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "Close", 140 * 0.42f, kInk);
   window.SetActive(false);
   return window;
 }
@@ -324,7 +325,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (UIManager* windows = interface.windows.Get()) {
     windows->winWindow = &WinWindow(ui);
     windows->loseWindow = &LoseWindow(ui, *windows);
-    windows->pauseWindow = &PauseWindow(ui, std::move(symbolsToggled));
+    windows->pauseWindow = &PauseWindow(ui, *windows, std::move(symbolsToggled));
     windows->endingWindow = &EndingWindow(ui);
     windows->pickerWindow = &PickerWindow(ui);
   }
