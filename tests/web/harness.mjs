@@ -83,13 +83,33 @@ export async function openPhone() {
   return { browser, context, page, cdp, logs };
 }
 
-// Waits for the game's first frame; its time from navigation, in ms.
+// Runs an expression in the page as the page's own script would, not as a
+// user's gesture: page.evaluate counts as one, and a browser lets sound start
+// after a gesture. The value, or undefined while the page is navigating.
+export async function quietly(page, expression) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const reply = await cdp.send("Runtime.evaluate",
+      { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    return reply.exceptionDetails ? undefined : reply.result.value;
+  } catch {
+    return undefined;
+  } finally {
+    await cdp.detach().catch(() => {});
+  }
+}
+
+// Waits for the game's first frame; its time from navigation, in ms. The
+// waiting is no gesture, so the page's sound stays as the game leaves it.
 export async function waitForGame(page) {
-  await page.waitForFunction(() => window.grainfall && (grainfall.started || grainfall.error),
-    null, { timeout: 30000 });
-  const error = await page.evaluate(() => grainfall.error);
-  if (error) throw new Error("the game did not start: " + error);
-  return page.evaluate(() => grainfall.firstFrameMs);
+  const probe = "window.grainfall && (grainfall.started || grainfall.error) ? " +
+    "{ error: grainfall.error, ms: grainfall.firstFrameMs } : null";
+  for (const end = Date.now() + 30000; Date.now() < end; await page.waitForTimeout(50)) {
+    const state = await quietly(page, probe);
+    if (state && state.error) throw new Error("the game did not start: " + state.error);
+    if (state) return state.ms;
+  }
+  throw new Error("the game did not start within 30 s");
 }
 
 export const dump = (page) => page.evaluate(() => grainfall.dump());

@@ -118,10 +118,14 @@ test("shows how far the download is on a slow line", async (t) => {
   await page.goto(server.url, { waitUntil: "commit" });
   const seen = [];
   let shot = false;
-  while (!(await page.evaluate(() => window.grainfall && (grainfall.started || grainfall.error)))) {
-    const now = await page.evaluate(() => window.grainfall &&
-      { text: document.getElementById("status").textContent, bar: document.querySelector("#progress > div").style.width,
-        shown: !document.getElementById("message").hidden });
+  for (;;) {
+    const now = await page.evaluate(() => window.grainfall && {
+      over: grainfall.started || !!grainfall.error,
+      text: document.getElementById("status").textContent,
+      bar: document.querySelector("#progress > div").style.width,
+      shown: !document.getElementById("message").hidden,
+    });
+    if (now && now.over) break;
     if (now) seen.push(now);
     if (!shot && now && /\b[3-7]\d %/.test(now.text)) {
       await shoot(page, "loading.png");
