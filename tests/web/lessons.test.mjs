@@ -112,7 +112,7 @@ for (const device of ["touch", "mouse"]) {
 
     for (const lesson of lessons) {
       await t.test(`level ${lesson.level + 1}: ${lesson.name}`, async () => {
-        const store = `grainfall-store 1\nLEVEL_INDEX ${lesson.level}\nLEVEL_MAX ${lesson.level}\n`;
+        const store = `grainfall-store 2\nLEVEL_INDEX ${lesson.level}\nLEVEL_MAX ${lesson.level}\nend\n`;
         await page.evaluate((text) => localStorage.setItem("grainfall.store", text), store);
         await page.reload();
         await waitForGame(page).catch(failWithLogs);

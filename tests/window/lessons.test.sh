@@ -181,7 +181,7 @@ say "reopened on level 2"
 
 # ---- The lessons, each from a store that has reached its level ----
 
-store_at() { printf 'grainfall-store 1\nLEVEL_INDEX %d\nLEVEL_MAX %d\n' "$1" "$1"; }
+store_at() { printf 'grainfall-store 2\nLEVEL_INDEX %d\nLEVEL_MAX %d\nend\n' "$1" "$1"; }
 
 # Level 6: a click on the lesson's tile shows the buffer's explanation.
 start_game "$(store_at 5)"
