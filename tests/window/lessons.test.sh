@@ -109,7 +109,8 @@ PY
 # ---- The window ----
 
 start_game() {  # a store's text (or none: a fresh store)
-  [[ -n "${1:-}" ]] && printf '%s' "$1" > "$work/store.txt"
+  # (the text comes through $(...), which drops its last line end)
+  [[ -n "${1:-}" ]] && printf '%s\n' "$1" > "$work/store.txt"
   : > "$work/err"
   GRAINFALL_STARTUP_TIME=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
     "$build/grainfall" --window "${W}x${H}" --store "$work/store.txt" >/dev/null 2>"$work/err" &
