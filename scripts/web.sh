@@ -2,9 +2,9 @@
 # Builds the game for phones' browsers into build/web/ with Debian's
 # Emscripten: the page, its script and WebAssembly, the level pack and the
 # font packed in (only the glyphs of the game's texts: scripts/web-font.py),
-# the manifest, the icons and the service worker, marked with the build
-# (scripts/web-stamp.py). --serve then serves build/web/ on 127.0.0.1,
-# compressed, and prints the address.
+# the sound device's processor, the manifest, the icons and the service
+# worker, marked with the build (scripts/web-stamp.py). --serve then serves
+# build/web/ on 127.0.0.1, compressed, and prints the address.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=0
@@ -50,6 +50,8 @@ rm -rf "$out"
 mkdir -p "$out"
 build/release/grainfall-icons "$out"
 cp "$obj"/game.js "$obj"/game.wasm "$obj"/game.data "$out/"
+# The sound device's processor runs in the browser's audio thread, from a file of its own.
+cp platform/web/WebAudioProcessor.js "$out/"
 cp app/web/page/* "$out/"
 version="$(/usr/bin/python3 scripts/web-stamp.py "$out")"
 echo "built $out (version $version)"
