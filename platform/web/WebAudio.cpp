@@ -30,7 +30,7 @@ EM_JS(int, gf_audio_open, (int rate, int channels, int capacity), {
   const a = {ctx: ctx, channels: channels, capacity: capacity, sent: 0, done: 0, node: null};
   // Under the page's build mark, where the page gives one, so that no cache
   // hands this build another build's processor.
-  const processor = Module.locateFile ? Module.locateFile('WebAudioProcessor.js', '') : 'WebAudioProcessor.js';
+  const processor = Module.locateFile ? Module.locateFile("WebAudioProcessor.js", "") : 'WebAudioProcessor.js';
   ctx.audioWorklet.addModule(processor).then(function() {
     const node = new AudioWorkletNode(ctx, 'web-audio-processor', {
       numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
