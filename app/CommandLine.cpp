@@ -76,6 +76,8 @@ std::string UsageText() {
          "  --seed N               seed of the random source (default 1)\n"
          "  --dt SECONDS           the driver's fixed frame time (default 1/60)\n"
          "  --screen WxH           the driver's screen in pixels (default 1080x1920)\n"
+         "  --mouse                the driver's player has a mouse from the start (the\n"
+         "                         lessons' words are for it); else from its first `wheel`\n"
          "  --render               the driver draws with the real renderer (offscreen),\n"
          "                         so that `screenshot` works; it draws at each screenshot\n"
          "  --safe-area T,R,B,L    insets in pixels that controls keep out of (notch,\n"
@@ -101,6 +103,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--headless") cl.headless = true;
     else if (a == "--render") cl.render = true;
     else if (a == "--fullscreen") cl.fullscreen = true;
+    else if (a == "--mouse") cl.mouse = true;
     else if (a == "--script") { if (!value(cl.script)) return std::nullopt; }
     else if (a == "--levels") { if (!value(cl.levels)) return std::nullopt; }
     else if (a == "--colors") { if (!value(cl.colors)) return std::nullopt; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -291,6 +292,28 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     slider->SetValue(s);
+    return true;
+  }
+  if (cmd == "wheel") {
+    if (!want(3, "X Y N") || !ToFloat(w[1], x) || !ToFloat(w[2], y) || !ToInt(w[3], n)) {
+      if (error.empty()) error = "'wheel' wants two numbers and a whole number of notches";
+      return false;
+    }
+    // Only a player with a mouse turns a wheel.
+    Input& input = game_.GetEngine().input;
+    input.SetHasMouse(true);
+    input.QueueWheel({{x, y}, static_cast<float>(n)});
+    return true;
+  }
+  if (cmd == "key") {
+    if (!want(1, "a key name")) return false;
+    const std::optional<KeyPress> key = KeyFromName(w[1]);
+    if (!key) {
+      error = "unknown key '" + Quoted(w[1]) +
+              "' (Left, Right, Up, Down, Return, Space, Escape, Tab, plus, minus or a letter)";
+      return false;
+    }
+    game_.GetEngine().input.QueueKey(*key);
     return true;
   }
   if (cmd == "load") {

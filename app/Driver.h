@@ -69,6 +69,7 @@ class Driver {
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
   nlohmann::json DumpTutorial();
+  nlohmann::json DumpLessonWords();
   nlohmann::json DumpHint();
   bool PickLevel(int index, std::string& error);
 

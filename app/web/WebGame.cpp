@@ -9,7 +9,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "app/Controls.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
@@ -168,8 +167,6 @@ int main() {
     the->game->Frame(dt, std::move(touches));
     ReportBoardError(*the);
   };
-  hooks.wheel = [](float notches) { gf::WheelZoom(*the->game, notches); };
-  hooks.pause = [&engine] { gf::PressPauseOrResume(engine); };
   hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };
   hooks.firstFrame = [] {
     the->devicesPending = true;

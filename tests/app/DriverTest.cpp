@@ -95,6 +95,31 @@ TEST_F(DriverTest, BadLinesAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(d["frame"], 1);
 }
 
+TEST_F(DriverTest, KeysAndTheWheelActInTheNextFrame) {
+  json d = Run("wait 3\nkey Escape\ndump\nframes 1\ndump\n");
+  EXPECT_TRUE(d["isPause"]) << "Escape pauses";
+  d = Run("key Escape\nframes 1\ndump\n");
+  EXPECT_FALSE(d["isPause"]) << "and resumes";
+
+  const float before = d["slider"]["value"];
+  EXPECT_FALSE(d["mouse"]);
+  d = Run("wheel 540 960 1\nframes 1\ndump\n");
+  EXPECT_TRUE(d["mouse"]) << "a wheel means a mouse";
+  EXPECT_NEAR(d["slider"]["value"].get<float>(), before + 0.2f, 1e-4f) << "a notch is a tenth of the range";
+  d = Run("wheel 540 960 -2\nframes 1\ndump\n");
+  EXPECT_NEAR(d["slider"]["value"].get<float>(), before - 0.2f, 1e-4f);
+}
+
+TEST_F(DriverTest, UnknownKeysAndBadWheelsAreRefusedOnOneLine) {
+  Run("frames 1\nkey F13\nkey\nkey ab\nkey 7\nwheel 1 2\nwheel 1 2 up\nwheel 1 2 0.5\nkey q\nkey Q\nkey plus\n", false);
+  EXPECT_EQ(status, 1);
+  for (int line = 2; line <= 8; ++line)
+    EXPECT_NE(errors.find("error: line " + std::to_string(line) + ":"), std::string::npos) << line << "\n" << errors;
+  EXPECT_NE(errors.find("unknown key 'F13'"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("error: line 9"), std::string::npos) << "letters of either case are keys";
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 7) << errors;
+}
+
 TEST_F(DriverTest, WaitsTooLongToRunAreRefusedNotSkipped) {
   int frames = 0;
   for (const char* seconds : {"1e10", "1e39", "3.6e7"}) {
