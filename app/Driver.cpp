@@ -333,7 +333,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   if (cmd == "dump") {
     if (!want(0, "nothing")) return false;
-    out << Dump().dump() << '\n';
+    out << DumpLine() << '\n';
     out.flush();
     return true;
   }

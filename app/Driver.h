@@ -50,6 +50,9 @@ class Driver {
   bool Execute(const std::string& line, std::ostream& out, std::string& error);
 
   nlohmann::json Dump();
+  // The dump as one line of JSON. Bytes that are not UTF-8 (in a key of a
+  // save file, say) are written as U+FFFD rather than stopping the game.
+  std::string DumpLine();
   void RunFrames(int count);
 
  private:

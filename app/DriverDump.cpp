@@ -236,4 +236,8 @@ json Driver::Dump() {
   return d;
 }
 
+std::string Driver::DumpLine() {
+  return Dump().dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace gf

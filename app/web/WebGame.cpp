@@ -87,7 +87,7 @@ extern "C" {
 // The driver's dump, as one line of JSON.
 EMSCRIPTEN_KEEPALIVE const char* gf_dump() {
   if (!the || !the->game) return "null";
-  the->reply = DriverOf(*the).Dump().dump();
+  the->reply = DriverOf(*the).DumpLine();
   return the->reply.c_str();
 }
 

@@ -169,6 +169,13 @@ TEST_F(DriverStartTest, WhatStartUpRecordedIsInTheFirstDump) {
   EXPECT_TRUE(Run("frames 1\ndump\n")["events"].empty()) << "each event is reported once";
 }
 
+// A save file may hold any bytes in a key; the dump stays JSON.
+TEST_F(DriverTest, AKeyThatIsNotUtf8IsDumpedReplaced) {
+  game->GetEngine().Store().SetInt("\xb9key", 1);
+  const json d = Run("frames 1\ndump\n");
+  EXPECT_EQ(d["store"]["\xef\xbf\xbdkey"], 1) << d["store"].dump();
+}
+
 // A script that never dumps keeps only the latest events, and the next dump
 // says how many older ones made way.
 TEST_F(DriverStartTest, EventsBeyondTheBoundMakeWayForNewerOnes) {
