@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,6 +49,10 @@ const std::filesystem::path& ListFile() {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("grainfall-fuzz-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(ListFile().parent_path(), ec);
+    });
     return dir / "levels.json";
   }();
   return file;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,8 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Folder() {
-  static const fs::path dir =
-      fs::temp_directory_path() / ("grainfall-fuzz-store-" + std::to_string(::getpid()));
+  static const fs::path dir = [] {
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Folder(), ec);
+    });
+    return fs::temp_directory_path() / ("grainfall-fuzz-store-" + std::to_string(::getpid()));
+  }();
   return dir;
 }
 
