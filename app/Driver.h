@@ -50,8 +50,11 @@ class Driver {
   bool Execute(const std::string& line, std::ostream& out, std::string& error);
 
   nlohmann::json Dump();
-  // The dump as one line of JSON. Bytes that are not UTF-8 (in a key of a
-  // save file, say) are written as U+FFFD rather than stopping the game.
+  // A file name as a script line writes it: in quotes, any quote or
+  // backslash in it escaped, so spaces and '#' stay part of the name.
+  static std::string QuoteFileName(const std::string& name);
+  // The dump as one line of JSON. Text that is not UTF-8 (a key that some
+  // store holds) is shown with replacement characters rather than thrown on.
   std::string DumpLine();
   void RunFrames(int count);
 
@@ -74,6 +77,7 @@ class Driver {
   nlohmann::json DumpTutorial();
   nlohmann::json DumpLessonWords();
   nlohmann::json DumpHint();
+  nlohmann::json DumpPicker();
   bool PickLevel(int index, std::string& error);
 
   Game& game_;

@@ -1,4 +1,6 @@
 // grainfall: the game. With --headless a script drives it (see the driver).
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -41,7 +43,7 @@ int RunHeadless(const gf::CommandLine& cl) {
     }
     file.open(cl.script);
     if (!file) {
-      std::cerr << "grainfall: cannot read the script " << cl.script << '\n';
+      std::cerr << "grainfall: cannot read the script " << cl.script << ": " << std::strerror(errno) << '\n';
       return 2;
     }
     script = &file;

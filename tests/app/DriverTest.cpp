@@ -42,6 +42,12 @@ TEST_F(DriverTest, FirstFrameLoadsTheStoredLevelOutOfPlay) {
   EXPECT_EQ(d["slider"]["interactable"], false);
 }
 
+TEST_F(DriverTest, TheDumpShowsTextThatIsNotUtf8InsteadOfThrowing) {
+  game->GetEngine().Store().SetInt("\xff", 1);  // a store of memory takes any key
+  const json d = Run("dump\n");
+  EXPECT_EQ(d["store"]["\xef\xbf\xbd"], 1);
+}
+
 TEST_F(DriverTest, IntroPutsTheLevelInPlayAndZooms) {
   json d = Run("wait 0.5\ndump\n");
   EXPECT_EQ(d["isGame"], false) << "play waits for the zoom's first update";
@@ -93,6 +99,27 @@ TEST_F(DriverTest, BadLinesAreReportedAndTheRunGoesOn) {
   EXPECT_NE(errors.find("error: line 5:"), std::string::npos);
   EXPECT_NE(errors.find("error: line 6:"), std::string::npos);
   EXPECT_EQ(d["frame"], 1);
+}
+
+TEST_F(DriverTest, WordsInQuotesHoldSpacesAndOnlyWellFormedQuotesAreRead) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"press \"nowhere # at all\" # a comment", "no button 'nowhere # at all' on screen"},
+      {"press \"say \\\"hi\\\" \\\\ bye\"", "no button 'say \"hi\" \\ bye' on screen"},
+      {"press \"pause", "the quote at column 7 is not closed"},
+      {"press \"pa\\use\"", "in quotes, a backslash stands only before '\"' or '\\' (column 10)"},
+      {"press \"pau\"se", "a quoted word ends at its closing quote (column 12)"},
+      {"wait 0x10", "seconds must be a number >= 0"},
+      {"wait inf", "seconds must be a number >= 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Run(std::string(c.line) + "\n", false);
+    EXPECT_EQ(errors, std::string("error: line 1: ") + c.says + "\n");
+  }
+  Run("wait 0.5\npress \"pause\"  # quoted like a file name\n");
 }
 
 TEST_F(DriverTest, KeysAndTheWheelActInTheNextFrame) {
@@ -167,13 +194,6 @@ TEST_F(DriverStartTest, WhatStartUpRecordedIsInTheFirstDump) {
   EXPECT_TRUE(warned) << d["events"].dump();
   EXPECT_TRUE(music) << d["events"].dump();
   EXPECT_TRUE(Run("frames 1\ndump\n")["events"].empty()) << "each event is reported once";
-}
-
-// A save file may hold any bytes in a key; the dump stays JSON.
-TEST_F(DriverTest, AKeyThatIsNotUtf8IsDumpedReplaced) {
-  game->GetEngine().Store().SetInt("\xb9key", 1);
-  const json d = Run("frames 1\ndump\n");
-  EXPECT_EQ(d["store"]["\xef\xbf\xbdkey"], 1) << d["store"].dump();
 }
 
 // A script that never dumps keeps only the latest events, and the next dump
@@ -279,6 +299,13 @@ TEST_F(DriverBinaryTest, RenderOpensTheRealRendererAndWritesTheScreenshot) {
   char magic[8] = {};
   in.read(magic, sizeof magic);
   EXPECT_EQ(std::string(magic, sizeof magic), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(DriverBinaryTest, AScreenshotThatCannotBeWrittenIsAnErrorWithItsReason) {
+  std::string out;
+  EXPECT_EQ(RunShell("(printf 'frames 1\\nscreenshot /dev/full\\n' | " + Binary() +
+                         " --headless --render --levels " + kLevels + " >/dev/null)", &out), 1);
+  EXPECT_EQ(out, "error: line 2: cannot write /dev/full: No space left on device\n");
 }
 #endif
 
