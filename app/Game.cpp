@@ -76,6 +76,10 @@ void Game::SetScreen(Vec2 screen, SafeArea safeArea) {
   layout_.FitCamera(engine.camera);
   engine.ui.SetCanvas(layout_.Canvas());
   if (manager_) manager_->SetTrayOffset(layout_.TrayOffset());
+  if (LevelTouchController* touch = touch_.Get()) {
+    touch->viewArea = layout_.board;
+    touch->ClampMapPosition();
+  }
 }
 
 void Game::BuildScene() {
@@ -128,6 +132,7 @@ void Game::BuildScene() {
   SceneNode& touchNode = scene.CreateNode("LevelTouchController");
   LevelTouchController& touch = touchNode.AddComponent<LevelTouchController>();
   touch.zoomSlider = &slider;
+  touch.viewArea = layout_.board;
   touch_ = &touch;
   manager.levelTouchController = &touch;
 

@@ -170,7 +170,22 @@ void LevelTouchController::ClampMapPosition() {
   Vec3 position = mapRoot->WorldPosition();
   position.x = ClampAxis(position.x, levelCenterOffset.x, halfWidth);
   position.y = ClampAxis(position.y, levelCenterOffset.y, halfHeight);
-  mapRoot->SetWorldPosition(position);
+  mapRoot->SetWorldPosition(KeepInView(position, halfWidth, halfHeight));
+}
+
+// The pan bounds alone let a board zoomed out after a pan stay cut off at
+// the view's edge although it would fit. The view's bounds come second: where
+// both can hold, both do; where they cannot, the whole board wins.
+Vec3 LevelTouchController::KeepInView(Vec3 position, float halfWidth, float halfHeight) const {
+  if (!cam || viewArea.size.x <= 0 || viewArea.size.y <= 0) return position;
+  const Vec3 low = ToWorld(viewArea.Min()), high = ToWorld(viewArea.Max());
+  auto keep = [](float value, float lo, float hi, float half) {
+    if (half < 0 || 2 * half > hi - lo) return value;
+    return ClampAxis(value, (lo + hi) * 0.5f, (hi - lo) * 0.5f - half);
+  };
+  position.x = keep(position.x, low.x, high.x, halfWidth);
+  position.y = keep(position.y, low.y, high.y, halfHeight);
+  return position;
 }
 
 // ---- Level set-up, slider and intro ----
