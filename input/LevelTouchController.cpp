@@ -162,7 +162,9 @@ void LevelTouchController::TryHandleSingleTap(const Touch& touch) {
 
 // The closer the zoom, the farther the map may be panned: its origin stays
 // within half the scaled level of the centre point on each axis.
-void LevelTouchController::ClampMapPosition() {
+void LevelTouchController::ClampMapPosition() { ClampMap(/*keepInView=*/true); }
+
+void LevelTouchController::ClampMap(bool keepInView) {
   if (!mapRoot) return;
   const float scale = MapScale();
   const float halfWidth = scale * (levelSize.x * 0.5f);
@@ -170,7 +172,7 @@ void LevelTouchController::ClampMapPosition() {
   Vec3 position = mapRoot->WorldPosition();
   position.x = ClampAxis(position.x, levelCenterOffset.x, halfWidth);
   position.y = ClampAxis(position.y, levelCenterOffset.y, halfHeight);
-  mapRoot->SetWorldPosition(KeepInView(position, halfWidth, halfHeight));
+  mapRoot->SetWorldPosition(keepInView ? KeepInView(position, halfWidth, halfHeight) : position);
 }
 
 // The pan bounds alone let a board zoomed out after a pan stay cut off at
@@ -233,8 +235,11 @@ void LevelTouchController::StartIntroZoom(float target) {
 
 // Run on every update of the intro zoom, so that an interrupted zoom has
 // already put the level in play.
+// The intro shows the board where its level placed it: only the player's
+// pans and zooms are kept in view, so a board that grows past the view
+// during the zoom is not pushed about on the way.
 void LevelTouchController::FinishIntro() {
-  ClampMapPosition();
+  ClampMap(/*keepInView=*/false);
   UpdateSlider(MapScale());
   if (auto* game = GameManager::Instance) game->SetIsGame(true);
   SetSliderInteractable(true);

@@ -92,6 +92,7 @@ class LevelTouchController final : public Component {
   void FinishIntro();
   void SetSliderInteractable(bool interactable);
   Vec3 ToWorld(Vec2 screen) const;
+  void ClampMap(bool keepInView);
   // Moves `position` so that the board about it lies in the view, on each
   // axis where it fits there.
   Vec3 KeepInView(Vec3 position, float halfWidth, float halfHeight) const;
