@@ -75,7 +75,10 @@ void Game::SetScreen(Vec2 screen, SafeArea safeArea) {
   // area, the map's world position stays.
   layout_.FitCamera(engine.camera);
   engine.ui.SetCanvas(layout_.Canvas());
-  if (manager_) manager_->SetTrayOffset(layout_.TrayOffset());
+  if (manager_) {
+    manager_->SetTrayOffset(layout_.TrayOffset());
+    manager_->SetBoardArea(layout_.board);
+  }
   if (LevelTouchController* touch = touch_.Get()) {
     touch->viewArea = layout_.board;
     touch->ClampMapPosition();
@@ -102,6 +105,7 @@ void Game::BuildScene() {
   manager.cellLibrary = &library_;
   manager.levelParent = &scene.CreateNode("Level");
   manager.trayOffset = layout_.TrayOffset();
+  manager.boardArea = layout_.board;
 
   SceneNode& label = ui.CreateChild("LevelLabel");
   manager.levelText =
