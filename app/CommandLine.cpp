@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace gf {
 namespace {
@@ -127,6 +128,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+  }
+  if (cl.render && (cl.screen.x > kMaxRenderedSide || cl.screen.y > kMaxRenderedSide)) {
+    error = "--render draws screens of at most " + std::to_string(kMaxRenderedSide) +
+            " pixels a side, not " + std::to_string(cl.screen.x) + "x" + std::to_string(cl.screen.y);
+    return std::nullopt;
   }
   return cl;
 }

@@ -11,6 +11,10 @@
 
 namespace gf {
 
+// The largest screen side that is drawn (with --render): what the largest
+// real displays have, so that a typo cannot ask for gigabytes of pixels.
+constexpr int kMaxRenderedSide = 8192;
+
 struct CommandLine {
   bool help = false;
   bool version = false;

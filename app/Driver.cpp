@@ -97,21 +97,34 @@ Driver::Driver(Game& game, DriverSettings settings)
   engine.haptics.SetListener([this](const HapticEvent& e) { OnHaptic(e); });
 }
 
+void Driver::Record(int64_t frame, std::string kind, std::string name) {
+  events_.push_back({frame, std::move(kind), std::move(name)});
+  if (events_.size() <= settings_.maxEvents) return;
+  events_.pop_front();
+  ++eventsDropped_;
+}
+
+json Driver::TakeEvents() {
+  json list = json::array();
+  for (Event& e : events_)
+    list.push_back({{"frame", e.frame}, {"kind", std::move(e.kind)}, {"name", std::move(e.name)}});
+  events_.clear();
+  return list;
+}
+
 void Driver::OnLog(const LogLine& line) {
-  events_.push_back({{"frame", game_.GetEngine().clock.frameCount}, {"kind", "log"},
-                     {"name", line.text}});
+  Record(game_.GetEngine().clock.frameCount, "log", line.text);
 }
 
 // A sound is named by its clip; the music by what it did.
 void Driver::OnAudio(const AudioEvent& e) {
   const bool music = e.kind == AudioKind::Music;
   if (!music && e.what != AudioAction::Play) return;
-  events_.push_back({{"frame", e.frame}, {"kind", ToString(e.kind)},
-                     {"name", music ? ToString(e.what) : e.name}});
+  Record(e.frame, ToString(e.kind), music ? ToString(e.what) : e.name);
 }
 
 void Driver::OnHaptic(const HapticEvent& e) {
-  events_.push_back({{"frame", e.frame}, {"kind", "haptic"}, {"name", e.name}});
+  Record(e.frame, "haptic", e.name);
 }
 
 Driver::~Driver() {

@@ -2,6 +2,9 @@
 // and presses, and prints the game's state as one JSON line per `dump`.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -27,6 +30,9 @@ struct DriverSettings {
   // Fits the game with the headless sound and vibration devices. Off where
   // the game already plays on real ones (the web build's test hook).
   bool attachDevices = true;
+  // Events kept for the next dump; past this the oldest make way, so that a
+  // script that never dumps cannot grow without bound.
+  std::size_t maxEvents = 10'000;
 };
 
 class Driver {
@@ -57,6 +63,8 @@ class Driver {
   void OnLog(const LogLine& line);
   void OnAudio(const AudioEvent& event);
   void OnHaptic(const HapticEvent& event);
+  void Record(int64_t frame, std::string kind, std::string name);
+  nlohmann::json TakeEvents();
   bool TapAt(Vec2 screen, std::string& error);
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
@@ -69,7 +77,13 @@ class Driver {
   // Every frame runs through the headless backend, with its devices attached.
   HeadlessLoop loop_;
   std::map<int, Finger> fingers_;
-  nlohmann::json events_ = nlohmann::json::array();
+  struct Event {
+    int64_t frame = 0;
+    std::string kind, name;
+  };
+  // What happened since the last dump, and how many older events made way.
+  std::deque<Event> events_;
+  int64_t eventsDropped_ = 0;
 };
 
 }  // namespace gf

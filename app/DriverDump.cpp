@@ -204,7 +204,10 @@ json Driver::Dump() {
   d["tutorial"] = DumpTutorial();
   d["cells"] = DumpCells();
   DumpTray(d, engine.camera);
-  d["events"] = std::exchange(events_, json::array());
+  d["events"] = TakeEvents();
+  // Only when the list was cut: how many events before the first one shown
+  // were left out.
+  if (eventsDropped_ > 0) d["eventsDropped"] = std::exchange(eventsDropped_, 0);
   json store = json::object();
   for (const auto& [key, value] : engine.Store().All()) store[key] = value;
   d["store"] = store;

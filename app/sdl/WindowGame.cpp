@@ -7,6 +7,7 @@
 
 #include "app/Controls.h"
 #include "app/Game.h"
+#include "app/SaveFilePlace.h"
 #include "app/SpriteArt.h"
 #include "app/sdl/WindowModule.h"
 #include "platform/sdl/SdlApp.h"
@@ -23,7 +24,10 @@ std::string FontPath(const CommandLine& cl) {
 // The save file lives in the user's data folder for the game.
 std::string DefaultStorePath(std::string& error) {
   const std::string folder = SdlApp::UserDataFolder("grainfall", error);
-  return folder.empty() ? std::string() : folder + "store.txt";
+  if (folder.empty()) return {};
+  const SaveFilePlace place = PlaceSaveFile(folder);
+  if (!place.note.empty()) std::cerr << "grainfall: " << place.note << '\n';
+  return place.path;
 }
 
 // Sprites a little finer than the screen shows them, for zooming in, and

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/Engine.h"
+#include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -47,7 +48,11 @@ bool SdlApp::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  const int initialised = [] {
+    const QuietStderr quiet;
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }();
+  if (initialised != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
@@ -184,7 +189,8 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
 }
 
 std::string SdlApp::UserDataFolder(const std::string& program, std::string& error) {
-  char* folder = SDL_GetPrefPath(program.c_str(), program.c_str());
+  // No maker's folder above the program's: the program's name alone.
+  char* folder = SDL_GetPrefPath("", program.c_str());
   if (!folder) {
     error = std::string("no folder for the save file: ") + SDL_GetError();
     return {};

@@ -28,5 +28,20 @@ TEST(CommandLineTest, BadSafeAreaIsOneClearError) {
   EXPECT_EQ(error, "option --safe-area needs a value");
 }
 
+TEST(CommandLineTest, ADrawnScreenIsBoundedByTheLargestRealDisplays) {
+  std::string error;
+  const auto largest = ParseCommandLine({"--headless", "--render", "--screen", "8192x8192"}, error);
+  ASSERT_TRUE(largest) << error;
+  EXPECT_EQ(largest->screen, Vec2i(8192, 8192));
+  for (const char* screen : {"8193x100", "100x16384"}) {
+    SCOPED_TRACE(screen);
+    EXPECT_FALSE(ParseCommandLine({"--render", "--screen", screen}, error));
+    EXPECT_EQ(error, "--render draws screens of at most 8192 pixels a side, not " +
+                         std::string(screen));
+    // Laid out but never drawn, a larger screen costs nothing.
+    EXPECT_TRUE(ParseCommandLine({"--screen", screen}, error)) << error;
+  }
+}
+
 }  // namespace
 }  // namespace gf

@@ -144,6 +144,25 @@ TEST_F(DriverStartTest, WhatStartUpRecordedIsInTheFirstDump) {
   EXPECT_TRUE(Run("frames 1\ndump\n")["events"].empty()) << "each event is reported once";
 }
 
+// A script that never dumps keeps only the latest events, and the next dump
+// says how many older ones made way.
+TEST_F(DriverStartTest, EventsBeyondTheBoundMakeWayForNewerOnes) {
+  GameOptions options;
+  options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/driver/out-of-grid.json";
+  std::string error;
+  game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  DriverSettings settings;
+  settings.maxEvents = 1;
+  driver = std::make_unique<Driver>(*game, settings);
+  // Start-up records the board's warning and the music's start.
+  const json d = Run("frames 1\ndump\n");
+  ASSERT_EQ(d["events"].size(), 1u) << d.dump();
+  EXPECT_EQ(d["events"][0]["kind"], "music");
+  EXPECT_EQ(d["eventsDropped"], 1);
+  EXPECT_FALSE(Run("frames 1\ndump\n").contains("eventsDropped")) << "only a cut list says so";
+}
+
 // The real binary: exit codes and the save file.
 class DriverBinaryTest : public ::testing::Test {
  protected:
