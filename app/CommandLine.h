@@ -21,6 +21,7 @@ struct CommandLine {
   bool headless = false;
   bool render = false;
   bool fullscreen = false;
+  bool mouse = false;  // headless: the player has a mouse from the start
   std::string script = "-";  // standard input
   std::string levels;        // empty: the shipped level list
   std::string colors;        // empty: the shipped colour library

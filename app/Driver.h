@@ -50,6 +50,12 @@ class Driver {
   bool Execute(const std::string& line, std::ostream& out, std::string& error);
 
   nlohmann::json Dump();
+  // A file name as a script line writes it: in quotes, any quote or
+  // backslash in it escaped, so spaces and '#' stay part of the name.
+  static std::string QuoteFileName(const std::string& name);
+  // The dump as one line of JSON. Text that is not UTF-8 (a key that some
+  // store holds) is shown with replacement characters rather than thrown on.
+  std::string DumpLine();
   void RunFrames(int count);
 
  private:
@@ -69,6 +75,7 @@ class Driver {
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
   nlohmann::json DumpTutorial();
+  nlohmann::json DumpLessonWords();
   nlohmann::json DumpHint();
   bool PickLevel(int index, std::string& error);
 

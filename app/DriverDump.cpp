@@ -17,6 +17,7 @@
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
+#include "tutorial/LessonWords.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -171,6 +172,23 @@ json Driver::DumpTutorial() {
           {"canTap", tutorial->canTap}};
 }
 
+// The lines of every lesson window on screen, as the player reads them.
+json Driver::DumpLessonWords() {
+  json words = json::array();
+  const TutorialManager* tutorial = TutorialManager::Instance;
+  if (!tutorial) return words;
+  for (const Ref<SceneNode>* window : {&tutorial->dragTutorialWindow, &tutorial->sliderTutorialWindow,
+                                       &tutorial->zoomTutorialWindow, &tutorial->slotsTutorialWindow,
+                                       &tutorial->restartTutorialWindow}) {
+    SceneNode* node = window->Get();
+    const LessonWords* lines = node && node->ActiveInHierarchy() ? node->GetComponent<LessonWords>() : nullptr;
+    if (!lines) continue;
+    for (const Ref<UiLabel>* label : {&lines->firstLine, &lines->secondLine})
+      if (const UiLabel* l = label->Get()) words.push_back(l->Text());
+  }
+  return words;
+}
+
 json Driver::Dump() {
   Engine& engine = game_.GetEngine();
   GameManager& gm = game_.Manager();
@@ -202,6 +220,8 @@ json Driver::Dump() {
     }
   }
   d["tutorial"] = DumpTutorial();
+  d["lessonWords"] = DumpLessonWords();
+  d["mouse"] = engine.input.HasMouse();
   d["cells"] = DumpCells();
   DumpTray(d, engine.camera);
   d["events"] = TakeEvents();
@@ -214,6 +234,10 @@ json Driver::Dump() {
   d["layout"] = DumpLayout(game_.ScreenLayout());
   d["hint"] = DumpHint();
   return d;
+}
+
+std::string Driver::DumpLine() {
+  return Dump().dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace gf

@@ -1,4 +1,6 @@
 // grainfall: the game. With --headless a script drives it (see the driver).
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -41,7 +43,7 @@ int RunHeadless(const gf::CommandLine& cl) {
     }
     file.open(cl.script);
     if (!file) {
-      std::cerr << "grainfall: cannot read the script " << cl.script << '\n';
+      std::cerr << "grainfall: cannot read the script " << cl.script << ": " << std::strerror(errno) << '\n';
       return 2;
     }
     script = &file;
@@ -53,6 +55,7 @@ int RunHeadless(const gf::CommandLine& cl) {
     std::cerr << "grainfall: " << error << '\n';
     return 2;
   }
+  game->GetEngine().input.SetHasMouse(cl.mouse);
   gf::DriverSettings settings{cl.dt};
   // --render: the real renderer, offscreen, for `screenshot`.
   std::unique_ptr<gf::RenderBackend> renderer;

@@ -11,6 +11,7 @@
 
 #include "level/BoardWriter.h"
 #include "level/LevelLoader.h"
+#include "platform/AtomicFile.h"
 
 namespace gf {
 namespace {
@@ -19,9 +20,12 @@ using nlohmann::json;
 
 std::string ReadText(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec))
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (ec && status.type() != std::filesystem::file_type::not_found)
+    throw LevelFileError(file.string() + ": cannot read: " + ec.message());
+  if (!std::filesystem::exists(status))
     throw LevelFileError(file.string() + ": cannot read: no such file");
-  if (!std::filesystem::is_regular_file(file, ec))
+  if (!std::filesystem::is_regular_file(status))
     throw LevelFileError(file.string() + ": cannot read: not a regular file");
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
@@ -95,24 +99,7 @@ void LevelSource::SaveBoard(const SourceLevel& level) const {
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) throw LevelFileError(file.string() + ": cannot write: " + std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                       std::fflush(out) == 0;
-  const bool closed = std::fclose(out) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(temp, ec);
-    throw LevelFileError(file.string() + ": cannot write");
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    const std::string reason = ec.message();
-    std::filesystem::remove(temp, ec);
-    throw LevelFileError(file.string() + ": cannot replace: " + reason);
-  }
+  if (auto error = AtomicFile::Write(file.string(), text)) throw LevelFileError(*error);
 }
 
 }  // namespace gf

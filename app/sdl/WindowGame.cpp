@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/Controls.h"
 #include "app/Game.h"
 #include "app/SaveFilePlace.h"
 #include "app/SpriteArt.h"
@@ -85,8 +84,6 @@ int RunWindowGame(const CommandLine& cl) {
   SdlAppHooks hooks;
   hooks.resize = [&](Vec2 screen) { game->SetScreen(screen, cl.safeArea); };
   hooks.frame = [&](float dt, std::vector<Touch> touches) { game->Frame(dt, std::move(touches)); };
-  hooks.wheel = [&](float notches) { WheelZoom(*game, notches); };
-  hooks.pause = [&] { PressPauseOrResume(engine); };
   // The sound device is opened once the first frame is up: finding none can
   // take a while, and the mixer's voices simply start sounding then.
   // GRAINFALL_STARTUP_TIME=1 reports how long the first frame took to show.

@@ -28,6 +28,15 @@ TEST(CommandLineTest, BadSafeAreaIsOneClearError) {
   EXPECT_EQ(error, "option --safe-area needs a value");
 }
 
+TEST(CommandLineTest, AnEmptyFileNameIsRefusedNotTakenForTheDefault) {
+  for (const char* option : {"--levels", "--colors", "--store", "--script", "--font"}) {
+    SCOPED_TRACE(option);
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"--headless", option, ""}, error));
+    EXPECT_EQ(error, std::string("option ") + option + " needs a file name, not an empty one");
+  }
+}
+
 TEST(CommandLineTest, ADrawnScreenIsBoundedByTheLargestRealDisplays) {
   std::string error;
   const auto largest = ParseCommandLine({"--headless", "--render", "--screen", "8192x8192"}, error);
