@@ -42,9 +42,10 @@ def inside(build):
     work = tempfile.mkdtemp()
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(work, "audio"))
     store = os.path.join(work, "store.txt")
-    # Level 14 reached and last played: the game opens on it.
+    # Level 16, a board with no lesson, reached and last played: the game
+    # opens on it.
     with open(store, "w") as f:
-        f.write("grainfall-store 1\nLEVEL_INDEX 13\nLEVEL_MAX 13\n")
+        f.write("grainfall-store 1\nLEVEL_INDEX 15\nLEVEL_MAX 15\n")
     game = subprocess.Popen([os.path.join(build, "grainfall"), "--window", "%dx%d" % (W, H), "--store", store],
                             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
