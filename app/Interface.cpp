@@ -164,15 +164,24 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& window = ui.CreateChild("PickerWindow");
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
   Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
-  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -110}, {800, 130}), "Levels", 96);
-  constexpr float kTop = 210, kBottom = 230;
+  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -105}, {800, 120}), "Levels", 96);
+  // Where in the list the tiles in view are, under the title.
+  UiLabel& place = Label(window, "Place", UiLayout::At({0.5f, 0.97f}, {0, -200}, {800, 56}), "", 44, kSoftInk);
+  constexpr float kTop = 250, kBottom = 270;
   SceneNode& area = window.CreateChild("Tiles");
   UiScrollView& scroll = area.AddComponent<UiScrollView>(
       UiLayout{{0.04f, 0.03f}, {0.96f, 0.97f}, {0, (kBottom - kTop) / 2}, {-60, -(kTop + kBottom)}});
   scroll.content = &area.CreateChild("Content");
+  scroll.thumbSprite = "slider_fill";
+  scroll.thumbColor = {kSoftInk.r, kSoftInk.g, kSoftInk.b, 0.6f};
+  scroll.thumbWidth = 12;
   LevelPicker& picker = window.AddComponent<LevelPicker>();
   picker.scroll = &scroll;
   picker.inkColor = kInk;
+  picker.place = &place;
+  // What a locked tile says, over the close button.
+  picker.note = &Label(window, "Note", UiLayout::At({0.5f, 0.03f}, {0, 232}, {800, 56}), "", 44,
+                       {0.78f, 0.24f, 0.2f, 1});
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");

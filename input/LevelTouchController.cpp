@@ -54,7 +54,10 @@ void LevelTouchController::Update() {
     OneFingerStep(input.GetTouch(0));
   else if (input.TouchCount() == 2)
     TwoFingerStep(input.GetTouch(0), input.GetTouch(1));
-  if (const float notches = input.WheelNotches(); notches != 0) WheelStep(notches);
+  // What a scrolling window took is not the board's; nor is the wheel while
+  // the game is paused behind its window.
+  const bool paused = GameManager::Instance && GameManager::Instance->IsPause();
+  if (const float notches = Engine::Get().ui.WheelNotchesLeft(); notches != 0 && !paused) WheelStep(notches);
 }
 
 void LevelTouchController::OneFingerStep(const Touch& touch) {
