@@ -206,6 +206,17 @@ SceneNode& NoWinWindow(SceneNode& ui) {
   return window;
 }
 
+// What the hint says when it found no line in time: a card under the bulb
+// that lets touches through and goes by itself.
+SceneNode& NoHintNote(SceneNode& ui) {
+  SceneNode& note = ui.CreateChild("NoHintNote");
+  const UiLayout card = UiLayout::At(kTopRight, {-330, -260}, {560, 110});
+  Picture(note, "Card", card, "panel", kCardTint);
+  Label(note, "Text", card, "No hint right now", 48);
+  note.SetActive(false);
+  return note;
+}
+
 // A pointing hand inside a window, in screen pixels from `anchor`: its
 // fingertip at `tip`, swiping towards `target` unless it only taps.
 void WindowHand(SceneNode& window, Vec2 anchor, Vec2 tip, FingerAnimationType type, Vec2 target = {}) {
@@ -317,6 +328,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (HintManager* hint = interface.hint.Get()) {
     hint->hintButton = &hintButton.Node();
     hint->noWinWindow = &NoWinWindow(ui);
+    hint->noHintNote = &NoHintNote(ui);
   }
 }
 
