@@ -94,8 +94,11 @@ void BM_FirstPress(benchmark::State& state) {
       driver.Execute("frames 1", out, error);
       driver.Execute("load " + std::to_string(level.index), out, error);
       int waited = 0;
-      for (; waited < 600 && !gf::HintManager::Instance->CanHint(); ++waited) driver.RunFrames(1);
-      if (waited == 600 || !game->GetEngine().ui.FindPressableButton("hint")) continue;  // a tutorial step
+      auto pressable = [&] {
+        return gf::HintManager::Instance->CanHint() && game->GetEngine().ui.FindPressableButton("hint");
+      };
+      for (; waited < 600 && !pressable(); ++waited) driver.RunFrames(1);
+      if (waited == 600) continue;  // a tutorial step holds the hint back
       driver.Execute("press hint", out, error);
       int f = 0;
       for (; f < 600 && gf::HintManager::Instance->Current().kind == gf::HintManager::AnswerKind::None; ++f)
@@ -111,6 +114,44 @@ void BM_FirstPress(benchmark::State& state) {
   state.counters["frames_max"] = Quantile(frames, 1.0);
 }
 BENCHMARK(BM_FirstPress)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Frames of the hint's search from each shipped level's start, and from
+// the state after each of its first taps: how long a press at once on a
+// board just come to rest would wait, had the search had no frames before.
+void BM_PackSearchFrames(benchmark::State& state) {
+  gf::LevelLoader loader;
+  const gf::LevelList pack = loader.LoadLevelList(gf::Game::ShippedLevelsPath());
+  const gf::HintManager defaults;
+  std::vector<int> frames;
+  int unanswered = 0;
+  for (auto _ : state) {
+    for (size_t i = gf::HintManager::kFirstLevel; i < pack.levels.size(); ++i) {
+      const gf::SolverModel model(pack.levels[i]);
+      std::vector<gf::ModelState> starts{model.Start()};
+      for (int cell : model.Groups(model.Start())) {
+        const gf::TapOutcome tap = model.Tap(model.Start(), cell);
+        if (tap.moved && tap.after.outcome == gf::ModelState::Outcome::Playing) starts.push_back(tap.after);
+      }
+      for (const gf::ModelState& start : starts) {
+        gf::SolverSearch search(model, defaults.limits, start);
+        int f = 0;
+        for (; f < 15 && !search.Done(); ++f) {
+          gf::SearchBudget budget{defaults.workPerFrame, std::nullopt};
+          search.Run(budget);
+        }
+        if (!search.Done()) ++unanswered;
+        frames.push_back(f);
+      }
+    }
+  }
+  state.counters["searches"] = static_cast<double>(frames.size());
+  state.counters["frames_median"] = Quantile(frames, 0.5);
+  state.counters["frames_p95"] = Quantile(frames, 0.95);
+  state.counters["frames_max"] = Quantile(frames, 1.0);
+  state.counters["past_15_frames"] = unanswered;
+  state.counters["past_12_frames"] = static_cast<double>(std::count_if(frames.begin(), frames.end(), [](int f) { return f > 12; })) + unanswered;
+}
+BENCHMARK(BM_PackSearchFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::string Data(const std::string& name) { return std::string(GRAINFALL_BENCH_DATA) + "/" + name; }
 

@@ -70,6 +70,7 @@ void HintManager::Update() {
     answer_ = {};
     pressed_ = false;
     resting_ = false;
+    foreseenKey_.clear();
     SetShown(noWinWindow, false);
     HideNoHint();
     board_ = LevelController::instance;
@@ -88,10 +89,15 @@ void HintManager::Update() {
   const GameManager* game = GameManager::Instance;
   if (!Offered() || !game->IsGame()) pressed_ = false;
   if (!CanHint()) {
+    // While the tap's group and sand fly, the search already works from
+    // the rest the model foresees, so that the answer is mostly ready.
+    if (resting_) Foresee();
     resting_ = false;
     waitingSince_ = -1;
+    if (!foreseenKey_.empty()) Think(foreseenState_, foreseenKey_, budget);
     return;
   }
+  foreseenKey_.clear();
   if (pressed_ && waitingSince_ < 0) waitingSince_ = Now();
   if (ReadAtRest()) Think(restState_, restKey_, budget);
   if (pressed_) AnswerPress();
@@ -105,6 +111,22 @@ void HintManager::ShowBulb() {
     const bool ready = CanPress();
     button->SetInteractable(ready);
     button->SetColor(ready ? Rgba::White() : Rgba{1, 1, 1, 0.45f});
+  }
+}
+
+void HintManager::Foresee() {
+  foreseenKey_.clear();
+  const LevelController* board = LevelController::instance;
+  if (!model_ || !board) return;
+  for (const Cell* cell : board->ActiveCells()) {
+    if (!cell->IsMoving()) continue;
+    const int tapped = model_->CellAt(cell->Index);
+    if (tapped < 0) return;
+    TapOutcome tap = model_->Tap(restState_, tapped);
+    if (!tap.moved || tap.after.outcome != ModelState::Outcome::Playing) return;
+    foreseenState_ = std::move(tap.after);
+    foreseenKey_ = PlanKey(foreseenState_);
+    return;
   }
 }
 
@@ -140,6 +162,7 @@ void HintManager::Forget() {
   givenUpKey_.clear();
   pressed_ = false;
   resting_ = false;
+  foreseenKey_.clear();
 }
 
 const SolverModel* HintManager::ModelFor(const LevelData& level) {

@@ -96,6 +96,9 @@ class HintManager final : public Component {
   // The same, read once for each time the board comes to rest.
   bool ReadAtRest();
   void ShowBulb();
+  // The rest the board will come to after the tap that just set a group
+  // moving from the last rest, as the model plays it out.
+  void Foresee();
   SearchBudget FrameBudget() const;
   // Searches from the state unless its answer is known, within the budget.
   void Think(const ModelState& state, const std::string& key, SearchBudget& budget);
@@ -142,6 +145,9 @@ class HintManager final : public Component {
   bool resting_ = false;
   ModelState restState_;
   std::string restKey_;
+  // The foreseen rest while things move; empty key: none.
+  ModelState foreseenState_;
+  std::string foreseenKey_;
 };
 
 }  // namespace gf
