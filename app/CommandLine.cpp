@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace gf {
 namespace {
@@ -75,6 +76,8 @@ std::string UsageText() {
          "  --seed N               seed of the random source (default 1)\n"
          "  --dt SECONDS           the driver's fixed frame time (default 1/60)\n"
          "  --screen WxH           the driver's screen in pixels (default 1080x1920)\n"
+         "  --mouse                the driver's player has a mouse from the start (the\n"
+         "                         lessons' words are for it); else from its first `wheel`\n"
          "  --render               the driver draws with the real renderer (offscreen),\n"
          "                         so that `screenshot` works; it draws at each screenshot\n"
          "  --safe-area T,R,B,L    insets in pixels that controls keep out of (notch,\n"
@@ -94,17 +97,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       out = args[++i];
       return true;
     };
+    // An empty name would quietly mean the default file: say so instead.
+    auto file = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) error = "option " + a + " needs a file name, not an empty one";
+      return !out.empty();
+    };
     std::string v;
     if (a == "--help" || a == "-h") cl.help = true;
     else if (a == "--version") cl.version = true;
     else if (a == "--headless") cl.headless = true;
     else if (a == "--render") cl.render = true;
     else if (a == "--fullscreen") cl.fullscreen = true;
-    else if (a == "--script") { if (!value(cl.script)) return std::nullopt; }
-    else if (a == "--levels") { if (!value(cl.levels)) return std::nullopt; }
-    else if (a == "--colors") { if (!value(cl.colors)) return std::nullopt; }
-    else if (a == "--store") { if (!value(cl.store)) return std::nullopt; }
-    else if (a == "--font") { if (!value(cl.font)) return std::nullopt; }
+    else if (a == "--mouse") cl.mouse = true;
+    else if (a == "--script") { if (!file(cl.script)) return std::nullopt; }
+    else if (a == "--levels") { if (!file(cl.levels)) return std::nullopt; }
+    else if (a == "--colors") { if (!file(cl.colors)) return std::nullopt; }
+    else if (a == "--store") { if (!file(cl.store)) return std::nullopt; }
+    else if (a == "--font") { if (!file(cl.font)) return std::nullopt; }
     else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseSeed(v, cl.seed)) { error = "--seed wants a whole number >= 0, not '" + v + "'"; return std::nullopt; }
@@ -127,6 +137,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+  }
+  if (cl.render && (cl.screen.x > kMaxRenderedSide || cl.screen.y > kMaxRenderedSide)) {
+    error = "--render draws screens of at most " + std::to_string(kMaxRenderedSide) +
+            " pixels a side, not " + std::to_string(cl.screen.x) + "x" + std::to_string(cl.screen.y);
+    return std::nullopt;
   }
   return cl;
 }

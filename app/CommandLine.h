@@ -11,12 +11,17 @@
 
 namespace gf {
 
+// The largest screen side that is drawn (with --render): what the largest
+// real displays have, so that a typo cannot ask for gigabytes of pixels.
+constexpr int kMaxRenderedSide = 8192;
+
 struct CommandLine {
   bool help = false;
   bool version = false;
   bool headless = false;
   bool render = false;
   bool fullscreen = false;
+  bool mouse = false;  // headless: the player has a mouse from the start
   std::string script = "-";  // standard input
   std::string levels;        // empty: the shipped level list
   std::string colors;        // empty: the shipped colour library

@@ -1,11 +1,15 @@
 #include "app/Controls.h"
 
-#include "app/Game.h"
 #include "platform/Engine.h"
 #include "platform/UiButton.h"
-#include "platform/UiSlider.h"
 
 namespace gf {
+
+void Controls::Update() {
+  Engine& engine = Engine::Get();
+  for (const KeyPress& key : engine.input.Keys())
+    if (key.key == Key::Escape) PressPauseOrResume(engine);
+}
 
 void PressPauseOrResume(Engine& engine) {
   for (const char* name : {"pause", "resume"})
@@ -13,12 +17,6 @@ void PressPauseOrResume(Engine& engine) {
       button->GetAction()();
       return;
     }
-}
-
-void WheelZoom(Game& game, float notches) {
-  UiSlider* slider = game.ZoomSlider();
-  if (!slider || !slider->IsActiveAndEnabled() || !slider->Interactable()) return;
-  slider->SetValue(slider->Value() + notches * (slider->MaxValue() - slider->MinValue()) * 0.1f);
 }
 
 }  // namespace gf

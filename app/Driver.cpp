@@ -1,9 +1,16 @@
+// Sections, each opening with a "// ---- " line:
+//   Reading a script   the words of a line, numbers, quoted names, line ends
+//   Events             what the game logs, plays and vibrates, for the dump
+//   Running            frames, fingers, taps, the script's lines and commands
+//   Names and levels   quoting a file name, picking a level
+
 #include "app/Driver.h"
 
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -26,13 +33,49 @@
 namespace gf {
 namespace {
 
+// ---- Reading a script
+
 using nlohmann::json;
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+// The words of a line up to its comment ('#'). A word in double quotes may
+// hold spaces and '#'; inside the quotes \" and \\ stand for a quote and a
+// backslash. False (with `error`) when the quotes are not well formed.
+bool Words(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::size_t at = 0;
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (true) {
+    while (at < line.size() && isSpace(line[at])) ++at;
+    if (at == line.size() || line[at] == '#') return true;
+    std::string word;
+    if (line[at] != '"') {
+      while (at < line.size() && !isSpace(line[at]) && line[at] != '#') word.push_back(line[at++]);
+      words.push_back(std::move(word));
+      continue;
+    }
+    const std::size_t opened = at++;
+    for (;; ++at) {
+      if (at == line.size()) {
+        error = "the quote at column " + std::to_string(opened + 1) + " is not closed";
+        return false;
+      }
+      if (line[at] == '"') break;
+      if (line[at] == '\\') {
+        if (at + 1 == line.size() || (line[at + 1] != '"' && line[at + 1] != '\\')) {
+          error = "in quotes, a backslash stands only before '\"' or '\\' (column " + std::to_string(at + 1) + ")";
+          return false;
+        }
+        ++at;
+      }
+      word.push_back(line[at]);
+    }
+    ++at;
+    if (at < line.size() && !isSpace(line[at]) && line[at] != '#') {
+      error = "a quoted word ends at its closing quote (column " + std::to_string(at + 1) + ")";
+      return false;
+    }
+    words.push_back(std::move(word));
+  }
 }
 
 bool ToInt(const std::string& s, int& out) {
@@ -41,7 +84,9 @@ bool ToInt(const std::string& s, int& out) {
 }
 
 // The test is on the stored float, so a number past the float range fails.
+// Decimal only, as the whole numbers are: no hexadecimal, no "inf".
 bool ToFloat(const std::string& s, float& out) {
+  if (s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   if (s.empty() || end != s.c_str() + s.size()) return false;
@@ -97,21 +142,36 @@ Driver::Driver(Game& game, DriverSettings settings)
   engine.haptics.SetListener([this](const HapticEvent& e) { OnHaptic(e); });
 }
 
+// ---- Events
+
+void Driver::Record(int64_t frame, std::string kind, std::string name) {
+  events_.push_back({frame, std::move(kind), std::move(name)});
+  if (events_.size() <= settings_.maxEvents) return;
+  events_.pop_front();
+  ++eventsDropped_;
+}
+
+json Driver::TakeEvents() {
+  json list = json::array();
+  for (Event& e : events_)
+    list.push_back({{"frame", e.frame}, {"kind", std::move(e.kind)}, {"name", std::move(e.name)}});
+  events_.clear();
+  return list;
+}
+
 void Driver::OnLog(const LogLine& line) {
-  events_.push_back({{"frame", game_.GetEngine().clock.frameCount}, {"kind", "log"},
-                     {"name", line.text}});
+  Record(game_.GetEngine().clock.frameCount, "log", line.text);
 }
 
 // A sound is named by its clip; the music by what it did.
 void Driver::OnAudio(const AudioEvent& e) {
   const bool music = e.kind == AudioKind::Music;
   if (!music && e.what != AudioAction::Play) return;
-  events_.push_back({{"frame", e.frame}, {"kind", ToString(e.kind)},
-                     {"name", music ? ToString(e.what) : e.name}});
+  Record(e.frame, ToString(e.kind), music ? ToString(e.what) : e.name);
 }
 
 void Driver::OnHaptic(const HapticEvent& e) {
-  events_.push_back({{"frame", e.frame}, {"kind", "haptic"}, {"name", e.name}});
+  Record(e.frame, "haptic", e.name);
 }
 
 Driver::~Driver() {
@@ -120,6 +180,8 @@ Driver::~Driver() {
   engine.audio.SetListener({});
   engine.haptics.SetListener({});
 }
+
+// ---- Running
 
 void Driver::Step() {
   std::vector<Touch> touches;
@@ -163,7 +225,6 @@ int Driver::Run(std::istream& script, std::ostream& out, std::ostream& err) {
           << " characters; the script is read no further\n";
       return 1;
     }
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::string error;
     if (!Execute(line, out, error)) {
       err << "error: line " << number << ": " << error << '\n';
@@ -174,7 +235,8 @@ int Driver::Run(std::istream& script, std::ostream& out, std::ostream& err) {
 }
 
 bool Driver::Execute(const std::string& line, std::ostream& out, std::string& error) {
-  const std::vector<std::string> w = Words(line);
+  std::vector<std::string> w;
+  if (!Words(line, w, error)) return false;
   if (w.empty()) return true;
   const std::string& cmd = w[0];
   auto want = [&](size_t n, const char* form) {
@@ -280,6 +342,28 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     slider->SetValue(s);
     return true;
   }
+  if (cmd == "wheel") {
+    if (!want(3, "X Y N") || !ToFloat(w[1], x) || !ToFloat(w[2], y) || !ToInt(w[3], n)) {
+      if (error.empty()) error = "'wheel' wants two numbers and a whole number of notches";
+      return false;
+    }
+    // Only a player with a mouse turns a wheel.
+    Input& input = game_.GetEngine().input;
+    input.SetHasMouse(true);
+    input.QueueWheel({{x, y}, static_cast<float>(n)});
+    return true;
+  }
+  if (cmd == "key") {
+    if (!want(1, "a key name")) return false;
+    const std::optional<KeyPress> key = KeyFromName(w[1]);
+    if (!key) {
+      error = "unknown key '" + Quoted(w[1]) +
+              "' (Left, Right, Up, Down, Return, Space, Escape, Tab, plus, minus or a letter)";
+      return false;
+    }
+    game_.GetEngine().input.QueueKey(*key);
+    return true;
+  }
   if (cmd == "load") {
     if (!want(1, "a level index") || !ToInt(w[1], n)) {
       if (error.empty()) error = "'load' wants a whole number";
@@ -297,7 +381,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   if (cmd == "dump") {
     if (!want(0, "nothing")) return false;
-    out << Dump().dump() << '\n';
+    out << DumpLine() << '\n';
     out.flush();
     return true;
   }
@@ -312,6 +396,17 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   error = "unknown command '" + Quoted(cmd) + "'";
   return false;
+}
+
+// ---- Names and levels
+
+std::string Driver::QuoteFileName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted.push_back('\\');
+    quoted.push_back(c);
+  }
+  return quoted + '"';
 }
 
 // As a player would: scroll the tile into view, then tap it.

@@ -2,6 +2,9 @@
 // and presses, and prints the game's state as one JSON line per `dump`.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -27,6 +30,9 @@ struct DriverSettings {
   // Fits the game with the headless sound and vibration devices. Off where
   // the game already plays on real ones (the web build's test hook).
   bool attachDevices = true;
+  // Events kept for the next dump; past this the oldest make way, so that a
+  // script that never dumps cannot grow without bound.
+  std::size_t maxEvents = 10'000;
 };
 
 class Driver {
@@ -44,6 +50,12 @@ class Driver {
   bool Execute(const std::string& line, std::ostream& out, std::string& error);
 
   nlohmann::json Dump();
+  // A file name as a script line writes it: in quotes, any quote or
+  // backslash in it escaped, so spaces and '#' stay part of the name.
+  static std::string QuoteFileName(const std::string& name);
+  // The dump as one line of JSON. Text that is not UTF-8 (a key that some
+  // store holds) is shown with replacement characters rather than thrown on.
+  std::string DumpLine();
   void RunFrames(int count);
 
  private:
@@ -57,10 +69,13 @@ class Driver {
   void OnLog(const LogLine& line);
   void OnAudio(const AudioEvent& event);
   void OnHaptic(const HapticEvent& event);
+  void Record(int64_t frame, std::string kind, std::string name);
+  nlohmann::json TakeEvents();
   bool TapAt(Vec2 screen, std::string& error);
   nlohmann::json DumpCells();
   nlohmann::json DumpShown();
   nlohmann::json DumpTutorial();
+  nlohmann::json DumpLessonWords();
   nlohmann::json DumpHint();
   bool PickLevel(int index, std::string& error);
 
@@ -69,7 +84,13 @@ class Driver {
   // Every frame runs through the headless backend, with its devices attached.
   HeadlessLoop loop_;
   std::map<int, Finger> fingers_;
-  nlohmann::json events_ = nlohmann::json::array();
+  struct Event {
+    int64_t frame = 0;
+    std::string kind, name;
+  };
+  // What happened since the last dump, and how many older events made way.
+  std::deque<Event> events_;
+  int64_t eventsDropped_ = 0;
 };
 
 }  // namespace gf

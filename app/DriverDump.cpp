@@ -17,6 +17,7 @@
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
+#include "tutorial/LessonWords.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -173,6 +174,23 @@ json Driver::DumpTutorial() {
           {"canTap", tutorial->canTap}};
 }
 
+// The lines of every lesson window on screen, as the player reads them.
+json Driver::DumpLessonWords() {
+  json words = json::array();
+  const TutorialManager* tutorial = TutorialManager::Instance;
+  if (!tutorial) return words;
+  for (const Ref<SceneNode>* window : {&tutorial->dragTutorialWindow, &tutorial->sliderTutorialWindow,
+                                       &tutorial->zoomTutorialWindow, &tutorial->slotsTutorialWindow,
+                                       &tutorial->restartTutorialWindow}) {
+    SceneNode* node = window->Get();
+    const LessonWords* lines = node && node->ActiveInHierarchy() ? node->GetComponent<LessonWords>() : nullptr;
+    if (!lines) continue;
+    for (const Ref<UiLabel>* label : {&lines->firstLine, &lines->secondLine})
+      if (const UiLabel* l = label->Get()) words.push_back(l->Text());
+  }
+  return words;
+}
+
 json Driver::Dump() {
   Engine& engine = game_.GetEngine();
   GameManager& gm = game_.Manager();
@@ -204,15 +222,24 @@ json Driver::Dump() {
     }
   }
   d["tutorial"] = DumpTutorial();
+  d["lessonWords"] = DumpLessonWords();
+  d["mouse"] = engine.input.HasMouse();
   d["cells"] = DumpCells();
   DumpTray(d, engine.camera);
-  d["events"] = std::exchange(events_, json::array());
+  d["events"] = TakeEvents();
+  // Only when the list was cut: how many events before the first one shown
+  // were left out.
+  if (eventsDropped_ > 0) d["eventsDropped"] = std::exchange(eventsDropped_, 0);
   json store = json::object();
   for (const auto& [key, value] : engine.Store().All()) store[key] = value;
   d["store"] = store;
   d["layout"] = DumpLayout(game_.ScreenLayout());
   d["hint"] = DumpHint();
   return d;
+}
+
+std::string Driver::DumpLine() {
+  return Dump().dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace gf

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/Controls.h"
 #include "app/Interface.h"
 #include "board/Cell.h"
 #include "board/LevelController.h"
@@ -133,6 +134,10 @@ void Game::BuildScene() {
   touch.zoomSlider = &slider;
   touch_ = &touch;
   manager.levelTouchController = &touch;
+
+  // The keyboard, after the touch controller: a key acts on the frame's
+  // board as the touches have left it.
+  scene.CreateNode("Controls").AddComponent<Controls>();
 
   // Interface: the pause button, the tutorial's windows and the result and
   // pause windows, drawn over the rest of the screen.

@@ -20,6 +20,7 @@
 #include "settings/SettingsButton.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
+#include "tutorial/LessonWords.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -137,13 +138,14 @@ SceneNode& LoseWindow(SceneNode& ui, UIManager& windows) {
   return window;
 }
 
-SceneNode& PauseWindow(SceneNode& ui, std::function<void()> symbolsToggled) {
+SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
   SceneNode& window = Window(ui, "PauseWindow", "Paused");
   WordButton(window, "resume", {0, 110}, {560, 170}, "Resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
   WordButton(window, "restart", {-280, -90}, {250, 140}, "Restart",
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
-  WordButton(window, "previous", {0, -90}, {250, 140}, "Back",
-             [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button");
+  windows.previousLevelButton = &WordButton(window, "previous", {0, -90}, {250, 140}, "Previous level",
+                                            [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button")
+                                     .Node();
   WordButton(window, "levels", {280, -90}, {250, 140}, "Levels",
              [] { if (UIManager* w = Windows()) w->OpenPicker(); }, "button");
   SwitchButton(window, "sound", {-260, -290}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
@@ -174,7 +176,7 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
-  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "Back", 140 * 0.42f, kInk);
+  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "Close", 140 * 0.42f, kInk);
   window.SetActive(false);
   return window;
 }
@@ -243,15 +245,25 @@ void WindowHand(SceneNode& window, Vec2 anchor, Vec2 tip, FingerAnimationType ty
 }
 
 // A tutorial explanation: a card of two short lines that lets every touch
-// through, since the player must act on the board while it shows.
+// through, since the player must act on the board while it shows. Its words
+// are for fingers, or for a mouse where there is one.
 SceneNode& Explanation(SceneNode& ui, const char* name, Vec2 anchor, Vec2 offset, Vec2 size,
-                       const char* line1, const char* line2) {
+                       LessonWords::Lines touch, LessonWords::Lines mouse) {
   SceneNode& window = ui.CreateChild(name);
   Picture(window, "Card", UiLayout::At(anchor, offset, size), "panel", kCardTint);
-  Label(window, "Line 1", UiLayout::At(anchor, offset + Vec2{0, 34}, {size.x - 60, 64}), line1, 50);
-  Label(window, "Line 2", UiLayout::At(anchor, offset + Vec2{0, -34}, {size.x - 60, 64}), line2, 40, kSoftInk);
+  auto& words = window.AddComponent<LessonWords>();
+  words.firstLine = &Label(window, "Line 1", UiLayout::At(anchor, offset + Vec2{0, 34}, {size.x - 60, 64}), touch.first, 50);
+  words.secondLine = &Label(window, "Line 2", UiLayout::At(anchor, offset + Vec2{0, -34}, {size.x - 60, 64}),
+                            touch.second, 40, kSoftInk);
+  words.touch = std::move(touch);
+  words.mouse = std::move(mouse);
   window.SetActive(false);
   return window;
+}
+
+SceneNode& Explanation(SceneNode& ui, const char* name, Vec2 anchor, Vec2 offset, Vec2 size,
+                       const LessonWords::Lines& anyDevice) {
+  return Explanation(ui, name, anchor, offset, size, anyDevice, anyDevice);
 }
 
 void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
@@ -259,31 +271,34 @@ void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
   const Vec2 card{900, 200};
   const Vec2 overTray{0, 710};
 
-  SceneNode& drag = Explanation(ui, "DragTutorial", kBottomMiddle, overTray, card, "Drag with one finger",
-                                "to look around the board");
+  SceneNode& drag = Explanation(ui, "DragTutorial", kBottomMiddle, overTray, card,
+                                {"Drag with one finger", "to look around the board"},
+                                {"Drag with the mouse", "to look around the board"});
   WindowHand(drag, kCentre, {-170, 120}, FingerAnimationType::SwipeBack, {170, 120});
   tutorial.dragTutorialWindow = &drag;
 
-  SceneNode& slider = Explanation(ui, "SliderTutorial", kBottomMiddle, overTray, {820, 200}, "Slide the bar to zoom",
-                                  "up for closer, down for wider");
+  SceneNode& slider = Explanation(ui, "SliderTutorial", kBottomMiddle, overTray, {820, 200},
+                                  {"Slide the bar to zoom", "up for closer, down for wider"},
+                                  {"Slide the bar or scroll to zoom", "up for closer, down for wider"});
   // Along the zoom slider at the right edge.
   WindowHand(slider, kRightMiddle, {-80, 0}, FingerAnimationType::SwipeBack, {-80, 380});
   tutorial.sliderTutorialWindow = &slider;
 
-  SceneNode& zoom = Explanation(ui, "ZoomTutorial", kBottomMiddle, overTray, card, "Pinch with two fingers",
-                                "to zoom in and out");
+  SceneNode& zoom = Explanation(ui, "ZoomTutorial", kBottomMiddle, overTray, card,
+                                {"Pinch with two fingers", "to zoom in and out"},
+                                {"Pinch or scroll to zoom", "or slide the bar at the right"});
   WindowHand(zoom, kCentre, {-40, 60}, FingerAnimationType::SwipeBack, {-200, -60});
   WindowHand(zoom, kCentre, {40, 160}, FingerAnimationType::SwipeBack, {200, 280});
   tutorial.zoomTutorialWindow = &zoom;
 
   SceneNode& slots = Explanation(ui, "SlotsTutorial", kBottomMiddle, overTray, {940, 200},
-                                 "No form for a tile? It waits below.",
-                                 "Keep a slot free, or the tray fills up!");
+                                 {"No form for a tile? It waits below.", "Keep a slot free, or the tray fills up!"});
   tutorial.slotsTutorialWindow = &slots;
 
   // Under the restart button in the top right corner, pointing at it.
   SceneNode& restart = Explanation(ui, "RestartTutorial", kTopRight, {-360, -360}, {640, 200},
-                                   "Stuck? Start over!", "Tap here to restart the level");
+                                   {"Stuck? Start over!", "Tap here to restart the level"},
+                                   {"Stuck? Start over!", "Click here to restart the level"});
   WindowHand(restart, kTopRight, {-120, -150}, FingerAnimationType::Tap);
   tutorial.restartTutorialWindow = &restart;
 }
@@ -321,7 +336,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (UIManager* windows = interface.windows.Get()) {
     windows->winWindow = &WinWindow(ui);
     windows->loseWindow = &LoseWindow(ui, *windows);
-    windows->pauseWindow = &PauseWindow(ui, std::move(symbolsToggled));
+    windows->pauseWindow = &PauseWindow(ui, *windows, std::move(symbolsToggled));
     windows->endingWindow = &EndingWindow(ui);
     windows->pickerWindow = &PickerWindow(ui);
   }

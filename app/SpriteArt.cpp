@@ -251,14 +251,17 @@ class Painter {
 
   // ---- Tray pieces --------------------------------------------------
 
-  // A socket in the tray: a rim, a darker well shaded from the top.
+  // A socket in the tray: a rim round a well sunk under a thin shade at its
+  // top. The well stays nearly as light as a tile, so that the tint reads
+  // as the colour it is (a dark well would turn white into grey, orange
+  // into brown); the depth is all in the shade and the lip.
   void Slot() {
     const float s = 0.92f / 2;
     Frame f = World(0.92f, 0.92f);
-    f.Fill(f.Box(0, -0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(0.78f));
-    f.Fill(f.Box(0, 0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(0.97f));
-    f.Fill(f.Box(0, 0, s - 0.08f, s - 0.08f, 0.12f), f.Gradient(Grey(0.48f), Grey(0.7f), s, -s));
-    f.Fill(f.Box(0, -0.03f, s - 0.1f, s - 0.12f, 0.1f), Grey(0.72f, 0.8f), 0.08f);
+    f.Fill(f.Box(0, -0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(0.62f));
+    f.Fill(f.Box(0, 0.01f, s - 0.01f, s - 0.02f, 0.17f), Grey(1));
+    f.Fill(f.Box(0, 0, s - 0.07f, s - 0.07f, 0.12f), f.Gradient(Grey(0.8f), Grey(0.95f), s, -s));
+    f.Fill(f.Box(0, -0.035f, s - 0.09f, s - 0.11f, 0.1f), Grey(0.94f), 0.05f);
     Add("slot", f);
   }
 
@@ -293,21 +296,24 @@ class Painter {
       }
       return f.Poly(std::move(pts));
     };
+    // Kept apart in outline, not only in detail: at phone size a circle
+    // and a hexagon, say, are one blot. A solid shape never shares its
+    // size with another solid one; the rest are hollow, split or thin.
     switch (colorId) {
-      case 1: return f.Disc(0, 0, 0.34f);                                       // circle
-      case 2: return f.Box(0, 0, 0.3f, 0.3f, 0.03f);                            // square
-      case 3: return f.Poly({{-0.36f, -0.28f}, {0.36f, -0.28f}, {0, 0.36f}});   // triangle
-      case 4: return f.Poly({{0, 0.38f}, {0.3f, 0}, {0, -0.38f}, {-0.3f, 0}});  // diamond
-      case 5: return star(5, 0.4f, 0.17f);                                      // star
-      case 6: return Union(f.Box(0, 0, 0.36f, 0.11f, 0.02f), f.Box(0, 0, 0.11f, 0.36f, 0.02f));  // plus
-      case 7: return f.Poly({{0.34f, 0}, {0.17f, 0.3f}, {-0.17f, 0.3f}, {-0.34f, 0}, {-0.17f, -0.3f},
-                             {0.17f, -0.3f}});                                  // hexagon
-      case 8: return Ring(f.P(0, 0), f.L(0.26f), f.L(0.12f));                  // ring
-      case 9: return Union(f.Line({-0.26f, -0.26f}, {0.26f, 0.26f}, 0.09f),
-                           f.Line({-0.26f, 0.26f}, {0.26f, -0.26f}, 0.09f));   // cross
-      case 10: return Union(f.Box(-0.16f, 0, 0.09f, 0.34f, 0.03f), f.Box(0.16f, 0, 0.09f, 0.34f, 0.03f));  // bars
-      case 11: return Intersect(f.Disc(0, -0.14f, 0.38f), f.Box(0, 0.06f, 0.4f, 0.2f, 0));  // half disc
-      default: return Subtract(f.Box(0, 0, 0.32f, 0.32f, 0.04f), f.Box(0, 0, 0.16f, 0.16f, 0.02f));  // hollow square
+      case 1: return f.Disc(0, 0, 0.31f);                                       // dot
+      case 2: return f.Box(0, 0, 0.37f, 0.37f, 0);                              // square
+      case 3: return f.Poly({{-0.38f, -0.3f}, {0.38f, -0.3f}, {0, 0.38f}});     // triangle
+      case 4: return f.Poly({{0, 0.42f}, {0.23f, 0}, {0, -0.42f}, {-0.23f, 0}});  // diamond
+      case 5: return star(5, 0.42f, 0.17f);                                     // star
+      case 6: return Union(f.Box(0, 0, 0.38f, 0.11f, 0.02f), f.Box(0, 0, 0.11f, 0.38f, 0.02f));  // plus
+      case 7: return Union(f.Poly({{-0.32f, 0.38f}, {0.32f, 0.38f}, {0, 0.02f}}),
+                           f.Poly({{-0.32f, -0.38f}, {0.32f, -0.38f}, {0, -0.02f}}));  // hourglass
+      case 8: return Ring(f.P(0, 0), f.L(0.26f), f.L(0.08f));                  // ring
+      case 9: return Union(f.Line({-0.27f, -0.27f}, {0.27f, 0.27f}, 0.09f),
+                           f.Line({-0.27f, 0.27f}, {0.27f, -0.27f}, 0.09f));   // cross
+      case 10: return Union(f.Box(-0.18f, 0, 0.09f, 0.36f, 0.03f), f.Box(0.18f, 0, 0.09f, 0.36f, 0.03f));  // bars
+      case 11: return Intersect(f.Disc(0, -0.16f, 0.4f), f.Box(0, 0.06f, 0.42f, 0.22f, 0));  // dome
+      default: return Subtract(f.Box(0, 0, 0.33f, 0.33f, 0.04f), f.Box(0, 0, 0.2f, 0.2f, 0.02f));  // frame
     }
   }
 

@@ -53,6 +53,7 @@ int RunHeadless(const gf::CommandLine& cl) {
     std::cerr << "grainfall: " << error << '\n';
     return 2;
   }
+  game->GetEngine().input.SetHasMouse(cl.mouse);
   gf::DriverSettings settings{cl.dt};
   // --render: the real renderer, offscreen, for `screenshot`.
   std::unique_ptr<gf::RenderBackend> renderer;

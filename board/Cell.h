@@ -89,6 +89,9 @@ class Cell final : public Component {
   // by default); never on a cell of no play colour.
   Ref<SpriteView> symbolSprite;
   gf::ColorId symbolColorId = gf::ColorId::None;  // whose symbol; None: it has none
+  // Where the group's arrow stands about the cell's centre, which the symbol
+  // keeps clear of: its own arrow, at home, until the board places them.
+  Vec2 groupArrowAt{0, 0};
   // The tap and impact puff, made at its first play (most cells are never
   // tapped), with the start colour it has been given meanwhile.
   Ref<ParticleEmitter> tapVfx;
@@ -199,6 +202,9 @@ class Cell final : public Component {
   // Shows the colour-blind symbol, on the tile while it is on the board and
   // in its sand, as the player's switch says.
   void RefreshSymbol();
+  // The board has put the group's arrow at `arrowWorld`: the symbol moves to
+  // a corner clear of it.
+  void KeepSymbolClearOf(Vec3 arrowWorld);
 
  protected:
   void Awake() override;

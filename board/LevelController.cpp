@@ -124,6 +124,7 @@ void LevelController::InitArrows() {
     first.SetArrowActive(true);
     if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
     first.FitCullRadius();
+    for (Cell* member : group) member->KeepSymbolClearOf(arrowPosition);
   }
 }
 

@@ -151,4 +151,10 @@ void Cell::RefreshSymbol() {
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }
 
+void Cell::KeepSymbolClearOf(Vec3 arrowWorld) {
+  groupArrowAt = Node().InverseTransformPoint(arrowWorld).XY();
+  SpriteView* symbol = symbolSprite.Get();
+  if (symbol && madeWith) symbol->Node().SetLocalPosition(Vec3(SymbolPlace(*madeWith, groupArrowAt, direction)));
+}
+
 }  // namespace gf

@@ -121,12 +121,49 @@ SpriteView& MakeCellSymbol(Cell& cell) {
                              : cellNode.ChildCount();
   SceneNode& symbol = cellNode.CreateChild("Symbol", at);
   symbol.SetActive(false);
-  symbol.SetLocalPosition(settings.symbolOffset);
+  symbol.SetLocalPosition(Vec3(SymbolPlace(settings, cell.groupArrowAt, cell.MoveDirection())));
   SpriteView& sprite = AddSprite(symbol, SymbolSprite(cell.symbolColorId),
                                  {settings.symbolSize, settings.symbolSize}, Rgba::White(),
                                  settings.symbolSortingOrder);
   cell.symbolSprite = sprite;
   return sprite;
+}
+
+namespace {
+
+// A box turned about the origin as the arrow turns: up 0, left 90, down 180,
+// right -90 degrees.
+Rect Turned(Rect box, MoveDirection direction) {
+  const Vec2 c = box.center;
+  const Vec2 flipped{box.size.y, box.size.x};
+  switch (direction) {
+    case MoveDirection::Down: return {{-c.x, -c.y}, box.size};
+    case MoveDirection::Left: return {{-c.y, c.x}, flipped};
+    case MoveDirection::Right: return {{c.y, -c.x}, flipped};
+    default: return box;
+  }
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+  return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
+}
+
+}  // namespace
+
+std::array<Rect, 2> ArrowBoxes(const CellTemplateSettings& settings, Vec2 at, MoveDirection direction) {
+  std::array<Rect, 2> boxes{Turned(settings.arrowHead, direction), Turned(settings.arrowShaft, direction)};
+  for (Rect& box : boxes) box.center = box.center + at;
+  return boxes;
+}
+
+Vec2 SymbolPlace(const CellTemplateSettings& settings, Vec2 arrowAt, MoveDirection direction) {
+  const float k = settings.bodySize * 0.5f - settings.symbolInset - settings.symbolSize * 0.5f;
+  const Vec2 size{settings.symbolSize, settings.symbolSize};
+  const std::array<Rect, 2> arrow = ArrowBoxes(settings, arrowAt, direction);
+  const std::array<Vec2, 4> corners{{{-k, k}, {k, k}, {-k, -k}, {k, -k}}};
+  for (Vec2 corner : corners)
+    if (!Meet({corner, size}, arrow[0]) && !Meet({corner, size}, arrow[1])) return corner;
+  return corners[0];
 }
 
 ParticleEmitter& MakeCellTapVfx(Cell& cell) {

@@ -4,6 +4,7 @@
 // designer's values, tinted from the colour library.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -36,10 +37,15 @@ struct CellTemplateSettings {
   float arrowSize = 0.5f;
   float arrowOutlineSize = 0.6f;
   Rgba arrowColor = Rgba::White();
-  // The colour-blind symbol: in the tile's top left corner, clear of the
-  // arrow at the group's centre.
-  float symbolSize = 0.4f;
-  Vec3 symbolOffset{-0.22f, 0.22f, 0};
+  // Where the arrow's ink lies about its node, pointing up: its head and its
+  // shaft (outline included) as boxes; the arrow's art keeps within them.
+  Rect arrowHead{{0, 0.07f}, {0.5f, 0.34f}};
+  Rect arrowShaft{{0, -0.18f}, {0.23f, 0.2f}};
+  // The colour-blind symbol: in a corner of the tile, as big as the room
+  // beside the arrow's shaft allows, so that even on the cell the arrow
+  // stands on the two never meet.
+  float symbolSize = 0.31f;
+  float symbolInset = 0.01f;  // from the body's edge
 
   // Sorting orders: the shadow under the board's pieces, the arrow on top.
   int shadowSortingOrder = 0;
@@ -91,6 +97,14 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece);
 // Makes the cell's colour-blind symbol (hidden), as the template would have
 // built it, between its arrow and its shadow.
 SpriteView& MakeCellSymbol(Cell& cell);
+
+// The boxes of the arrow's ink when it stands at `at` pointing `direction`.
+std::array<Rect, 2> ArrowBoxes(const CellTemplateSettings& settings, Vec2 at, MoveDirection direction);
+// Where a cell's symbol stands about the cell's centre: the first corner of
+// the body (top left, top right, bottom left, bottom right) whose symbol
+// keeps clear of the group's arrow, standing at `arrowAt` about the cell's
+// centre and pointing `direction`.
+Vec2 SymbolPlace(const CellTemplateSettings& settings, Vec2 arrowAt, MoveDirection direction);
 // Makes the cell's tap effect, as the template would have built it, just
 // before its sand.
 ParticleEmitter& MakeCellTapVfx(Cell& cell);

@@ -67,6 +67,8 @@ void UIManager::HideAll() {
 void UIManager::SetPause(bool isPause) {
   if (GameManager* game = GameManager::Instance) game->SetPause(isPause);
   Engine::Get().clock.timeScale = isPause ? 0.0f : 1.0f;
+  const GameManager* game = GameManager::Instance;
+  SetShown(previousLevelButton, game && game->LevelIndex() > 0);
   SetShown(pauseWindow, isPause);
 }
 

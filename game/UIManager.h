@@ -20,6 +20,9 @@ class UIManager final : public Component {
   Ref<SceneNode> loseWindow;
   Ref<SceneNode> pauseWindow;
   Ref<SceneNode> pickerWindow;  // carries the LevelPicker
+  // The pause window's way back to the level before: hidden on the first
+  // level, which has none.
+  Ref<SceneNode> previousLevelButton;
   Ref<SceneNode> endingWindow;
   // Inside the lose window: what it says for each reason, one shown at a time.
   Ref<SceneNode> outOfRoomNote;

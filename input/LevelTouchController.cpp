@@ -1,5 +1,7 @@
 #include "input/LevelTouchController.h"
 
+#include <algorithm>
+
 #include "board/Cell.h"
 #include "game/GameManager.h"
 #include "platform/BoxCollider.h"
@@ -52,6 +54,7 @@ void LevelTouchController::Update() {
     OneFingerStep(input.GetTouch(0));
   else if (input.TouchCount() == 2)
     TwoFingerStep(input.GetTouch(0), input.GetTouch(1));
+  if (const float notches = input.WheelNotches(); notches != 0) WheelStep(notches);
 }
 
 void LevelTouchController::OneFingerStep(const Touch& touch) {
@@ -140,6 +143,28 @@ void LevelTouchController::Pinch(Vec2 center, float distance) {
   SetMapScale(scale);
   UpdateSlider(scale);
   ClampMapPosition();
+}
+
+// The wheel is the mouse's pinch. Where the slider is shown it moves the
+// slider, as a finger on it would, so the slider's rules and its knob
+// follow; elsewhere it scales the map where the level allows zoom. Either
+// way it ends a zoom lesson, even at the end of the range, where the scale
+// cannot change.
+void LevelTouchController::WheelStep(float notches) {
+  const float step = notches * (maxScale - minScale) * kWheelNotchShare;
+  UiSlider* slider = zoomSlider.Get();
+  if (currentData->showZoomSlider && slider && slider->IsActiveAndEnabled()) {
+    if (!slider->Interactable()) return;
+    slider->SetValue(slider->Value() + step);
+  } else if (currentData->allowZoom) {
+    KillMapTweens();
+    SetMapScale(std::clamp(MapScale() + step, minScale, maxScale));
+    UpdateSlider();
+    ClampMapPosition();
+  } else {
+    return;
+  }
+  if (auto* tutorial = TutorialManager::Instance) tutorial->OnPinchZoom();
 }
 
 bool LevelTouchController::IsTouchOverUI(const Touch& touch) const {

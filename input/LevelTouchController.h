@@ -1,5 +1,6 @@
-// Turns the board's touches into cell taps, map drags and pinch zooms, keeps
-// the zoom slider in step with the map's scale, and plays each level's intro.
+// Turns the board's touches into cell taps, map drags and pinch zooms, and a
+// mouse wheel into zooms; keeps the zoom slider in step with the map's
+// scale, and plays each level's intro.
 #pragma once
 
 #include <optional>
@@ -56,6 +57,8 @@ class LevelTouchController final : public Component {
   static constexpr float kIntroWait = 0.5f;      // real seconds
   static constexpr float kIntroDuration = 2.0f;  // scaled seconds
   static constexpr float kIntroScaleDivisor = 2.3f;
+  // A notch of the wheel zooms by this share of the scale's range.
+  static constexpr float kWheelNotchShare = 0.1f;
 
   bool IsTouchOverUI(const Touch& touch) const;
   void TryHandleSingleTap(const Touch& touch);
@@ -80,6 +83,7 @@ class LevelTouchController final : public Component {
   void TwoFingerStep(const Touch& touch0, const Touch& touch1);
   void Drag(const Touch& touch);
   void Pinch(Vec2 center, float distance);
+  void WheelStep(float notches);
   // Moves the map by the world distance between two screen points.
   void PanBetween(Vec2 fromScreen, Vec2 toScreen);
   void SetMapScale(float scale);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/LevelLoader.h"
+#include "platform/AtomicFile.h"
 
 namespace gf {
 
@@ -84,26 +85,7 @@ std::string BoardWriter::Text(const BoardData& board) {
 }
 
 void BoardWriter::SaveBoard(const std::filesystem::path& file, const BoardData& board) {
-  const std::string body = Text(board);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out)
-    throw LevelFileError("cannot write " + temp.string() + ": " + std::strerror(errno));
-  const bool written =
-      std::fwrite(body.data(), 1, body.size(), out) == body.size() && std::fflush(out) == 0;
-  const bool closed = std::fclose(out) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(temp, ec);
-    throw LevelFileError("cannot write " + temp.string());
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    const std::string reason = ec.message();
-    std::filesystem::remove(temp, ec);
-    throw LevelFileError("cannot replace " + file.string() + ": " + reason);
-  }
+  if (auto error = AtomicFile::Write(file.string(), Text(board))) throw LevelFileError(*error);
 }
 
 }  // namespace gf

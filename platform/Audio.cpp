@@ -22,7 +22,19 @@ bool Audio::AttachBackend(std::unique_ptr<AudioBackend> backend, std::string& er
   if (!backend || !backend->Open(kSampleRate, channels_, error)) return false;
   backend->Start();
   backend_ = std::move(backend);
+  MakeSoundingClips();
   return true;
+}
+
+// Voices started while no one could hear them (the game plays its music
+// before a window or a page has its device) kept their clips unmade, and an
+// unmade clip mixes as silence: a device that is heard makes them now.
+void Audio::MakeSoundingClips() {
+  if (!Audible()) return;
+  for (const AudioSource* source : sources_)
+    if (source->playing_) source->playingClip_->Samples();
+  for (const OneShot& voice : oneShots_)
+    if (voice.active) voice.clip->Samples();
 }
 
 void Audio::Register(AudioSource& source) {

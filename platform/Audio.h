@@ -44,7 +44,9 @@ class Audio {
   int64_t Frame() const { return frame_; }
 
   // Opens and starts the backend and keeps it; false with `error` set when it
-  // cannot open (the mixer then goes on without a device).
+  // cannot open (the mixer then goes on without a device). A device that is
+  // heard makes the clips of the voices already sounding, so music started
+  // before it came is heard from it.
   bool AttachBackend(std::unique_ptr<AudioBackend> backend, std::string& error);
   AudioBackend* Backend() const { return backend_.get(); }
   // Someone may hear what is played: a device is attached and it is a real one.
@@ -86,6 +88,7 @@ class Audio {
   void Unregister(AudioSource& source);
   void StartOneShot(AudioSource& source, AudioClipRef clip, float volumeScale);
   void SilenceOneShots(const AudioSource& source);
+  void MakeSoundingClips();
   void Record(AudioKind kind, const AudioClipRef& clip, AudioAction what);
 
   int64_t frame_ = 0;

@@ -21,7 +21,8 @@ class KeyValueStore {
 // whole on any damage, so a half-read store is never taken for the player's.
 std::string FormatStoreText(const std::map<std::string, int>& values);
 std::optional<std::map<std::string, int>> ParseStoreText(const std::string& text);
-// Keys that the text can hold: no spaces or line breaks.
+// Keys that the text can hold: UTF-8 text without spaces, line breaks or
+// other control characters.
 bool IsStorableKey(const std::string& key);
 
 class MemoryKeyValueStore : public KeyValueStore {
@@ -39,8 +40,9 @@ class MemoryKeyValueStore : public KeyValueStore {
 // one reads as empty and is renamed aside (its path gains ".damaged") before
 // anything is written over it. A file that is there but cannot be read (or is
 // not a regular file) is left alone: the store runs in memory and never writes.
-// Every SetInt rewrites the file atomically: a temporary file of this process
-// beside the target, flush, rename; a symbolic link is written through.
+// Every SetInt rewrites the file atomically (see AtomicFile) over a fresh
+// read of it, changing only the keys this run set, so two copies of the game
+// on one store keep each other's switches; a symbolic link is written through.
 // Problems are said once each on standard error, after the program's name.
 class FileKeyValueStore final : public MemoryKeyValueStore {
  public:
@@ -60,12 +62,19 @@ class FileKeyValueStore final : public MemoryKeyValueStore {
   const std::optional<std::string>& WriteError() const { return writeError_; }
 
  private:
+  struct Reading {
+    enum State { Missing, Whole, Damaged, Unreadable } state;
+    std::map<std::string, int> values;
+    std::string error;
+  };
+  Reading Read() const;
   void Load();
-  void MoveAside();
-  bool Save();
-  std::optional<std::string> Write() const;
+  bool MoveAside();
+  void Failed(const std::string& error);
 
   std::string path_;
+  // What this run set that is not on disk yet (a write failed).
+  std::map<std::string, int> unsaved_;
   std::optional<std::string> movedAside_;
   std::optional<std::string> readError_;
   std::optional<std::string> writeError_;

@@ -2,7 +2,8 @@
 # Makes sure the Debian packages the build needs are present; installs them as
 # root, otherwise prints the exact command to run. A second run does nothing.
 # `deps.sh web` adds the browser build's compiler; `deps.sh browser` adds the
-# browser and npm for the browser tests.
+# browser and npm for the browser tests; `deps.sh window` adds the virtual
+# display, synthetic input and screenshots for the window tests.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev
@@ -16,7 +17,8 @@ for group in "$@"; do
       # Some machines' node brings its own npm.
       command -v npm >/dev/null || packages+=(npm)
       ;;
-    *) echo "deps.sh: unknown group $group (web, browser)" >&2; exit 2 ;;
+    window) packages+=(xvfb xauth xdotool imagemagick) ;;
+    *) echo "deps.sh: unknown group $group (web, browser, window)" >&2; exit 2 ;;
   esac
 done
 

@@ -8,8 +8,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -51,6 +53,11 @@ struct Arguments {
 bool ParseInt(const std::string& text, int& value) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && p == text.data() + text.size();
+}
+
+bool ParseSeed(const std::string& text, std::uint64_t& value) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && p == text.data() + text.size();
 }
 
 bool ParseDouble(const std::string& text, double& value) {
@@ -114,9 +121,8 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
     return std::string();
   };
   if (arg == "--seed") {
-    int v = 0;
-    if (!ParseInt(value, v) || v < 0) return arg + " wants a whole number of at least 0, got '" + value + "'";
-    k.seed = static_cast<std::uint64_t>(v);
+    if (!ParseSeed(value, k.seed))
+      return arg + " wants a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", got '" + value + "'";
     a.seed = k.seed;
     return "";
   }
@@ -199,7 +205,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
       error = number("--max-states", 1, a.limits.maxStates);
       a.knobs.maxStates = a.limits.maxStates;
     } else if (arg == "--out") {
-      if (i + 1 >= args.size()) return "--out wants a file name";
+      if (i + 1 >= args.size() || args[i + 1].empty()) return "--out wants a file name";
       a.out = args[++i];
     } else if (arg == "--no-check") {
       a.check = false;
@@ -215,6 +221,9 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
   if (plain.size() != 2) return "wants a command and a file";
   a.command = plain[0];
   a.file = plain[1];
+  // The others write where they always do: taking --out and writing there
+  // anyway would leave the designer looking in the wrong place.
+  if (!a.out.empty() && a.command != "preview") return "--out is for preview only, not '" + a.command + "'";
   return "";
 }
 

@@ -11,6 +11,7 @@
 
 #include "level/BoardWriter.h"
 #include "level/LevelLoader.h"
+#include "platform/AtomicFile.h"
 
 namespace gf {
 namespace {
@@ -95,24 +96,7 @@ void LevelSource::SaveBoard(const SourceLevel& level) const {
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) throw LevelFileError(file.string() + ": cannot write: " + std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                       std::fflush(out) == 0;
-  const bool closed = std::fclose(out) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(temp, ec);
-    throw LevelFileError(file.string() + ": cannot write");
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    const std::string reason = ec.message();
-    std::filesystem::remove(temp, ec);
-    throw LevelFileError(file.string() + ": cannot replace: " + reason);
-  }
+  if (auto error = AtomicFile::Write(file.string(), text)) throw LevelFileError(*error);
 }
 
 }  // namespace gf

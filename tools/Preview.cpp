@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <vector>
+
+#include "app/Driver.h"
+#include "platform/AtomicFile.h"
 
 extern char** environ;
 
@@ -26,11 +28,12 @@ bool Preview::Take(const std::string& gameBinary, const std::string& levelsPath,
   std::random_device seed;
   const std::filesystem::path script =
       std::filesystem::temp_directory_path() / ("grainfall-preview-" + std::to_string(seed()) + ".txt");
-  {
-    std::ofstream out(script);
-    // The intro's wait and zoom, then the picture.
-    out << "frames 1\nload " << levelIndex << "\nwait 2.7\nscreenshot "
-        << std::filesystem::absolute(pngFile).string() << "\n";
+  // The intro's wait and zoom, then the picture.
+  const std::string lines = "frames 1\nload " + std::to_string(levelIndex) + "\nwait 2.7\nscreenshot " +
+                            Driver::QuoteFileName(std::filesystem::absolute(pngFile).string()) + "\n";
+  if (auto failed = AtomicFile::Write(script.string(), lines)) {
+    error = *failed;
+    return false;
   }
   std::vector<std::string> args = {gameBinary, "--headless", "--render", "--levels", levelsPath,
                                    "--script", script.string()};

@@ -173,14 +173,16 @@ void TutorialManager::OnMapDragged() {
   FinishTutorial();
 }
 
-void TutorialManager::OnPinchZoom() {
-  if (!IsRunning(TutorialStepType::PinchZoom)) return;
-  SetShown(zoomTutorialWindow, false);
-  FinishTutorial();
-}
+// Every zoom the device offers (two fingers, the wheel, the slider) ends
+// either zoom lesson: a player with a mouse has no second finger, and one
+// who zooms with the "wrong" tool has still learnt to zoom.
+void TutorialManager::OnPinchZoom() { EndZoomLesson(); }
 
-void TutorialManager::OnSliderMoved() {
-  if (!IsRunning(TutorialStepType::SwipeSlider)) return;
+void TutorialManager::OnSliderMoved() { EndZoomLesson(); }
+
+void TutorialManager::EndZoomLesson() {
+  if (!IsRunning(TutorialStepType::PinchZoom) && !IsRunning(TutorialStepType::SwipeSlider)) return;
+  SetShown(zoomTutorialWindow, false);
   SetShown(sliderTutorialWindow, false);
   FinishTutorial();
 }

@@ -71,6 +71,7 @@ class TutorialManager final : public Component {
 
  private:
   void FinishTutorial();
+  void EndZoomLesson();
   void HideAllWindows();
   bool IsRunning(TutorialStepType step) const { return tutorialActive && currentStep == step; }
   // The first cell of the board's active list marked for the tutorial.

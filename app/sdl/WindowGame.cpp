@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/Controls.h"
 #include "app/Game.h"
+#include "app/SaveFilePlace.h"
 #include "app/SpriteArt.h"
 #include "app/sdl/WindowModule.h"
 #include "platform/sdl/SdlApp.h"
@@ -23,7 +23,10 @@ std::string FontPath(const CommandLine& cl) {
 // The save file lives in the user's data folder for the game.
 std::string DefaultStorePath(std::string& error) {
   const std::string folder = SdlApp::UserDataFolder("grainfall", error);
-  return folder.empty() ? std::string() : folder + "store.txt";
+  if (folder.empty()) return {};
+  const SaveFilePlace place = PlaceSaveFile(folder);
+  if (!place.note.empty()) std::cerr << "grainfall: " << place.note << '\n';
+  return place.path;
 }
 
 // Sprites a little finer than the screen shows them, for zooming in, and
@@ -82,8 +85,6 @@ int RunWindowGame(const CommandLine& cl) {
   SdlAppHooks hooks;
   hooks.resize = [&](Vec2 screen) { game->SetScreen(screen, cl.safeArea); };
   hooks.frame = [&](float dt, std::vector<Touch> touches) { game->Frame(dt, std::move(touches)); };
-  hooks.wheel = [&](float notches) { WheelZoom(*game, notches); };
-  hooks.pause = [&] { PressPauseOrResume(engine); };
   // The sound device is opened once the first frame is up: finding none can
   // take a while, and the mixer's voices simply start sounding then.
   // GRAINFALL_STARTUP_TIME=1 reports how long the first frame took to show.

@@ -78,11 +78,17 @@ bool WriteIcon(const SpriteAtlas& atlas, Rgba tileColor, int size, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: grainfall-icons FOLDER\n";
+  constexpr const char* kUsage = "usage: grainfall-icons FOLDER\n";
+  const std::string folder = argc == 2 ? argv[1] : "";
+  if (folder == "--help" || folder == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  // A word of options is never taken for the folder to write into.
+  if (argc != 2 || folder.empty() || folder[0] == '-') {
+    std::cerr << kUsage;
     return 2;
   }
-  const std::string folder = argv[1];
   gf::CellLibrary library;
   try {
     library = gf::LevelLoader().LoadCellLibrary(gf::Game::ShippedColorsPath());

@@ -9,7 +9,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "app/Controls.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
@@ -88,7 +87,7 @@ extern "C" {
 // The driver's dump, as one line of JSON.
 EMSCRIPTEN_KEEPALIVE const char* gf_dump() {
   if (!the || !the->game) return "null";
-  the->reply = DriverOf(*the).Dump().dump();
+  the->reply = DriverOf(*the).DumpLine();
   return the->reply.c_str();
 }
 
@@ -169,8 +168,6 @@ int main() {
     the->game->Frame(dt, std::move(touches));
     ReportBoardError(*the);
   };
-  hooks.wheel = [](float notches) { gf::WheelZoom(*the->game, notches); };
-  hooks.pause = [&engine] { gf::PressPauseOrResume(engine); };
   hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };
   hooks.firstFrame = [] {
     the->devicesPending = true;

@@ -13,13 +13,15 @@ namespace gf {
 
 class HeadlessAudio final : public AudioBackend {
  public:
-  // frameTime: the fixed frame time of the loop, in seconds.
-  explicit HeadlessAudio(float frameTime = 1.0f / 60.0f) : frameTime_(frameTime) {}
+  // frameTime: the fixed frame time of the loop, in seconds. A `heard`
+  // device stands in for a speaker: the mixer then makes every clip it plays.
+  explicit HeadlessAudio(float frameTime = 1.0f / 60.0f, bool heard = false)
+      : frameTime_(frameTime), heard_(heard) {}
 
   bool Open(int sampleRate, int channels, std::string& error) override;
   void Start() override { started_ = true; }
   void Pump(Audio& audio) override;
-  bool Audible() const override { return false; }
+  bool Audible() const override { return heard_; }
 
   bool Opened() const { return sampleRate_ > 0; }
   bool Started() const { return started_; }
@@ -33,6 +35,7 @@ class HeadlessAudio final : public AudioBackend {
 
  private:
   float frameTime_;
+  bool heard_;
   int sampleRate_ = 0;
   int channels_ = 0;
   bool started_ = false;

@@ -1,8 +1,9 @@
-// The vibration motor of the headless backend: records every pattern it is
-// asked to play.
+// The vibration motor of the headless backend: records the patterns it is
+// asked to play, the latest ones only, so that a long run stays small.
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <deque>
 
 #include "platform/HapticsBackend.h"
 
@@ -10,11 +11,17 @@ namespace gf {
 
 class HeadlessHaptics final : public HapticsBackend {
  public:
-  void Play(const HapticPattern& pattern) override { played_.push_back(pattern); }
-  const std::vector<HapticPattern>& Played() const { return played_; }
+  static constexpr std::size_t kKept = 256;
+
+  void Play(const HapticPattern& pattern) override {
+    played_.push_back(pattern);
+    if (played_.size() > kKept) played_.pop_front();
+  }
+  // The last kKept patterns played, oldest first.
+  const std::deque<HapticPattern>& Played() const { return played_; }
 
  private:
-  std::vector<HapticPattern> played_;
+  std::deque<HapticPattern> played_;
 };
 
 }  // namespace gf

@@ -4,6 +4,8 @@
 #define STBI_WRITE_NO_STDIO_UNUSED
 #include <stb/stb_image_write.h>
 
+#include "platform/AtomicFile.h"
+
 namespace gf {
 
 bool SavePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
@@ -12,8 +14,18 @@ bool SavePng(const std::string& path, int width, int height, const std::vector<u
     error = "no picture to write to " + path;
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = "cannot write " + path;
+  // Encoded whole first, so that the file is written at once and a failed
+  // write leaves nothing half-made behind.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    error = "cannot encode the picture for " + path;
+    return false;
+  }
+  if (auto failed = AtomicFile::Write(path, png)) {
+    error = *failed;
     return false;
   }
   return true;

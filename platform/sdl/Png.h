@@ -1,4 +1,4 @@
-// Writes RGBA pixels (rows from the top) as a PNG file.
+// Writes RGBA pixels (rows from the top) as a PNG file, whole or not at all.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 #include "platform/Engine.h"
+#include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -29,6 +31,30 @@ bool ShowsNothing(const char* driver) {
   return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
+// The keys the game knows, by SDL's key codes; `plus` is also the key that
+// carries it unshifted on many keyboards.
+std::optional<KeyPress> GameKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_LEFT: return KeyPress{Key::Left};
+    case SDLK_RIGHT: return KeyPress{Key::Right};
+    case SDLK_UP: return KeyPress{Key::Up};
+    case SDLK_DOWN: return KeyPress{Key::Down};
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyPress{Key::Return};
+    case SDLK_SPACE: return KeyPress{Key::Space};
+    case SDLK_ESCAPE: return KeyPress{Key::Escape};
+    case SDLK_TAB: return KeyPress{Key::Tab};
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return KeyPress{Key::Plus};
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return KeyPress{Key::Minus};
+    default: break;
+  }
+  if (code >= SDLK_a && code <= SDLK_z) return LetterKey(static_cast<char>(code));
+  return std::nullopt;
+}
+
 }  // namespace
 
 SdlApp::SdlApp(SdlAppSettings settings) : settings_(std::move(settings)) {}
@@ -47,7 +73,11 @@ bool SdlApp::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  const int initialised = [] {
+    const QuietStderr quiet;
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }();
+  if (initialised != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
@@ -131,8 +161,6 @@ void SdlApp::ToggleFullscreen() {
 }
 
 void SdlApp::HandleEvent(const SDL_Event& e) {
-  static const SdlAppHooks kNoHooks;
-  const SdlAppHooks& hooks = hooks_ ? *hooks_ : kNoHooks;
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -142,8 +170,8 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE && hooks.pause) hooks.pause();
       if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+      if (const auto key = GameKey(e.key.keysym.sym); key && input_) input_->QueueKey(*key);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -162,8 +190,9 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
       SDL_CaptureMouse(SDL_FALSE);
       break;
     case SDL_MOUSEWHEEL:
-      if (e.wheel.which == SDL_TOUCH_MOUSEID || !hooks.wheel) break;
-      hooks.wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || !input_) break;
+      input_->QueueWheel({MouseToScreen(e.wheel.mouseX, e.wheel.mouseY),
+                          e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY});
       break;
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
@@ -184,7 +213,8 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
 }
 
 std::string SdlApp::UserDataFolder(const std::string& program, std::string& error) {
-  char* folder = SDL_GetPrefPath(program.c_str(), program.c_str());
+  // No maker's folder above the program's: the program's name alone.
+  char* folder = SDL_GetPrefPath("", program.c_str());
   if (!folder) {
     error = std::string("no folder for the save file: ") + SDL_GetError();
     return {};
@@ -234,11 +264,15 @@ void SdlApp::Present(Engine& engine) {
 
 void SdlApp::Run(Engine& engine, const SdlAppHooks& hooks) {
   hooks_ = &hooks;
+  input_ = &engine.input;
+  // A window always comes with a mouse (or a pad that acts as one).
+  input_->SetHasMouse(true);
   previous_ = SDL_GetPerformanceCounter();
   const FrameFunction frame = hooks.frame ? hooks.frame : [](float, std::vector<Touch>) {};
   while (StepFrame(*this, engine, frame)) {
   }
   hooks_ = nullptr;
+  input_ = nullptr;
 }
 
 }  // namespace gf

@@ -1,8 +1,8 @@
 // The desktop window, the SDL backend: an SDL2 window and renderer whose drawable pixels are
 // the game's screen, whatever size the window (or the full screen) has, the
 // frame loop paced by vsync with the frame time capped, touches and the
-// mouse turned into the game's touches, and the sound and vibration devices
-// fitted to the engine.
+// mouse turned into the game's touches, keys and the wheel handed to the
+// engine's input, and the sound and vibration devices fitted to the engine.
 #pragma once
 
 #include <functional>
@@ -41,10 +41,6 @@ struct SdlAppHooks {
   std::function<void(Vec2 screen)> resize;
   // Runs one frame of the game.
   FrameFunction frame;
-  // The mouse wheel, in notches (up positive): a desktop zoom.
-  std::function<void(float notches)> wheel;
-  // Escape: pause or resume.
-  std::function<void()> pause;
   // After the first frame has been shown.
   std::function<void()> firstFrame;
 };
@@ -57,8 +53,8 @@ class SdlApp final : public Backend {
   SdlApp& operator=(const SdlApp&) = delete;
 
   // The backend's hooks. Open: the window and its renderer; false with
-  // `error` when none can be. Poll: the window's events, the wheel, Escape
-  // and a new drawable size going to their hooks. Frame time: measured,
+  // `error` when none can be. Poll: the window's events, the keys and the
+  // wheel queued on the engine's input, a new drawable size to its hook. Frame time: measured,
   // capped. Present: the picture, paced to the display.
   bool Open(std::string& error) override;
   bool PollTouches(std::vector<Touch>& touches) override;
@@ -97,6 +93,7 @@ class SdlApp final : public Backend {
 
   SdlAppSettings settings_;
   const SdlAppHooks* hooks_ = nullptr;  // while Run runs
+  Input* input_ = nullptr;              // the engine's, while Run runs
   Uint64 previous_ = 0;                 // when the last frame began
   Uint64 frameStart_ = 0;
   bool shown_ = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Audio.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace gf {
 
@@ -12,6 +13,7 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::Open(int sampleRate, int channels, std::string& error) {
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound system: ") + SDL_GetError();
     return false;

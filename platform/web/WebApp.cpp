@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -26,6 +29,25 @@ EM_JS(double, gf_safe_inset, (int side), {
   const value = getComputedStyle(document.documentElement).getPropertyValue('--safe-' + name);
   return parseFloat(value) || 0;
 });
+
+// A fine pointer (a mouse, a pad) is there from the start.
+EM_JS(int, gf_pointer_is_fine, (), {
+  return (typeof matchMedia === 'function' && matchMedia('(pointer: fine)').matches) ? 1 : 0;
+});
+
+// The keys the game knows, by the browser's key names.
+std::optional<KeyPress> GameKey(const std::string& name) {
+  static const std::pair<const char*, Key> kKeys[] = {
+      {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+      {"ArrowDown", Key::Down}, {"Enter", Key::Return},     {" ", Key::Space},
+      {"Escape", Key::Escape},  {"Tab", Key::Tab},          {"+", Key::Plus},
+      {"=", Key::Plus},         {"-", Key::Minus},
+  };
+  for (const auto& [browser, key] : kKeys)
+    if (name == browser) return KeyPress{key};
+  if (name.size() == 1) return LetterKey(name[0]);
+  return std::nullopt;
+}
 
 WebApp* AppOf(void* data) { return static_cast<WebApp*>(data); }
 
@@ -184,6 +206,8 @@ void WebApp::OnTouch(int type, const EmscriptenTouchEvent& e) {
 void WebApp::OnMouse(int type, const EmscriptenMouseEvent& e) {
   if (emscripten_get_now() - lastTouch_ < kMouseQuietMs) return;
   const Vec2 p = ToScreen(static_cast<double>(e.targetX), static_cast<double>(e.targetY));
+  // A press, not a mere move: a touch screen's browser may send moves of its own.
+  if (engine_ && type == EMSCRIPTEN_EVENT_MOUSEDOWN) engine_->input.SetHasMouse(true);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e.button != 0 || !OnScreen(p)) return;
@@ -204,17 +228,20 @@ void WebApp::OnMouse(int type, const EmscriptenMouseEvent& e) {
 }
 
 void WebApp::OnWheel(const EmscriptenWheelEvent& e) {
-  if (!hooks_.wheel) return;
+  if (!engine_) return;
   // Pixels, lines or pages: a notch is about 100 pixels or 3 lines.
   const double notches = e.deltaMode == DOM_DELTA_PIXEL ? e.deltaY / 100
                          : e.deltaMode == DOM_DELTA_LINE ? e.deltaY / 3
                                                          : e.deltaY;
-  hooks_.wheel(static_cast<float>(-notches));
+  engine_->input.SetHasMouse(true);
+  engine_->input.QueueWheel(
+      {ToScreen(static_cast<double>(e.mouse.targetX), static_cast<double>(e.mouse.targetY)),
+       static_cast<float>(-notches)});
 }
 
 void WebApp::OnKey(const EmscriptenKeyboardEvent& e) {
-  if (e.repeat) return;
-  if (std::string(e.key) == "Escape" && hooks_.pause) hooks_.pause();
+  if (e.repeat || !engine_) return;
+  if (const auto key = GameKey(e.key)) engine_->input.QueueKey(*key);
 }
 
 // A page that hides loses its fingers; one that shows again starts its
@@ -234,6 +261,7 @@ void WebApp::OnBlur() {
 
 void WebApp::Run(Engine& engine, Vec2 screen, WebAppHooks hooks) {
   engine_ = &engine;
+  if (gf_pointer_is_fine()) engine.input.SetHasMouse(true);
   screen_ = screen;
   hooks_ = std::move(hooks);
   previous_ = emscripten_get_now();

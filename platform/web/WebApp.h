@@ -1,7 +1,7 @@
 // The page's canvas: a WebGL context on it, the frame loop on the browser's
 // animation frames with the frame time capped, touches and the mouse turned
 // into the game's touches in canvas pixels (the device pixel ratio
-// respected), and the sound and vibration devices fitted to the engine. It
+// respected), keys and the wheel handed to the engine's input, and the sound and vibration devices fitted to the engine. It
 // implements the backend hooks; each animation frame is one StepFrame.
 #pragma once
 
@@ -37,10 +37,6 @@ struct WebAppSettings {
 struct WebAppHooks {
   // Runs one frame of the game.
   std::function<void(float realDelta, std::vector<Touch> touches)> frame;
-  // The mouse wheel, in notches (up positive).
-  std::function<void(float notches)> wheel;
-  // Escape: pause or resume.
-  std::function<void()> pause;
   // The canvas changed size (the phone turned, the browser's bars came or
   // went): the game's screen is now this many pixels.
   std::function<void(Vec2 screen)> resize;

@@ -28,5 +28,29 @@ TEST(CommandLineTest, BadSafeAreaIsOneClearError) {
   EXPECT_EQ(error, "option --safe-area needs a value");
 }
 
+TEST(CommandLineTest, AnEmptyFileNameIsRefusedNotTakenForTheDefault) {
+  for (const char* option : {"--levels", "--colors", "--store", "--script", "--font"}) {
+    SCOPED_TRACE(option);
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"--headless", option, ""}, error));
+    EXPECT_EQ(error, std::string("option ") + option + " needs a file name, not an empty one");
+  }
+}
+
+TEST(CommandLineTest, ADrawnScreenIsBoundedByTheLargestRealDisplays) {
+  std::string error;
+  const auto largest = ParseCommandLine({"--headless", "--render", "--screen", "8192x8192"}, error);
+  ASSERT_TRUE(largest) << error;
+  EXPECT_EQ(largest->screen, Vec2i(8192, 8192));
+  for (const char* screen : {"8193x100", "100x16384"}) {
+    SCOPED_TRACE(screen);
+    EXPECT_FALSE(ParseCommandLine({"--render", "--screen", screen}, error));
+    EXPECT_EQ(error, "--render draws screens of at most 8192 pixels a side, not " +
+                         std::string(screen));
+    // Laid out but never drawn, a larger screen costs nothing.
+    EXPECT_TRUE(ParseCommandLine({"--screen", screen}, error)) << error;
+  }
+}
+
 }  // namespace
 }  // namespace gf

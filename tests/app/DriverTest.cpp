@@ -42,6 +42,12 @@ TEST_F(DriverTest, FirstFrameLoadsTheStoredLevelOutOfPlay) {
   EXPECT_EQ(d["slider"]["interactable"], false);
 }
 
+TEST_F(DriverTest, TheDumpShowsTextThatIsNotUtf8InsteadOfThrowing) {
+  game->GetEngine().Store().SetInt("\xff", 1);  // a store of memory takes any key
+  const json d = Run("dump\n");
+  EXPECT_EQ(d["store"]["\xef\xbf\xbd"], 1);
+}
+
 TEST_F(DriverTest, IntroPutsTheLevelInPlayAndZooms) {
   json d = Run("wait 0.5\ndump\n");
   EXPECT_EQ(d["isGame"], false) << "play waits for the zoom's first update";
@@ -95,6 +101,52 @@ TEST_F(DriverTest, BadLinesAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(d["frame"], 1);
 }
 
+TEST_F(DriverTest, WordsInQuotesHoldSpacesAndOnlyWellFormedQuotesAreRead) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"press \"nowhere # at all\" # a comment", "no button 'nowhere # at all' on screen"},
+      {"press \"say \\\"hi\\\" \\\\ bye\"", "no button 'say \"hi\" \\ bye' on screen"},
+      {"press \"pause", "the quote at column 7 is not closed"},
+      {"press \"pa\\use\"", "in quotes, a backslash stands only before '\"' or '\\' (column 10)"},
+      {"press \"pau\"se", "a quoted word ends at its closing quote (column 12)"},
+      {"wait 0x10", "seconds must be a number >= 0"},
+      {"wait inf", "seconds must be a number >= 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Run(std::string(c.line) + "\n", false);
+    EXPECT_EQ(errors, std::string("error: line 1: ") + c.says + "\n");
+  }
+  Run("wait 0.5\npress \"pause\"  # quoted like a file name\n");
+}
+
+TEST_F(DriverTest, KeysAndTheWheelActInTheNextFrame) {
+  json d = Run("wait 3\nkey Escape\ndump\nframes 1\ndump\n");
+  EXPECT_TRUE(d["isPause"]) << "Escape pauses";
+  d = Run("key Escape\nframes 1\ndump\n");
+  EXPECT_FALSE(d["isPause"]) << "and resumes";
+
+  const float before = d["slider"]["value"];
+  EXPECT_FALSE(d["mouse"]);
+  d = Run("wheel 540 960 1\nframes 1\ndump\n");
+  EXPECT_TRUE(d["mouse"]) << "a wheel means a mouse";
+  EXPECT_NEAR(d["slider"]["value"].get<float>(), before + 0.2f, 1e-4f) << "a notch is a tenth of the range";
+  d = Run("wheel 540 960 -2\nframes 1\ndump\n");
+  EXPECT_NEAR(d["slider"]["value"].get<float>(), before - 0.2f, 1e-4f);
+}
+
+TEST_F(DriverTest, UnknownKeysAndBadWheelsAreRefusedOnOneLine) {
+  Run("frames 1\nkey F13\nkey\nkey ab\nkey 7\nwheel 1 2\nwheel 1 2 up\nwheel 1 2 0.5\nkey q\nkey Q\nkey plus\n", false);
+  EXPECT_EQ(status, 1);
+  for (int line = 2; line <= 8; ++line)
+    EXPECT_NE(errors.find("error: line " + std::to_string(line) + ":"), std::string::npos) << line << "\n" << errors;
+  EXPECT_NE(errors.find("unknown key 'F13'"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("error: line 9"), std::string::npos) << "letters of either case are keys";
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 7) << errors;
+}
+
 TEST_F(DriverTest, WaitsTooLongToRunAreRefusedNotSkipped) {
   int frames = 0;
   for (const char* seconds : {"1e10", "1e39", "3.6e7"}) {
@@ -142,6 +194,25 @@ TEST_F(DriverStartTest, WhatStartUpRecordedIsInTheFirstDump) {
   EXPECT_TRUE(warned) << d["events"].dump();
   EXPECT_TRUE(music) << d["events"].dump();
   EXPECT_TRUE(Run("frames 1\ndump\n")["events"].empty()) << "each event is reported once";
+}
+
+// A script that never dumps keeps only the latest events, and the next dump
+// says how many older ones made way.
+TEST_F(DriverStartTest, EventsBeyondTheBoundMakeWayForNewerOnes) {
+  GameOptions options;
+  options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/driver/out-of-grid.json";
+  std::string error;
+  game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  DriverSettings settings;
+  settings.maxEvents = 1;
+  driver = std::make_unique<Driver>(*game, settings);
+  // Start-up records the board's warning and the music's start.
+  const json d = Run("frames 1\ndump\n");
+  ASSERT_EQ(d["events"].size(), 1u) << d.dump();
+  EXPECT_EQ(d["events"][0]["kind"], "music");
+  EXPECT_EQ(d["eventsDropped"], 1);
+  EXPECT_FALSE(Run("frames 1\ndump\n").contains("eventsDropped")) << "only a cut list says so";
 }
 
 // The real binary: exit codes and the save file.
@@ -221,6 +292,13 @@ TEST_F(DriverBinaryTest, RenderOpensTheRealRendererAndWritesTheScreenshot) {
   char magic[8] = {};
   in.read(magic, sizeof magic);
   EXPECT_EQ(std::string(magic, sizeof magic), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(DriverBinaryTest, AScreenshotThatCannotBeWrittenIsAnErrorWithItsReason) {
+  std::string out;
+  EXPECT_EQ(RunShell("(printf 'frames 1\\nscreenshot /dev/full\\n' | " + Binary() +
+                         " --headless --render --levels " + kLevels + " >/dev/null)", &out), 1);
+  EXPECT_EQ(out, "error: line 2: cannot write /dev/full: No space left on device\n");
 }
 #endif
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/UiLabel.h"
 #include "tests/app/DriverHarness.h"
 
 namespace gf {
@@ -39,14 +40,38 @@ TEST_F(InterfaceTest, PauseWindowHoldsTheGameAndItsButtons) {
   EXPECT_TRUE(d["shown"]["pause"]);
   EXPECT_TRUE(d["isPause"]);
   EXPECT_EQ(d["timeScale"], 0);
-  EXPECT_EQ(Buttons(d), (Names{"levels", "previous", "restart", "resume", "sound", "symbols", "vibration"}))
-      << "the window covers the game screen's buttons";
+  EXPECT_EQ(Buttons(d), (Names{"levels", "restart", "resume", "sound", "symbols", "vibration"}))
+      << "the window covers the game screen's buttons; the first level has none before it";
 
   d = Run("press resume\nframes 1\ndump\n");
   EXPECT_FALSE(d["shown"]["pause"]);
   EXPECT_FALSE(d["isPause"]);
   EXPECT_EQ(d["timeScale"], 1);
   EXPECT_EQ(Buttons(d), (Names{"pause"}));
+}
+
+// A button says what it does: the pause window's way to the level before
+// is there only where there is one, and takes the player there.
+TEST_F(InterfaceTest, ThePreviousLevelButtonIsNamedSoAndOnlyWhereThereIsOne) {
+  SceneNode& root = game->GetEngine().scene.Root();
+  auto text = [&root](const char* path) {
+    const SceneNode* node = root.Find(path);
+    const UiLabel* label = node ? node->GetComponent<UiLabel>() : nullptr;
+    return label ? label->Text() : std::string("(none)");
+  };
+  EXPECT_EQ(text("UI/PauseWindow/Button previous/Text"), "Previous level");
+  EXPECT_EQ(text("UI/PickerWindow/Close/Text"), "Close");
+
+  json d = Run("wait 3\npress pause\nframes 1\ndump\n");
+  EXPECT_FALSE(d["buttons"].contains("previous")) << "on the first level";
+  Run("press previous\n", false);
+  EXPECT_EQ(status, 1) << "a hidden button cannot be pressed";
+
+  d = Run("press resume\nload 2\nwait 3\npress pause\nframes 1\npress previous\nwait 1\ndump\n");
+  EXPECT_EQ(d["levelIndex"], 1);
+  EXPECT_FALSE(d["shown"]["pause"]);
+  d = Run("press pause\nframes 1\ndump\n");
+  EXPECT_TRUE(d["buttons"].contains("previous"));
 }
 
 TEST_F(InterfaceTest, SwitchesPersistAndSilenceWhatTheySwitch) {

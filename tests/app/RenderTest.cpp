@@ -109,26 +109,32 @@ TEST(RenderTest, TilesShowTheirSymbolOnlyWithTheSwitchOn) {
   const nlohmann::json& dump = shot[1].dump;
   const float unit = shot[1].unit;
 
+  // The symbol stands in whichever corner of its tile keeps it clear of its
+  // group's arrow.
   const CellTemplateSettings cellTemplate;
   const int half = static_cast<int>(unit * 0.12f);
+  const float k = cellTemplate.bodySize / 2 - cellTemplate.symbolInset - cellTemplate.symbolSize / 2;
   int cells = 0;
   for (const nlohmann::json& cell : dump["cells"]) {
     if (cell["state"] != "idle") continue;
-    const Vec2 corner = Vec2{cell["screen"][0].get<float>(), cell["screen"][1].get<float>()} +
-                        cellTemplate.symbolOffset.XY() * unit;
-    bool dark = false, bright = false;
-    int changed = 0;
-    for (int dy = -half; dy <= half; ++dy)
-      for (int dx = -half; dx <= half; ++dx) {
-        const Vec2 at = corner + Vec2{static_cast<float>(dx), static_cast<float>(dy)};
-        const Rgb8 p = PixelAt(shot[1].rgba, at), q = PixelAt(shot[0].rgba, at);
-        dark = dark || std::max({p.r, p.g, p.b}) < 45;
-        bright = bright || std::min({p.r, p.g, p.b}) > 215;
-        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 120) ++changed;
-      }
+    const Vec2 centre{cell["screen"][0].get<float>(), cell["screen"][1].get<float>()};
+    bool marked = false;
+    for (Vec2 side : {Vec2{-1, 1}, Vec2{1, 1}, Vec2{-1, -1}, Vec2{1, -1}}) {
+      const Vec2 corner = centre + side * (k * unit);
+      bool dark = false, bright = false;
+      int differ = 0;
+      for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx) {
+          const Vec2 at = corner + Vec2{static_cast<float>(dx), static_cast<float>(dy)};
+          const Rgb8 p = PixelAt(shot[1].rgba, at), q = PixelAt(shot[0].rgba, at);
+          dark = dark || std::max({p.r, p.g, p.b}) < 45;
+          bright = bright || std::min({p.r, p.g, p.b}) > 215;
+          if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 120) ++differ;
+        }
+      marked = marked || (dark && bright && differ > half * half / 2);
+    }
     ++cells;
-    EXPECT_TRUE(dark && bright) << cell["name"] << ": no white shape on a dark rim with the switch on";
-    EXPECT_GT(changed, half * half / 2) << cell["name"] << ": the corner looks the same with the switch off";
+    EXPECT_TRUE(marked) << cell["name"] << ": no corner shows a white shape on a dark rim that the switch brings";
   }
   EXPECT_GT(cells, 10);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board/Cell.h"
+#include "fx/CellTemplate.h"
 #include "settings/SettingsManager.h"
 #include "tests/board/BoardFixture.h"
 
@@ -129,6 +131,73 @@ TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow)
   SettingsManager::SetSymbolsEnabled(false);
   cell.RefreshSymbol();
   EXPECT_FALSE(cell.symbolSprite->Node().ActiveSelf());
+}
+
+// A box turned by a multiple of 90 degrees about the origin, as a node
+// turned so would carry it.
+Rect TurnedBy(Rect box, float degrees) {
+  const float a = degrees * kPi / 180;
+  const float c = std::round(std::cos(a)), s = std::round(std::sin(a));
+  const Vec2 p = box.center;
+  return {{p.x * c - p.y * s, p.x * s + p.y * c}, c == 0 ? Vec2{box.size.y, box.size.x} : box.size};
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+  return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
+}
+
+// On every group shape where the arrow can stand (on a cell, between two,
+// on a block's corner, over a ring's hole) and for every way it points, no
+// cell's symbol meets the group's arrow, and every symbol stays on its tile.
+TEST_F(CellSkinTest, NoSymbolMeetsItsGroupsArrow) {
+  struct Shape {
+    const char* name;
+    std::vector<Vec2i> cells;
+  };
+  const std::vector<Shape> shapes = {
+      {"one", {{1, 1}}},
+      {"row of two", {{0, 0}, {1, 0}}},
+      {"column of two", {{0, 0}, {0, 1}}},
+      {"row of three", {{0, 1}, {1, 1}, {2, 1}}},
+      {"column of four", {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+      {"L", {{0, 0}, {1, 0}, {0, 1}}},
+      {"block", {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {"block and tail", {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}}},
+      {"plus", {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}},
+      {"ring", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
+  };
+  const CellTemplateSettings settings;
+  SettingsManager::SetSymbolsEnabled(true);
+  for (const Shape& shape : shapes)
+    for (D direction : {D::Up, D::Down, D::Left, D::Right}) {
+      SCOPED_TRACE(std::string(shape.name) + ", direction " + std::to_string(static_cast<int>(direction)));
+      if (boardNode) engine.scene.DestroyNow(*boardNode);
+      MakeBoard(4, 4);
+      std::vector<Cell*> cells;
+      for (Vec2i at : shape.cells) cells.push_back(&AddCell(at.x, at.y, ColorId::Red, direction));
+      Finish();
+      loop.RunFrame();
+      const SceneNode* arrow = nullptr;
+      for (Cell* cell : cells)
+        if (cell->arrowSprite->ActiveSelf()) arrow = cell->arrowSprite.Get();
+      ASSERT_NE(arrow, nullptr);
+      for (Cell* cell : cells) {
+        ASSERT_TRUE(cell->symbolSprite);
+        const SceneNode& symbol = cell->symbolSprite->Node();
+        ASSERT_TRUE(symbol.ActiveInHierarchy());
+        const Rect mark{symbol.LocalPosition().XY(), {settings.symbolSize, settings.symbolSize}};
+        const Vec2 at = cell->Node().InverseTransformPoint(arrow->WorldPosition()).XY();
+        for (Rect ink : {settings.arrowHead, settings.arrowShaft}) {
+          Rect placed = TurnedBy(ink, arrow->LocalRotation());
+          placed.center = placed.center + at;
+          EXPECT_FALSE(Meet(mark, placed)) << "cell " << cell->Index.x << "," << cell->Index.y;
+        }
+        const float half = settings.bodySize / 2;
+        EXPECT_TRUE(Rect({0, 0}, {2 * half, 2 * half}).Contains(mark.Min()));
+        EXPECT_TRUE(Rect({0, 0}, {2 * half, 2 * half}).Contains(mark.Max()));
+      }
+    }
+  SettingsManager::SetSymbolsEnabled(false);
 }
 
 // A piece first shown after the skin has changed the cell's pieces comes out

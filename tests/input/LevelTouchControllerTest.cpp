@@ -4,6 +4,7 @@
 //   Two fingers                pinch zoom
 //   Clamp                      the map kept within its bounds
 //   Slider                     the zoom slider
+//   Wheel                      the mouse's zoom
 //   Intro and the game's flag  the level's intro zoom and the in-play flag
 
 #include "input/LevelTouchController.h"
@@ -433,6 +434,38 @@ TEST_F(LevelTouchControllerTest, ANewTouchStopsASliderZoomWhereItIs) {
   Frame({Down(kCentre)});
   Frames(20);
   EXPECT_EQ(MapScale(), partway);
+}
+
+// ---- Wheel ----
+
+TEST_F(LevelTouchControllerTest, TheWheelZoomsThroughAShownSliderOrElseWhereZoomIsAllowed) {
+  struct Case {
+    const char* name;
+    bool slider, allowZoom;
+    float from, notches, to;
+  };
+  const Case cases[] = {
+      {"through the slider", true, true, 1, 1, 1.2f},
+      {"the slider zooms without pinching", true, false, 1, -2, 0.6f},
+      {"no slider: the map itself", false, true, 1, 2, 1.4f},
+      {"kept in the range", false, true, 2.4f, 3, 2.5f},
+      {"neither: nothing", false, false, 1, 1, 1},
+  };
+  UiSlider& s = AddSlider();
+  controller->smoothSliderZoom = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.showZoomSlider = c.slider;
+    data.allowZoom = c.allowZoom;
+    s.Node().SetActive(c.slider);
+    SetMapScale(c.from);
+    Play();
+    controller->UpdateSlider();
+    engine.input.QueueWheel({kCentre, c.notches});
+    Frame();
+    EXPECT_NEAR(MapScale(), c.to, 1e-5f);
+    EXPECT_NEAR(s.Value(), c.to, 1e-5f) << "the knob follows";
+  }
 }
 
 // ---- Intro and the game's flag ----

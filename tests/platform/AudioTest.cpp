@@ -195,6 +195,34 @@ TEST(HeadlessAudioTest, HeardDeviceMakesADeferredClipWhenItIsPlayed) {
   EXPECT_EQ(out, (std::vector<float>{0.25f, 0.5f, 0}));
 }
 
+// The window and the page attach their device after the game has started
+// its music; the music and any effect still sounding are heard from it.
+TEST(HeadlessAudioTest, DeviceHeardAfterVoicesStartedMakesTheirClips) {
+  Engine engine;
+  HeadlessLoop loop(engine, 1 / 60.f);
+  const auto deferred = [](const char* name, float level) {
+    return MakeDeferredAudioClip(name, AudioClip::kSampleRate,
+                                 [level] { return std::vector<float>(AudioClip::kSampleRate, level); });
+  };
+  SceneNode& node = engine.scene.CreateNode("audio");
+  AudioSource& music = node.AddComponent<AudioSource>(AudioKind::Music);
+  AudioSource& sfx = node.AddComponent<AudioSource>(AudioKind::Sound);
+  music.SetClip(deferred("theme", 0.25f));
+  music.SetLoop(true);
+  music.Play();
+  sfx.PlayOneShot(deferred("win", 0.5f));
+  loop.RunFrames(3);
+
+  std::string error;
+  auto heard = std::make_unique<HeadlessAudio>(1 / 60.f, true);
+  const HeadlessAudio& device = *heard;
+  ASSERT_TRUE(engine.audio.AttachBackend(std::move(heard), error));
+  loop.RunFrame();
+  EXPECT_FLOAT_EQ(device.LastPeak(), 0.75f) << "both voices sound";
+  loop.RunSeconds(1.5f);
+  EXPECT_FLOAT_EQ(device.LastPeak(), 0.25f) << "the music goes on looping";
+}
+
 TEST(HeadlessAudioTest, RefusesAFormatItCannotPlay) {
   HeadlessAudio device;
   std::string error;

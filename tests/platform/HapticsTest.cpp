@@ -43,6 +43,14 @@ TEST(HapticsTest, PlaysReachTheDeviceAndAreRecordedWithTheirFrame) {
   EXPECT_TRUE(engine.haptics.Events().empty());
 }
 
+TEST(HapticsTest, TheHeadlessDeviceKeepsOnlyTheLatestPatterns) {
+  HeadlessHaptics device;
+  for (std::size_t i = 0; i < HeadlessHaptics::kKept + 10; ++i) device.Play(Pattern(std::to_string(i)));
+  ASSERT_EQ(device.Played().size(), HeadlessHaptics::kKept);
+  EXPECT_EQ(device.Played().front().name, "10");
+  EXPECT_EQ(device.Played().back().name, std::to_string(HeadlessHaptics::kKept + 9));
+}
+
 TEST(HapticsTest, PlayerWithoutAnEngineDoesNothing) {
   HapticPlayer(Pattern("sand")).Play();  // must not crash
 }

@@ -71,11 +71,11 @@ TEST_F(KeyValueStoreTest, ReplacementIsWholeOrNothing) {
     FileKeyValueStore store(path.string());
     store.SetInt("LEVEL_INDEX", 2);
   }
-  WriteAll(path.string() + ".tmp", "grainfall-store 1\nLEVEL_INDEX 9");
+  WriteAll(path.string() + ".tmp", "grainfall-store 2\nLEVEL_INDEX 9");
   FileKeyValueStore store(path.string());
   EXPECT_EQ(store.GetInt("LEVEL_INDEX"), 2);
   store.SetInt("vibration_enabled", 0);
-  EXPECT_EQ(ReadAll(path), "grainfall-store 1\nLEVEL_INDEX 2\nvibration_enabled 0\n");
+  EXPECT_EQ(ReadAll(path), "grainfall-store 2\nLEVEL_INDEX 2\nvibration_enabled 0\nend\n");
 }
 
 TEST_F(KeyValueStoreTest, DamagedFileReadsAsDefaultsAndIsKeptAside) {
@@ -84,6 +84,15 @@ TEST_F(KeyValueStoreTest, DamagedFileReadsAsDefaultsAndIsKeptAside) {
       "grainfall-store 1\nLEVEL_INDEX x\n",
       "grainfall-store 1\nLEVEL_INDEX 99999999999999\n",
       std::string("grainfall-store 1\nLEVEL_\0INDEX", 30),
+      // Keys that the store would not write: not UTF-8, an overlong form, a
+      // trailing space, a control character.
+      "grainfall-store 1\n\xff 1\n",
+      "grainfall-store 1\n\xc0\xaf 1\n",
+      "grainfall-store 2\nLEVEL_INDEX  1\nend\n",
+      "grainfall-store 2\nLEVEL\x01INDEX 1\nend\n",
+      // Cut short: the second form must close with its end line.
+      "grainfall-store 2\nLEVEL_INDEX 1\n",
+      "grainfall-store 2\nend\nLEVEL_INDEX 1\n",
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);
@@ -192,7 +201,7 @@ TEST_F(KeyValueStoreTest, ALinkedStoreIsWrittenThroughItsLink) {
   FileKeyValueStore store(path.string());
   store.SetInt("LEVEL_INDEX", 5);
   EXPECT_TRUE(fs::is_symlink(path));
-  EXPECT_EQ(ReadAll(real), "grainfall-store 1\nLEVEL_INDEX 5\n");
+  EXPECT_EQ(ReadAll(real), "grainfall-store 2\nLEVEL_INDEX 5\nend\n");
 }
 
 TEST_F(KeyValueStoreTest, ASaveLeavesAnotherCopysTemporaryFileAlone) {
@@ -202,19 +211,75 @@ TEST_F(KeyValueStoreTest, ASaveLeavesAnotherCopysTemporaryFileAlone) {
   FileKeyValueStore store(path.string());
   store.SetInt("LEVEL_INDEX", 2);
   EXPECT_EQ(ReadAll(theirs), "grainfall-store 1\nLEVEL_INDEX 8\n");
-  EXPECT_EQ(ReadAll(path), "grainfall-store 1\nLEVEL_INDEX 2\n");
+  EXPECT_EQ(ReadAll(path), "grainfall-store 2\nLEVEL_INDEX 2\nend\n");
 }
 
-TEST_F(KeyValueStoreTest, AFailedReplaceGivesTheRealReasonAfterTheProgramsName) {
+TEST_F(KeyValueStoreTest, AFailedSaveGivesTheRealReasonAfterTheProgramsName) {
   FileKeyValueStore store(path.string());
-  fs::create_directory(path);  // appears after the load: the rename cannot replace it
+  fs::create_directory(path);  // appears after the load: the save cannot go there
   WriteAll(path / "inside", "x");
   ::testing::internal::CaptureStderr();
   store.SetInt("LEVEL_INDEX", 1);
   const std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(store.WriteError());
-  EXPECT_EQ(*store.WriteError(), "cannot replace " + path.string() + ": Is a directory");
+  EXPECT_EQ(*store.WriteError(), "cannot read " + path.string() + ": not a regular file");
   EXPECT_EQ(said, std::string(program_invocation_short_name) + ": save file: " + *store.WriteError() + "\n");
+}
+
+TEST_F(KeyValueStoreTest, AStoreCutShortAtAnyByteIsSetAsideNotMisread) {
+  {
+    FileKeyValueStore store(path.string());
+    store.SetInt("LEVEL_INDEX", 12);
+    store.SetInt("LEVEL_MAX", 12);
+    store.SetInt("sound_enabled", 0);
+  }
+  const std::string whole = ReadAll(path);
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(whole.substr(0, cut));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteAll(path, whole.substr(0, cut));
+    FileKeyValueStore store(path.string());
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(store.MovedAside());
+  }
+}
+
+TEST_F(KeyValueStoreTest, StoresOfTheFirstFormStillLoad) {
+  WriteAll(path, "grainfall-store 1\nLEVEL_INDEX 12\nLEVEL_MAX 14\n\nsound_enabled 0\n");
+  FileKeyValueStore store(path.string());
+  EXPECT_EQ(store.All(), (std::map<std::string, int>{
+                             {"LEVEL_INDEX", 12}, {"LEVEL_MAX", 14}, {"sound_enabled", 0}}));
+  EXPECT_FALSE(store.MovedAside());
+  store.SetInt("LEVEL_INDEX", 13);
+  EXPECT_EQ(ReadAll(path), "grainfall-store 2\nLEVEL_INDEX 13\nLEVEL_MAX 14\nsound_enabled 0\nend\n");
+}
+
+TEST_F(KeyValueStoreTest, KeysTheFileCannotHoldAreNotStored) {
+  FileKeyValueStore store(path.string());
+  for (const char* key : {"", "two words", "trailing ", "line\nend", "\xff", "\xed\xa0\x80", "\x7f"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(IsStorableKey(key));
+    store.SetInt(key, 1);
+  }
+  EXPECT_TRUE(IsStorableKey("niveau_\xc3\xa9t\xc3\xa9"));
+  EXPECT_TRUE(store.All().empty());
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// Two copies of the game on one store: each save changes only what its own
+// run set, over what the other has saved since.
+TEST_F(KeyValueStoreTest, TwoGamesOnOneStoreKeepEachOthersChanges) {
+  FileKeyValueStore first(path.string());
+  FileKeyValueStore second(path.string());
+  first.SetInt("LEVEL_INDEX", 3);
+  second.SetInt("sound_enabled", 0);
+  first.SetInt("LEVEL_INDEX", 4);
+  second.SetInt("sound_enabled", 1);
+  first.SetInt("vibration_enabled", 0);
+  EXPECT_EQ(FileKeyValueStore(path.string()).All(),
+            (std::map<std::string, int>{{"LEVEL_INDEX", 4}, {"sound_enabled", 1}, {"vibration_enabled", 0}}));
+  EXPECT_EQ(first.GetInt("sound_enabled"), 1) << "a save also brings in the other's changes";
 }
 
 TEST(MemoryKeyValueStoreTest, HoldsValuesWithDefaults) {

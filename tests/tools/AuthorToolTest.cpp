@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include "app/Driver.h"
 #include "app/Game.h"
@@ -56,6 +59,9 @@ TEST_F(AuthorToolTest, BadInputIsOneMessageAndExitTwoAndTheFileStays) {
       {{"frobnicate", broken}, "unknown command"},
       {{"validate"}, "wants a command and a file"},
       {{"validate", broken, "--level", "x"}, "--level wants"},
+      {{"update-borders", broken, "--out", "x"}, "--out is for preview only, not 'update-borders'"},
+      {{"preview", broken, "--out", ""}, "--out wants a file name"},
+      {{"rate", broken, "--seed", "18446744073709551616"}, "--seed wants a whole number from 0 to 18446744073709551615"},
   };
   for (const Case& c : cases) {
     const Ran r = Author(c.args);
@@ -90,12 +96,21 @@ TEST_F(AuthorToolTest, CacheCellsStoresIndicesAndLogsCellsOutOfTheGrid) {
 TEST_F(AuthorToolTest, ACommandThatCannotWriteLeavesTheFileAsItWas) {
   const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
   const std::string before = scratch.Read("board.json");
-  // The temporary file's place is taken, so the rewrite cannot start.
-  std::filesystem::create_directory(scratch.path / "board.json.tmp");
+  // A file size limit stands in for a full disk.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &small);
   const Ran r = Author({"clear-grid", file});
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.code, AuthorTool::kBadInput);
-  EXPECT_NE(r.err.find("board.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("board.json: File too large"), std::string::npos) << r.err;
   EXPECT_EQ(scratch.Read("board.json"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path), std::filesystem::directory_iterator()), 1)
+      << "no partial file is left";
 }
 
 TEST_F(AuthorToolTest, ClearGridEmptiesAnInlineBoardInsideItsList) {
@@ -227,6 +242,24 @@ TEST_F(AuthorToolTest, HintPlayNamesTheLevelsItsHintsDoNotWin) {
   EXPECT_NE(r.err.find("levels[6]): not won by its hints: the hint found no win left"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("levels[7]): won by its hints, 2 presses"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("levels[5]"), std::string::npos) << r.out;
+}
+
+TEST_F(AuthorToolTest, SeedsTakeTheWholeRangeOfTheGenerator) {
+  const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
+  for (const char* seed : {"2147483648", "18446744073709551615"}) {
+    const Ran r = Author({"rate", file, "--seed", seed, "--rollouts", "1"});
+    EXPECT_EQ(r.code, AuthorTool::kOk) << seed << ": " << r.err;
+  }
+}
+
+TEST_F(AuthorToolTest, PreviewDrawsToAPathWithSpaces) {
+  if (!std::filesystem::exists(Preview::GameBinaryBesideTool())) GTEST_SKIP() << "no game binary";
+  const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
+  std::filesystem::create_directory(scratch.path / "my \"levels\" \\ pictures");
+  const std::string png = (scratch.path / "my \"levels\" \\ pictures" / "the board.png").string();
+  const Ran r = Author({"preview", file, "--out", png});
+  ASSERT_EQ(r.code, AuthorTool::kOk) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(png));
 }
 
 TEST_F(AuthorToolTest, PreviewWithoutAGameToDrawItSaysSo) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +54,32 @@ TEST(RandomPlayerTest, PlaysValidLinesThatReplayToTheSameGame) {
   EXPECT_EQ(replayed["frame"], played["frame"]);
   EXPECT_EQ(replayed["levelIndex"], played["levelIndex"]);
   EXPECT_EQ(replayed["cells"], played["cells"]);
+}
+
+// The program itself: its exit codes and the kept script.
+int RunShell(const std::string& command, std::string& output) {
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  output.clear();
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RandomPlayProgramTest, HelpIsNoErrorAndAScriptThatCannotBeWrittenIsOneWithNoFileLeft) {
+  const char* dir = std::getenv("GRAINFALL_BIN");
+  const std::string program = std::string(dir ? dir : ".") + "/grainfall-random-play";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "no program at " << program;
+  std::string out;
+  EXPECT_EQ(RunShell(program + " --help", out), 0);
+  EXPECT_EQ(out.rfind("usage: grainfall-random-play", 0), 0u) << out;
+  const std::filesystem::path script = std::filesystem::temp_directory_path() / "grainfall-random-play-full.txt";
+  // A file size limit of one block stands in for a full disk.
+  EXPECT_EQ(RunShell("sh -c \"trap '' XFSZ; ulimit -f 1; exec " + program + " --frames 3000 --script " +
+                         script.string() + "\"", out), 2);
+  EXPECT_EQ(out, "grainfall-random-play: cannot write " + script.string() + ": File too large\n");
+  EXPECT_FALSE(std::filesystem::exists(script));
 }
 
 }  // namespace

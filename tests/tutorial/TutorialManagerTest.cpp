@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "tests/game/LevelsFixture.h"
 #include "tutorial/FingerAnimation.h"
@@ -106,46 +107,51 @@ TEST_F(TutorialManagerTest, RestartStepShowsOncePerRun) {
   EXPECT_FALSE(Shown(tutorial->restartTutorialWindow));
 }
 
-TEST_F(TutorialManagerTest, WindowStepsEachEndByTheirAction) {
-  // The three hooks, by the step each one ends.
-  auto endBy = [this](TutorialStepType step) {
+TEST_F(TutorialManagerTest, WindowStepsEndByTheirActionAndZoomLessonsByAnyZoom) {
+  // The three hooks, by the step each one was made for.
+  auto hook = [this](TutorialStepType step) {
     if (step == TutorialStepType::DragMap) tutorial->OnMapDragged();
     if (step == TutorialStepType::SwipeSlider) tutorial->OnSliderMoved();
     if (step == TutorialStepType::PinchZoom) tutorial->OnPinchZoom();
   };
+  const auto all = {TutorialStepType::DragMap, TutorialStepType::SwipeSlider, TutorialStepType::PinchZoom};
   struct Case {
     int level;
     TutorialStepType step;
     float delay;
+    std::vector<TutorialStepType> endedBy;  // a mouse has no pinch, a phone may skip the slider
   };
-  const Case cases[] = {{8, TutorialStepType::DragMap, 0},
-                        {12, TutorialStepType::SwipeSlider, 0.5f},
-                        {13, TutorialStepType::PinchZoom, 0.5f}};
+  const Case cases[] = {
+      {8, TutorialStepType::DragMap, 0, {TutorialStepType::DragMap}},
+      {12, TutorialStepType::SwipeSlider, 0.5f, {TutorialStepType::SwipeSlider, TutorialStepType::PinchZoom}},
+      {13, TutorialStepType::PinchZoom, 0.5f, {TutorialStepType::PinchZoom, TutorialStepType::SwipeSlider}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
-    Load(c.level);
-    const Ref<SceneNode>& window = c.step == TutorialStepType::DragMap ? tutorial->dragTutorialWindow
-                                   : c.step == TutorialStepType::SwipeSlider ? tutorial->sliderTutorialWindow
-                                                                             : tutorial->zoomTutorialWindow;
-    EXPECT_TRUE(tutorial->tutorialActive);
-    EXPECT_EQ(tutorial->currentStep, c.step);
-    EXPECT_FALSE(Shown(window));
-    if (c.delay > 0) {
-      Seconds(c.delay - 0.1f);
+    for (TutorialStepType ender : c.endedBy) {
+      SCOPED_TRACE(::testing::Message() << c.level << " ended by " << ToString(ender));
+      Load(c.level);
+      const Ref<SceneNode>& window = c.step == TutorialStepType::DragMap      ? tutorial->dragTutorialWindow
+                                     : c.step == TutorialStepType::SwipeSlider ? tutorial->sliderTutorialWindow
+                                                                               : tutorial->zoomTutorialWindow;
+      EXPECT_TRUE(tutorial->tutorialActive);
+      EXPECT_EQ(tutorial->currentStep, c.step);
+      EXPECT_FALSE(Shown(window));
+      if (c.delay > 0) {
+        Seconds(c.delay - 0.1f);
+        EXPECT_FALSE(Shown(window));
+      }
+      Seconds(std::min(c.delay, 0.1f) + 2 / 60.f);
+      EXPECT_TRUE(Shown(window));
+
+      // The hooks of other kinds of step leave this one running.
+      for (TutorialStepType other : all)
+        if (std::find(c.endedBy.begin(), c.endedBy.end(), other) == c.endedBy.end()) hook(other);
+      tutorial->OnCellTapped(CellAt(0));
+      EXPECT_EQ(tutorial->currentStep, c.step);
+
+      hook(ender);
+      EXPECT_TRUE(Idle());
       EXPECT_FALSE(Shown(window));
     }
-    Seconds(std::min(c.delay, 0.1f) + 2 / 60.f);
-    EXPECT_TRUE(Shown(window));
-
-    // The other steps' hooks leave this one running.
-    for (auto other : {TutorialStepType::DragMap, TutorialStepType::SwipeSlider, TutorialStepType::PinchZoom})
-      if (other != c.step) endBy(other);
-    tutorial->OnCellTapped(CellAt(0));
-    EXPECT_EQ(tutorial->currentStep, c.step);
-
-    endBy(c.step);
-    EXPECT_TRUE(Idle());
-    EXPECT_FALSE(Shown(window));
   }
   EXPECT_TRUE(Logged("Drag map tutorial"));
 }

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The lessons in a real window, with the mouse alone: under Xvfb, level 1 is
+# won by clicks (its first one ends the tap lesson) and the game is closed;
+# reopened, it is on level 2. Then, each from a store that holds progress up
+# to its level, the lessons of levels 6, 7, 9, 13 and 14 are ended by a
+# click, the restart button, a drag with the mouse, and the wheel. A lesson
+# window is seen on screen by its white card, and seen to go.
+# Usage: tests/window/lessons.test.sh [BUILD_DIR]
+set -euo pipefail
+build="$(cd "${1:-build/release}" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+readonly W=540 H=960
+
+if [[ "${2:-}" != --inside ]]; then
+  exec xvfb-run -a -s "-screen 0 ${W}x${H}x24" "$here/$(basename "$0")" "$build" --inside
+fi
+
+work="$(mktemp -d)"
+game_pid=
+cleanup() {
+  [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "lessons.test: $1" >&2
+  [[ -s "$work/err" ]] && sed 's/^/  the game said: /' "$work/err" >&2
+  exit 1
+}
+say() { echo "lessons.test: $1"; }
+
+# Polls a test every 0.1 s for up to `seconds`.
+wait_for() {
+  local seconds="$1"; shift
+  local tries=$((seconds * 10))
+  for ((i = 0; i < tries; ++i)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# ---- Where to click: the headless game at the window's size ----
+# The window lays the game out as the driver does for the same screen, so the
+# driver's dump says where each cell and button stands. Game pixels have
+# their origin at the bottom left; X's at the top left.
+levels="$root/assets/levels/levels.json"
+"$build/grainfall-author" solve "$levels" --level 0 > "$work/solve-1.txt"
+"$build/grainfall-author" solve "$levels" --level 5 > "$work/solve-6.txt"
+python3 - "$build/grainfall" "$work" "$H" <<'PY' || fail "could not plan the clicks with the headless game"
+import json, subprocess, sys
+
+game, work, height = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+def run(script):
+    out = subprocess.run([game, "--headless", "--screen", f"540x{height}"], input=script,
+                         capture_output=True, text=True, check=True).stdout
+    return [json.loads(line) for line in out.splitlines() if line.strip()]
+
+def x_point(screen):
+    return f"{round(screen[0])} {round(height - screen[1])}"
+
+def taps_of(solution):
+    """The solution's steps, each tap with a dump just before it."""
+    steps, script = [], []
+    for line in open(solution):
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        if words[0] == "tap-cell":
+            script.append("dump")
+            steps.append(("tap", (int(words[1]), int(words[2]))))
+        elif words[0] == "wait":
+            steps.append(("wait", float(words[1])))
+        script.append(line.strip())
+    script.append("dump")
+    return steps, run("\n".join(script) + "\n")
+
+def clicks(steps, dumps):
+    """`click X Y` and `wait S` lines for the window."""
+    lines, at = [], 0
+    for kind, what in steps:
+        if kind == "wait":
+            lines.append(f"wait {what}")
+            continue
+        cell = next(c for c in dumps[at]["cells"] if c["index"] == list(what) and c["state"] == "idle")
+        lines.append(f"click {x_point(cell['screen'])}")
+        at += 1
+    return lines, dumps[-1]
+
+steps, dumps = taps_of(f"{work}/solve-1.txt")
+lines, last = clicks(steps, dumps)
+assert last["shown"]["win"], "the solution does not win level 1 headless"
+open(f"{work}/level-1.txt", "w").write("\n".join(lines) + "\n")
+open(f"{work}/next.txt", "w").write(x_point(last["buttons"]["next"]) + "\n")
+
+steps, dumps = taps_of(f"{work}/solve-6.txt")
+lines, _ = clicks(steps, dumps)
+open(f"{work}/lesson-6.txt", "w").write(next(l for l in lines if l.startswith("click")) + "\n")
+
+d = run("frames 1\nload 6\nwait 3\ndump\n")[-1]
+open(f"{work}/restart.txt", "w").write(x_point(d["buttons"]["restart"]) + "\n")
+# Over the board, clear of the lesson cards and the slider.
+board = d["layout"]["board"]
+open(f"{work}/board.txt", "w").write(x_point([board[0] - 60, board[1] + 40]) + "\n")
+PY
+
+# ---- The window ----
+
+start_game() {  # a store's text (or none: a fresh store)
+  [[ -n "${1:-}" ]] && printf '%s' "$1" > "$work/store.txt"
+  : > "$work/err"
+  GRAINFALL_STARTUP_TIME=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+    "$build/grainfall" --window "${W}x${H}" --store "$work/store.txt" >/dev/null 2>"$work/err" &
+  game_pid=$!
+  wait_for 60 first_frame_shown || fail "no first frame within 60 s"
+}
+first_frame_shown() { grep -q "first frame shown" "$work/err"; }
+game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# SDL turns SIGTERM into the window's quit, as a close of the window is.
+close_game() {
+  kill -TERM "$game_pid"
+  wait_for 20 game_gone || fail "the game did not close within 20 s of being asked"
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  ((status == 0)) || fail "the game exited with $status when closed"
+}
+
+shot() { import -window root "$work/shot.png"; }
+# The grey level of a strip of the screen: a lesson's card is near white.
+strip_mean() {  # X Y WIDTH HEIGHT
+  shot
+  convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" -colorspace gray -format '%[fx:mean]' info:
+}
+white() { python3 -c "import sys; sys.exit(0 if float('$1') > 0.9 else 1)"; }
+# The cards over the tray (drag, slider, pinch, slots) and under the
+# restart button, at the window's size.
+tray_card_shown() { white "$(strip_mean 70 562 400 6)"; }
+tray_card_gone() { ! tray_card_shown; }
+restart_card_shown() { white "$(strip_mean 215 137 220 6)"; }
+restart_card_gone() { ! restart_card_shown; }
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+stored() { grep -q "^$1 $2$" "$work/store.txt"; }
+
+# ---- Level 1, won by clicks, and kept ----
+
+start_game ""
+sleep 3  # the intro: the level is in play as its zoom starts
+while read -r what a b; do
+  case $what in
+    click) click "$a" "$b" ;;
+    wait) sleep "$(python3 -c "print($a * 1.3 + 0.2)")" ;;
+  esac
+done < "$work/level-1.txt"
+read -r nx ny < "$work/next.txt"
+# The win window comes a second after the last form fills; its button takes
+# the game to level 2, which is stored at once. Until the window is up the
+# click lands on an empty board.
+next_taken() { click "$nx" "$ny"; sleep 0.4; stored LEVEL_INDEX 1; }
+wait_for 20 next_taken || fail "level 1 was not won by the mouse: no way on to level 2 (store: $(tr '\n' ' ' < "$work/store.txt"))"
+say "level 1 won with the mouse alone"
+sleep 3
+shot
+convert "$work/shot.png" -crop "300x80+120+20" "$work/label-2.png"
+close_game
+
+start_game ""
+sleep 3
+stored LEVEL_INDEX 1 || fail "reopened, the game is not on level 2 (store: $(tr '\n' ' ' < "$work/store.txt"))"
+stored LEVEL_MAX 1 || fail "reopened, the game lost the furthest level (store: $(tr '\n' ' ' < "$work/store.txt"))"
+shot
+convert "$work/shot.png" -crop "300x80+120+20" "$work/label-again.png"
+[[ "$(compare -metric AE -fuzz 5% "$work/label-2.png" "$work/label-again.png" null: 2>&1 || true)" -lt 200 ]] ||
+  fail "reopened, the level label is not the one of level 2"
+close_game
+say "reopened on level 2"
+
+# ---- The lessons, each from a store that has reached its level ----
+
+store_at() { printf 'grainfall-store 1\nLEVEL_INDEX %d\nLEVEL_MAX %d\n' "$1" "$1"; }
+
+# Level 6: a click on the lesson's tile shows the buffer's explanation.
+start_game "$(store_at 5)"
+sleep 3
+read -r _ cx cy < "$work/lesson-6.txt"
+click "$cx" "$cy"
+wait_for 3 tray_card_shown || fail "level 6: the click on the lesson's tile did not end its lesson"
+close_game
+say "level 6: the tile's lesson ended by a click"
+
+# Level 7: the restart button ends the lesson.
+start_game "$(store_at 6)"
+wait_for 10 restart_card_shown || fail "level 7: no restart lesson on screen"
+read -r rx ry < "$work/restart.txt"
+click "$rx" "$ry"
+wait_for 5 restart_card_gone || fail "level 7: clicking restart did not end its lesson"
+close_game
+say "level 7: the restart lesson ended by a click"
+
+read -r bx by < "$work/board.txt"
+# Level 9: a drag with the mouse.
+start_game "$(store_at 8)"
+wait_for 10 tray_card_shown || fail "level 9: no drag lesson on screen"
+sleep 0.5
+xdotool mousemove "$bx" "$by" mousedown 1 sleep 0.1 mousemove $((bx + 20)) "$by" sleep 0.1 \
+  mousemove $((bx + 50)) "$by" sleep 0.1 mouseup 1
+wait_for 5 tray_card_gone || fail "level 9: a drag with the mouse did not end the drag lesson"
+close_game
+say "level 9: the drag lesson ended by the mouse"
+
+# Levels 13 and 14: the wheel (X's buttons 4 and 5).
+for level in 13 14; do
+  start_game "$(store_at $((level - 1)))"
+  wait_for 10 tray_card_shown || fail "level $level: no zoom lesson on screen"
+  sleep 0.5
+  xdotool mousemove "$bx" "$by" click $((level == 13 ? 5 : 4))
+  wait_for 5 tray_card_gone || fail "level $level: the wheel did not end the zoom lesson"
+  close_game
+  say "level $level: the zoom lesson ended by the wheel"
+done
+
+say "passed"
