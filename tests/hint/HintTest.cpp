@@ -95,6 +95,14 @@ TEST_F(HintTest, SaysThereIsNoHintRightNowWhenNoLineIsFoundInTime) {
   EXPECT_TRUE(d["hint"].contains("cell")) << d["hint"];
 }
 
+// The window's and the page's pace: a slice of each frame on the clock.
+TEST_F(HintTest, OnTheClockThePressIsAnsweredAsWell) {
+  Run("frames 1\nload 7\nframes 1\n");
+  HintManager::Instance->pace = HintManager::Pace::Clock;
+  const json d = Run("wait 3\npress hint\nframes 1\ndump\n");
+  EXPECT_TRUE(d["hint"].contains("cell")) << d["hint"];
+}
+
 TEST_F(HintTest, SaysThereIsNoHintRightNowWhenTheSearchGivesUp) {
   Run("frames 1\nload 7\nframes 1\n");
   HintManager::Instance->limits.maxStates = 1;
