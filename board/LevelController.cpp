@@ -8,6 +8,7 @@
 #include "board/Cell.h"
 #include "board/CellMoveController.h"
 #include "fx/CellGroupCenterCalculator.h"
+#include "level/LevelLoader.h"
 #include "platform/Engine.h"
 #include "tray/FormsManager.h"
 
@@ -95,9 +96,7 @@ void LevelController::CacheCells() {
     if (InGrid(cell->Index)) {
       grid[static_cast<size_t>(cell->Index.y)].cells[static_cast<size_t>(cell->Index.x)] = cell;
     } else {
-      Engine::Get().log.Warning("Cell " + cell->Node().Name() + " out of grid: (" +
-                                std::to_string(cell->Index.x) + ", " +
-                                std::to_string(cell->Index.y) + ")");
+      Engine::Get().log.Warning(LevelLoader::OutOfGridWarning(cell->Node().Name(), cell->Index));
     }
   }
 }

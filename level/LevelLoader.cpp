@@ -421,9 +421,14 @@ std::string TreeBuilder::PathOfKey() const {
 
 void CheckReadable(const std::filesystem::path& file, const std::string& context) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec))
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  // Missing is the common case; anything else (a loop of links, a folder
+  // that may not be searched) is said as the system words it.
+  if (ec && status.type() != std::filesystem::file_type::not_found)
+    throw LevelFileError(context + "cannot read " + file.string() + ": " + ec.message());
+  if (!std::filesystem::exists(status))
     throw LevelFileError(context + "cannot read " + file.string() + ": no such file");
-  if (!std::filesystem::is_regular_file(file, ec))
+  if (!std::filesystem::is_regular_file(status))
     throw LevelFileError(context + "cannot read " + file.string() + ": not a regular file");
 }
 
@@ -729,9 +734,17 @@ bool LevelLoader::InGrid(Vec2i index, int width, int height) {
   return index.x >= 0 && index.x < width && index.y >= 0 && index.y < height;
 }
 
+// A name is shown up to a length that a line can carry; past it, cut on a
+// character's boundary, so that a runaway name does not fill the log.
 std::string LevelLoader::OutOfGridWarning(const std::string& cellName, Vec2i index) {
-  return "Cell " + cellName + " out of grid: (" + std::to_string(index.x) + ", " +
-         std::to_string(index.y) + ")";
+  constexpr std::size_t kShown = 80;
+  std::string name = cellName;
+  if (name.size() > kShown) {
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut) + "...";
+  }
+  return "Cell " + name + " out of grid: (" + std::to_string(index.x) + ", " + std::to_string(index.y) + ")";
 }
 
 }  // namespace gf

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for phones' browsers into build/web/ with Debian's
 # Emscripten: the page, its script and WebAssembly, the level pack and the
-# font packed in, the manifest, the icons and the service worker.
+# font packed in, the sound device's processor, the manifest, the icons and
+# the service worker.
 # --serve then serves build/web/ on 127.0.0.1 and prints the address.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,10 +42,13 @@ cmake --build --preset release -j 6 --target grainfall-icons >/dev/null
 build/release/grainfall-icons "$out"
 
 cp "$obj"/game.js "$obj"/game.wasm "$obj"/game.data "$out/"
+# The sound device's processor runs in the browser's audio thread, from a file of its own.
+cp platform/web/WebAudioProcessor.js "$out/"
 cp app/web/page/* "$out/"
 # The service worker's cache is named by what it caches, so a new build
 # replaces the old cache and an unchanged one keeps it.
-version="$(cat "$out"/game.js "$out"/game.wasm "$out"/game.data "$out"/index.html | sha256sum | cut -c1-16)"
+version="$(cat "$out"/game.js "$out"/game.wasm "$out"/game.data "$out"/index.html \
+  "$out"/WebAudioProcessor.js | sha256sum | cut -c1-16)"
 sed -i "s/@VERSION@/$version/" "$out/sw.js"
 echo "built $out (version $version)"
 

@@ -20,9 +20,12 @@ using nlohmann::json;
 
 std::string ReadText(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec))
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (ec && status.type() != std::filesystem::file_type::not_found)
+    throw LevelFileError(file.string() + ": cannot read: " + ec.message());
+  if (!std::filesystem::exists(status))
     throw LevelFileError(file.string() + ": cannot read: no such file");
-  if (!std::filesystem::is_regular_file(file, ec))
+  if (!std::filesystem::is_regular_file(status))
     throw LevelFileError(file.string() + ": cannot read: not a regular file");
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;

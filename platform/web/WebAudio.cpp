@@ -8,8 +8,10 @@ namespace gf {
 namespace {
 
 // Makes the context (at the mixer's rate where the browser allows, else at
-// its own, read with linear steps), the processor and the ring, and the
-// listeners that start, suspend and resume it. 0 when there is no Web Audio.
+// its own, which the processor steps to), starts loading the processor, and
+// adds the listeners that start, suspend and resume the context. 1 when it
+// is on its way; 0 without Web Audio; -1 without audio worklets (a page
+// served over plain http has none).
 EM_JS(int, gf_audio_open, (int rate, int channels, int capacity), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
@@ -19,27 +21,21 @@ EM_JS(int, gf_audio_open, (int rate, int channels, int capacity), {
   } catch (e) {
     try { ctx = new Context(); } catch (e2) { return 0; }
   }
-  const a = {ctx: ctx, channels: channels, ring: new Float32Array(capacity * channels),
-             capacity: capacity, read: 0, size: 0, step: rate / ctx.sampleRate, frac: 0};
-  const node = ctx.createScriptProcessor(1024, 0, 2);
-  node.onaudioprocess = function(ev) {
-    const left = ev.outputBuffer.getChannelData(0), right = ev.outputBuffer.getChannelData(1);
-    const c = a.channels;
-    for (let i = 0; i < left.length; ++i) {
-      if (a.size < 2) { left[i] = right[i] = 0; continue; }
-      const i0 = a.read * c, i1 = ((a.read + 1) % a.capacity) * c;
-      const l = a.ring[i0] + (a.ring[i1] - a.ring[i0]) * a.frac;
-      const r = c > 1 ? a.ring[i0 + 1] + (a.ring[i1 + 1] - a.ring[i0 + 1]) * a.frac : l;
-      left[i] = l; right[i] = r;
-      a.frac += a.step;
-      const whole = Math.floor(a.frac);
-      a.frac -= whole;
-      a.read = (a.read + whole) % a.capacity;
-      a.size -= whole;
-    }
-  };
-  node.connect(ctx.destination);
-  a.node = node;
+  if (!ctx.audioWorklet) {
+    ctx.close().catch(function() {});
+    return -1;
+  }
+  // sent: frames posted to the processor; done: frames it has read (or had
+  // no room for), as it last said.
+  const a = {ctx: ctx, channels: channels, capacity: capacity, sent: 0, done: 0, node: null};
+  ctx.audioWorklet.addModule('WebAudioProcessor.js').then(function() {
+    const node = new AudioWorkletNode(ctx, 'web-audio-processor', {
+      numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+      processorOptions: {channels: channels, capacity: capacity, step: rate / ctx.sampleRate}});
+    node.port.onmessage = function(ev) { a.done = ev.data; };
+    node.connect(ctx.destination);
+    a.node = node;
+  }).catch(function(e) { console.error('grainfall: no sound: ' + e); });
   const resume = function() {
     if (!document.hidden && ctx.state !== 'running') ctx.resume().catch(function() {});
   };
@@ -54,32 +50,31 @@ EM_JS(int, gf_audio_open, (int rate, int channels, int capacity), {
   return 1;
 });
 
-// Frames the ring may take now; none while the browser holds the sound back,
-// so the mixer's voices wait for it rather than play to no one.
+// Frames the processor may take now; none until it is loaded or while the
+// browser holds the sound back, so the mixer's voices wait for it rather
+// than play to no one.
 EM_JS(int, gf_audio_room, (int lead), {
   const a = Module.gfAudio;
-  if (!a || a.ctx.state !== 'running') return 0;
-  return Math.max(0, Math.min(lead, a.capacity) - a.size);
+  if (!a || !a.node || a.ctx.state !== 'running') return 0;
+  return Math.max(0, Math.min(lead, a.capacity) - (a.sent - a.done));
 });
 
 EM_JS(void, gf_audio_push, (const float* samples, int frames), {
   const a = Module.gfAudio;
-  const c = a.channels;
-  const source = HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * c);
-  let write = (a.read + a.size) % a.capacity;
-  for (let i = 0; i < frames && a.size < a.capacity; ++i) {
-    for (let k = 0; k < c; ++k) a.ring[write * c + k] = source[i * c + k];
-    write = (write + 1) % a.capacity;
-    a.size++;
-  }
+  const start = samples >> 2;
+  const copy = HEAPF32.slice(start, start + frames * a.channels);
+  a.node.port.postMessage(copy, [copy.buffer]);
+  a.sent += frames;
 });
 
 }  // namespace
 
 bool WebAudio::Open(int sampleRate, int channels, std::string& error) {
   const int capacity = sampleRate;  // a second: far more than the lead
-  if (!gf_audio_open(sampleRate, channels, capacity)) {
-    error = "this browser has no Web Audio";
+  const int opened = gf_audio_open(sampleRate, channels, capacity);
+  if (opened <= 0) {
+    error = opened < 0 ? "this page cannot run an audio worklet (it needs https or 127.0.0.1)"
+                       : "this browser has no Web Audio";
     return false;
   }
   sampleRate_ = sampleRate;

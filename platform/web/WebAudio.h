@@ -1,8 +1,8 @@
-// The sound device of a browser: a Web Audio script processor that plays
-// samples the game's own mixer made on the frame loop, kept a little ahead
-// in a ring on the page's side. Browsers allow sound only after a touch or a
-// key, so it starts on the first one; it is suspended while the page is
-// hidden and resumed when it shows again.
+// The sound device of a browser: an audio worklet (WebAudioProcessor.js,
+// shipped beside the page) that plays samples the game's own mixer made on
+// the frame loop, posted to it a little ahead of the speaker. Browsers allow
+// sound only after a touch or a key, so it starts on the first one; it is
+// suspended while the page is hidden and resumed when it shows again.
 #pragma once
 
 #include <vector>
@@ -13,8 +13,8 @@ namespace gf {
 
 class WebAudio final : public AudioBackend {
  public:
-  // How far ahead of the speaker the ring is kept, in seconds: more than the
-  // processor's block and a slow frame together.
+  // How far ahead of the speaker the processor's ring is kept, in seconds:
+  // more than its reports' spacing and a slow frame together.
   static constexpr float kLead = 0.1f;
 
   bool Open(int sampleRate, int channels, std::string& error) override;

@@ -83,6 +83,14 @@ TEST(LevelLoaderTest, MissingIndicesAreComputedAndOutOfGridCellsKeptWithAWarning
                                                          "Cell Cell 2 out of grid: (1, -1)"}));
 }
 
+TEST(LevelLoaderTest, ARunawayCellNameIsCutInItsWarning) {
+  // 79 letters and a two-byte letter across the cut, then ten million more.
+  const std::string name = std::string(79, 'a') + "\xc3\xa9" + std::string(10'000'000, 'b');
+  EXPECT_EQ(LevelLoader::OutOfGridWarning(name, {10, 1}), "Cell " + std::string(79, 'a') + "... out of grid: (10, 1)");
+  EXPECT_EQ(LevelLoader::OutOfGridWarning(std::string(80, 'a'), {0, -1}),
+            "Cell " + std::string(80, 'a') + " out of grid: (0, -1)");
+}
+
 TEST(LevelLoaderTest, CachedIndicesAreUsedAsStored) {
   LevelLoader loader;
   const BoardData board = loader.ParseBoard(
@@ -353,6 +361,15 @@ TEST(LevelLoaderTest, MissingFilesAreRefusedByName) {
     FAIL() << "accepted";
   } catch (const LevelFileError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot read " + pipe.string() + ": not a regular file");
+  }
+  // A loop of links is there but can never be read: said as such, not as missing.
+  const fs::path loop = dir.path / "loop.json";
+  fs::create_symlink(loop.filename(), loop);
+  try {
+    loader.LoadBoard(loop);
+    FAIL() << "accepted";
+  } catch (const LevelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + loop.string() + ": Too many levels of symbolic links");
   }
 }
 

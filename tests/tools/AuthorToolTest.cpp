@@ -49,6 +49,7 @@ class AuthorToolTest : public ::testing::Test {
 TEST_F(AuthorToolTest, BadInputIsOneMessageAndExitTwoAndTheFileStays) {
   const std::string broken = scratch.Write("broken.json", "{ \"width\": 3,\n  \"cells\": [ oops ] }");
   const std::string list = scratch.Write("list.json", R"({"levels": [{"board": "broken.json"}]})");
+  std::filesystem::create_symlink("loop.json", scratch.path / "loop.json");
   struct Case {
     std::vector<std::string> args;
     std::string says;
@@ -56,6 +57,7 @@ TEST_F(AuthorToolTest, BadInputIsOneMessageAndExitTwoAndTheFileStays) {
       {{"cache-cells", broken}, "broken.json: line 2"},
       {{"solve", list, "--level", "0"}, "broken.json"},
       {{"validate", scratch.path.string() + "/none.json"}, "no such file"},
+      {{"validate", scratch.path.string() + "/loop.json"}, "loop.json: cannot read: Too many levels of symbolic links"},
       {{"frobnicate", broken}, "unknown command"},
       {{"validate"}, "wants a command and a file"},
       {{"validate", broken, "--level", "x"}, "--level wants"},

@@ -3,7 +3,7 @@
 // build, so a new build replaces the old files whole.
 "use strict";
 const CACHE = "grainfall-@VERSION@";
-const FILES = ["./", "index.html", "game.js", "game.wasm", "game.data",
+const FILES = ["./", "index.html", "game.js", "game.wasm", "game.data", "WebAudioProcessor.js",
   "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (event) => {
