@@ -33,7 +33,7 @@ std::string Game::ShippedColorsPath() { return std::string(GRAINFALL_ASSETS_DIR)
 
 std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   std::unique_ptr<Game> game(new Game());
-  LevelLoader loader;
+  LevelLoader loader(LevelLoader::Check::Play);
   try {
     game->library_ = loader.LoadCellLibrary(options.colorsPath.empty() ? ShippedColorsPath()
                                                                        : options.colorsPath);
