@@ -319,7 +319,8 @@ namespace {
 // In portrait the board's area spans the frame's width, its middle 210
 // reference pixels above the frame's; in landscape it is the frame's left
 // half, its middle 120 below the frame's. What was placed by the board's
-// right edge, its middle or the tray's top keeps its place by the board.
+// right edge or its middle keeps its place by the board; the lessons' cards,
+// over the tray's top in portrait, go under the tray, clear of the board.
 UiLayout LandscapePlace(const UiLayout& portrait) {
   struct Rule {
     Vec2 from, to, shift;
@@ -327,7 +328,7 @@ UiLayout LandscapePlace(const UiLayout& portrait) {
   const Rule rules[] = {
       {kRightMiddle, {0.5f, 0.5f}, {0, -330}},
       {kCentre, {0.25f, 0.5f}, {0, -330}},
-      {kBottomMiddle, {0.25f, 0}, {0, -600}},
+      {kBottomMiddle, {0.75f, 0}, {0, -600}},
   };
   UiLayout landscape = portrait;
   for (const Rule& rule : rules) {
