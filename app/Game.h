@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Interface.h"
 #include "board/CellLibrary.h"
 #include "game/Layout.h"
 #include "level/LevelList.h"
@@ -30,6 +31,10 @@ struct GameOptions {
   // (the browser's start then waits on one board, not the pack); a refused
   // board shows in BoardError() at that load.
   bool boardsOnLoad = false;
+  // The frames are real ones, a player's (the window, the page): the hint
+  // then bounds its search by the clock. Off, by work, so a headless run
+  // replays the same.
+  bool realFrames = false;
 };
 
 class Game {
@@ -70,6 +75,7 @@ class Game {
   GameManager* manager_ = nullptr;
   Ref<LevelTouchController> touch_;
   Ref<UiSlider> slider_;
+  Interface interface_;
   std::vector<AudioEvent> spentAudio_;
   std::vector<HapticEvent> spentHaptics_;
 };

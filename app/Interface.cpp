@@ -217,6 +217,17 @@ SceneNode& NoWinWindow(SceneNode& ui) {
   return window;
 }
 
+// What the hint says when it found no line in time: a card under the bulb
+// that lets touches through and goes by itself.
+SceneNode& NoHintNote(SceneNode& ui) {
+  SceneNode& note = ui.CreateChild("NoHintNote");
+  const UiLayout card = UiLayout::At(kTopRight, {-330, -260}, {560, 110});
+  Picture(note, "Card", card, "panel", kCardTint);
+  Label(note, "Text", card, "No hint right now", 48);
+  note.SetActive(false);
+  return note;
+}
+
 // A pointing hand inside a window, in screen pixels from `anchor`: its
 // fingertip at `tip`, swiping towards `target` unless it only taps.
 void WindowHand(SceneNode& window, Vec2 anchor, Vec2 tip, FingerAnimationType type, Vec2 target = {}) {
@@ -303,6 +314,43 @@ void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
 
 }  // namespace
 
+namespace {
+
+// In portrait the board's area spans the frame's width, its middle 210
+// reference pixels above the frame's; in landscape it is the frame's left
+// half, its middle 120 below the frame's. What was placed by the board's
+// right edge or its middle keeps its place by the board; the lessons' cards,
+// over the tray's top in portrait, go under the tray, clear of the board.
+UiLayout LandscapePlace(const UiLayout& portrait) {
+  struct Rule {
+    Vec2 from, to, shift;
+  };
+  const Rule rules[] = {
+      {kRightMiddle, {0.5f, 0.5f}, {0, -330}},
+      {kCentre, {0.25f, 0.5f}, {0, -330}},
+      {kBottomMiddle, {0.75f, 0}, {0, -600}},
+  };
+  UiLayout landscape = portrait;
+  for (const Rule& rule : rules) {
+    if (portrait.anchorMin != rule.from || portrait.anchorMax != rule.from || portrait.onScreen) continue;
+    landscape.anchorMin = landscape.anchorMax = rule.to;
+    landscape.offset = portrait.offset + rule.shift;
+  }
+  return landscape;
+}
+
+}  // namespace
+
+void AddTurning(Interface& interface, SceneNode& node) {
+  for (UiElement* element : node.GetComponentsInChildren<UiElement>(true))
+    interface.turning.push_back({element, element->Layout(), LandscapePlace(element->Layout())});
+}
+
+void PlaceForScreen(Interface& interface, bool landscape) {
+  for (const Interface::Turning& t : interface.turning)
+    if (UiElement* element = t.element.Get()) element->SetLayout(landscape ? t.landscape : t.portrait);
+}
+
 Interface CreateInterfaceManagers(Scene& scene) {
   Interface interface;
   interface.audio = &InstantiateAudioManager(scene, SoundSynth::SharedBank());
@@ -330,6 +378,9 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (TutorialManager* tutorial = interface.tutorial.Get()) {
     tutorial->tutorialWindow = &world.CreateChild("TutorialHands");
     TutorialWindows(*tutorial, ui);
+    for (SceneNode* lesson : {tutorial->dragTutorialWindow.Get(), tutorial->sliderTutorialWindow.Get(),
+                              tutorial->zoomTutorialWindow.Get(), tutorial->slotsTutorialWindow.Get()})
+      if (lesson) AddTurning(interface, *lesson);
   }
   if (UIManager* windows = interface.windows.Get()) {
     windows->winWindow = &WinWindow(ui);
@@ -341,6 +392,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (HintManager* hint = interface.hint.Get()) {
     hint->hintButton = &hintButton.Node();
     hint->noWinWindow = &NoWinWindow(ui);
+    hint->noHintNote = &NoHintNote(ui);
   }
 }
 
