@@ -25,6 +25,7 @@
 #include "tools/BoardShape.h"
 #include "tools/BoardAuthoring.h"
 #include "tools/GameCheck.h"
+#include "tools/LevelFit.h"
 #include "tools/LevelGenerator.h"
 #include "tools/LevelRater.h"
 #include "tools/LevelSource.h"
@@ -310,10 +311,22 @@ int Authoring(const Arguments& a, LevelSource& source, std::ostream& out, std::o
   return AuthorTool::kOk;
 }
 
+// Where the game lays the level out on each screen it is checked on, the
+// level's board, forms and buffer show whole and clear of the controls.
+void CheckFit(const std::string& levelsPath, const SourceLevel& level, const std::string& place,
+              std::vector<Diagnostic>& found) {
+  if (LevelValidator::HasErrors(found)) return;  // the game would refuse it
+  for (const FitScreen& screen : LevelFit::kScreens)
+    for (const FitProblem& p : LevelFit::Check(levelsPath, level.index, screen.size))
+      found.push_back({p.error, place, p.message});
+}
+
 int Validate(LevelSource& source, std::ostream& out) {
   bool errors = false;
   for (const SourceLevel& level : source.Levels()) {
-    const std::vector<Diagnostic> found = LevelValidator::Check(level, source.IsList());
+    std::vector<Diagnostic> found = LevelValidator::Check(level, source.IsList());
+    // A lone board has no tray placed yet: that is its level entry's.
+    if (source.IsList()) CheckFit(source.File(), level, Title(source, level), found);
     for (const Diagnostic& d : found) out << d.Text() << '\n';
     errors = errors || LevelValidator::HasErrors(found);
     if (found.empty()) out << Title(source, level) << ": ok\n";
