@@ -303,6 +303,42 @@ void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
 
 }  // namespace
 
+namespace {
+
+// In portrait the board's area spans the frame's width, its middle 210
+// reference pixels above the frame's; in landscape it is the frame's left
+// half, its middle 120 below the frame's. What was placed by the board's
+// right edge, its middle or the tray's top keeps its place by the board.
+UiLayout LandscapePlace(const UiLayout& portrait) {
+  struct Rule {
+    Vec2 from, to, shift;
+  };
+  const Rule rules[] = {
+      {kRightMiddle, {0.5f, 0.5f}, {0, -330}},
+      {kCentre, {0.25f, 0.5f}, {0, -330}},
+      {kBottomMiddle, {0.25f, 0}, {0, -600}},
+  };
+  UiLayout landscape = portrait;
+  for (const Rule& rule : rules) {
+    if (portrait.anchorMin != rule.from || portrait.anchorMax != rule.from || portrait.onScreen) continue;
+    landscape.anchorMin = landscape.anchorMax = rule.to;
+    landscape.offset = portrait.offset + rule.shift;
+  }
+  return landscape;
+}
+
+}  // namespace
+
+void AddTurning(Interface& interface, SceneNode& node) {
+  for (UiElement* element : node.GetComponentsInChildren<UiElement>(true))
+    interface.turning.push_back({element, element->Layout(), LandscapePlace(element->Layout())});
+}
+
+void PlaceForScreen(Interface& interface, bool landscape) {
+  for (const Interface::Turning& t : interface.turning)
+    if (UiElement* element = t.element.Get()) element->SetLayout(landscape ? t.landscape : t.portrait);
+}
+
 Interface CreateInterfaceManagers(Scene& scene) {
   Interface interface;
   interface.audio = &InstantiateAudioManager(scene, SoundSynth::SharedBank());
@@ -330,6 +366,9 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (TutorialManager* tutorial = interface.tutorial.Get()) {
     tutorial->tutorialWindow = &world.CreateChild("TutorialHands");
     TutorialWindows(*tutorial, ui);
+    for (SceneNode* lesson : {tutorial->dragTutorialWindow.Get(), tutorial->sliderTutorialWindow.Get(),
+                              tutorial->zoomTutorialWindow.Get(), tutorial->slotsTutorialWindow.Get()})
+      if (lesson) AddTurning(interface, *lesson);
   }
   if (UIManager* windows = interface.windows.Get()) {
     windows->winWindow = &WinWindow(ui);
