@@ -6,8 +6,10 @@
 
 #include "app/Driver.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -381,8 +383,13 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   if (cmd == "dump") {
     if (!want(0, "nothing")) return false;
+    errno = 0;
     out << DumpLine() << '\n';
     out.flush();
+    if (!out) {
+      error = "cannot write the dump" + (errno ? ": " + std::string(std::strerror(errno)) : "");
+      return false;
+    }
     return true;
   }
   if (cmd == "screenshot") {

@@ -77,6 +77,7 @@ class Driver {
   nlohmann::json DumpTutorial();
   nlohmann::json DumpLessonWords();
   nlohmann::json DumpHint();
+  nlohmann::json DumpPicker();
   bool PickLevel(int index, std::string& error);
 
   Game& game_;

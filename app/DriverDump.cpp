@@ -8,11 +8,14 @@
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "game/GameManager.h"
+#include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/Engine.h"
 #include "platform/UiButton.h"
+#include "platform/UiLabel.h"
+#include "platform/UiScrollView.h"
 #include "platform/UiSlider.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
@@ -152,6 +155,27 @@ json Driver::DumpShown() {
   return shown;
 }
 
+// The level picker while it shows: how far it has scrolled (layout pixels,
+// of how far it can), which levels are in view, the line that says so, the
+// scroll thumb's rectangle, and what a locked tile has just said.
+json Driver::DumpPicker() {
+  const UIManager* windows = UIManager::Instance;
+  const SceneNode* window = windows ? windows->pickerWindow.Get() : nullptr;
+  const LevelPicker* picker = window && window->ActiveInHierarchy() ? window->GetComponent<LevelPicker>() : nullptr;
+  const UiScrollView* view = picker ? picker->scroll.Get() : nullptr;
+  if (!view) return nullptr;
+  const auto [first, last] = picker->TilesInView();
+  const Rect thumb = view->ThumbRect(view->ScreenRect());
+  json d;
+  d["scroll"] = view->Scroll();
+  d["maxScroll"] = view->MaxScroll();
+  d["inView"] = {first, last};
+  d["place"] = picker->place ? picker->place->Text() : "";
+  d["thumb"] = {thumb.center.x, thumb.center.y, thumb.size.x, thumb.size.y};
+  d["note"] = picker->Note();
+  return d;
+}
+
 json Driver::DumpHint() {
   const HintManager* hint = HintManager::Instance;
   if (!hint) return nullptr;
@@ -233,6 +257,7 @@ json Driver::Dump() {
   d["store"] = store;
   d["layout"] = DumpLayout(game_.ScreenLayout());
   d["hint"] = DumpHint();
+  d["picker"] = DumpPicker();
   return d;
 }
 

@@ -75,8 +75,16 @@ void Game::SetScreen(Vec2 screen, SafeArea safeArea) {
   // The map keeps its place on the board's area: the camera moves with the
   // area, the map's world position stays.
   layout_.FitCamera(engine.camera);
+  PlaceForScreen(interface_, layout_.landscape);
   engine.ui.SetCanvas(layout_.Canvas());
-  if (manager_) manager_->SetTrayOffset(layout_.TrayOffset());
+  if (manager_) {
+    manager_->SetTrayOffset(layout_.TrayOffset());
+    manager_->SetBoardArea(layout_.board);
+  }
+  if (LevelTouchController* touch = touch_.Get()) {
+    touch->viewArea = layout_.board;
+    touch->ClampMapPosition();
+  }
 }
 
 void Game::BuildScene() {
@@ -88,7 +96,7 @@ void Game::BuildScene() {
 
   // Interface: the sound, haptics, window and tutorial managers come first,
   // so the music plays and every instance is set before the first level loads.
-  Interface interface = CreateInterfaceManagers(scene);
+  interface_ = CreateInterfaceManagers(scene);
 
   // Start-up order matters: the game manager loads the first level in its
   // start step, before the touch controller's start reads the map's scale.
@@ -99,6 +107,7 @@ void Game::BuildScene() {
   manager.cellLibrary = &library_;
   manager.levelParent = &scene.CreateNode("Level");
   manager.trayOffset = layout_.TrayOffset();
+  manager.boardArea = layout_.board;
 
   SceneNode& label = ui.CreateChild("LevelLabel");
   manager.levelText =
@@ -129,6 +138,7 @@ void Game::BuildScene() {
   SceneNode& touchNode = scene.CreateNode("LevelTouchController");
   LevelTouchController& touch = touchNode.AddComponent<LevelTouchController>();
   touch.zoomSlider = &slider;
+  touch.viewArea = layout_.board;
   touch_ = &touch;
   manager.levelTouchController = &touch;
 
@@ -138,7 +148,9 @@ void Game::BuildScene() {
 
   // Interface: the pause button, the tutorial's windows and the result and
   // pause windows, drawn over the rest of the screen.
-  BuildInterface(interface, ui, scene.Root(), RefreshSymbols);
+  BuildInterface(interface_, ui, scene.Root(), RefreshSymbols);
+  AddTurning(interface_, sliderNode);
+  PlaceForScreen(interface_, layout_.landscape);
 }
 
 }  // namespace gf

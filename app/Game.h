@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Interface.h"
 #include "board/CellLibrary.h"
 #include "game/Layout.h"
 #include "level/LevelList.h"
@@ -70,6 +71,7 @@ class Game {
   GameManager* manager_ = nullptr;
   Ref<LevelTouchController> touch_;
   Ref<UiSlider> slider_;
+  Interface interface_;
   std::vector<AudioEvent> spentAudio_;
   std::vector<HapticEvent> spentHaptics_;
 };

@@ -164,15 +164,24 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& window = ui.CreateChild("PickerWindow");
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
   Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
-  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -110}, {800, 130}), "Levels", 96);
-  constexpr float kTop = 210, kBottom = 230;
+  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -105}, {800, 120}), "Levels", 96);
+  // Where in the list the tiles in view are, under the title.
+  UiLabel& place = Label(window, "Place", UiLayout::At({0.5f, 0.97f}, {0, -200}, {800, 56}), "", 44, kSoftInk);
+  constexpr float kTop = 250, kBottom = 270;
   SceneNode& area = window.CreateChild("Tiles");
   UiScrollView& scroll = area.AddComponent<UiScrollView>(
       UiLayout{{0.04f, 0.03f}, {0.96f, 0.97f}, {0, (kBottom - kTop) / 2}, {-60, -(kTop + kBottom)}});
   scroll.content = &area.CreateChild("Content");
+  scroll.thumbSprite = "slider_fill";
+  scroll.thumbColor = {kSoftInk.r, kSoftInk.g, kSoftInk.b, 0.6f};
+  scroll.thumbWidth = 12;
   LevelPicker& picker = window.AddComponent<LevelPicker>();
   picker.scroll = &scroll;
   picker.inkColor = kInk;
+  picker.place = &place;
+  // What a locked tile says, over the close button.
+  picker.note = &Label(window, "Note", UiLayout::At({0.5f, 0.03f}, {0, 232}, {800, 56}), "", 44,
+                       {0.78f, 0.24f, 0.2f, 1});
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
@@ -294,6 +303,42 @@ void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
 
 }  // namespace
 
+namespace {
+
+// In portrait the board's area spans the frame's width, its middle 210
+// reference pixels above the frame's; in landscape it is the frame's left
+// half, its middle 120 below the frame's. What was placed by the board's
+// right edge, its middle or the tray's top keeps its place by the board.
+UiLayout LandscapePlace(const UiLayout& portrait) {
+  struct Rule {
+    Vec2 from, to, shift;
+  };
+  const Rule rules[] = {
+      {kRightMiddle, {0.5f, 0.5f}, {0, -330}},
+      {kCentre, {0.25f, 0.5f}, {0, -330}},
+      {kBottomMiddle, {0.25f, 0}, {0, -600}},
+  };
+  UiLayout landscape = portrait;
+  for (const Rule& rule : rules) {
+    if (portrait.anchorMin != rule.from || portrait.anchorMax != rule.from || portrait.onScreen) continue;
+    landscape.anchorMin = landscape.anchorMax = rule.to;
+    landscape.offset = portrait.offset + rule.shift;
+  }
+  return landscape;
+}
+
+}  // namespace
+
+void AddTurning(Interface& interface, SceneNode& node) {
+  for (UiElement* element : node.GetComponentsInChildren<UiElement>(true))
+    interface.turning.push_back({element, element->Layout(), LandscapePlace(element->Layout())});
+}
+
+void PlaceForScreen(Interface& interface, bool landscape) {
+  for (const Interface::Turning& t : interface.turning)
+    if (UiElement* element = t.element.Get()) element->SetLayout(landscape ? t.landscape : t.portrait);
+}
+
 Interface CreateInterfaceManagers(Scene& scene) {
   Interface interface;
   interface.audio = &InstantiateAudioManager(scene, SoundSynth::SharedBank());
@@ -321,6 +366,9 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (TutorialManager* tutorial = interface.tutorial.Get()) {
     tutorial->tutorialWindow = &world.CreateChild("TutorialHands");
     TutorialWindows(*tutorial, ui);
+    for (SceneNode* lesson : {tutorial->dragTutorialWindow.Get(), tutorial->sliderTutorialWindow.Get(),
+                              tutorial->zoomTutorialWindow.Get(), tutorial->slotsTutorialWindow.Get()})
+      if (lesson) AddTurning(interface, *lesson);
   }
   if (UIManager* windows = interface.windows.Get()) {
     windows->winWindow = &WinWindow(ui);

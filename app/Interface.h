@@ -1,14 +1,18 @@
 // The game's interface around the board: the run-long managers of sound,
 // haptics, windows, the tutorial and the hint, then the pause and hint
 // buttons, the result, pause, picker and ending windows with their buttons
-// and switches, and the tutorial's windows and hands. Laid out for a portrait phone, anchored to the screen's edges
-// and centre so that any aspect ratio keeps it whole.
+// and switches, and the tutorial's windows and hands. Laid out for a
+// portrait phone, anchored to the screen's edges and centre so that any
+// aspect ratio keeps it whole; what belongs to the board moves with it on a
+// landscape screen.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/Ref.h"
 #include "platform/Scene.h"
+#include "platform/UiElement.h"
 
 namespace gf {
 
@@ -24,7 +28,20 @@ struct Interface {
   Ref<UIManager> windows;
   Ref<TutorialManager> tutorial;
   Ref<HintManager> hint;
+  // What stands by the board (the zoom slider, the lessons' cards and
+  // hands), with its portrait place and its place beside a board on the
+  // left of a landscape screen.
+  struct Turning {
+    Ref<UiElement> element;
+    UiLayout portrait, landscape;
+  };
+  std::vector<Turning> turning;
 };
+
+// Everything under `node` (and `node` itself) that stands by the board.
+void AddTurning(Interface& interface, SceneNode& node);
+// Puts each of them in its place for the screen.
+void PlaceForScreen(Interface& interface, bool landscape);
 
 // The managers, created before the game manager so that they hold their
 // instances (and the music has started) by the time the first level loads.

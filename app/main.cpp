@@ -12,6 +12,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "platform/RenderBackend.h"
+#include "platform/StandardOutput.h"
 #if GRAINFALL_HAVE_SDL
 #include "app/sdl/WindowModule.h"
 #endif
@@ -78,7 +79,7 @@ int RunHeadless(const gf::CommandLine& cl) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Start(int argc, char** argv) {
   std::string error;
   const auto cl = gf::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {
@@ -106,3 +107,5 @@ int main(int argc, char** argv) {
   return 2;
 #endif
 }
+
+int main(int argc, char** argv) { return gf::StandardOutput::Finish("grainfall", Start(argc, argv)); }

@@ -58,6 +58,7 @@ void GameManager::LoadLevel(int requestedIndex) {
                                             *cellLibrary);
   currentLevel_ = &board;
   if (FormsManager* tray = board.formsManager.Get()) tray->trayOffset = trayOffset;
+  if (SceneNode* grid = board.GridRoot()) grid->SetClipRect(boardArea);
 
   levelLabel_ = LevelLabelText(levelIndex_);
   if (UiLabel* text = levelText.Get()) text->SetText(levelLabel_);
@@ -134,6 +135,14 @@ void GameManager::SetTrayOffset(Vec3 offset) {
   trayOffset = offset;
   if (LevelController* board = currentLevel_.Get())
     if (FormsManager* tray = board->formsManager.Get()) tray->SetTrayOffset(offset);
+}
+
+// Only the grid root is clipped: a tile that leaves the board is cut off at
+// the area's edge, and one that rests in a slot, moved under the tray, shows.
+void GameManager::SetBoardArea(Rect area) {
+  boardArea = area;
+  if (LevelController* board = currentLevel_.Get())
+    if (SceneNode* grid = board->GridRoot()) grid->SetClipRect(area);
 }
 
 void GameManager::SetPause(bool pause) {

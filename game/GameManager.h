@@ -2,6 +2,7 @@
 // in-play and pause flags, and turns the tray's verdicts into result windows.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "level/LevelList.h"
@@ -33,6 +34,9 @@ class GameManager final : public Component {
   Ref<LevelTouchController> levelTouchController;
   // Where the screen's layout puts each level's tray (see FormsManager).
   Vec3 trayOffset;
+  // The board's area on screen, in screen pixels: each level's board is drawn
+  // only there, so that it never shows under the top bar or in the tray.
+  std::optional<Rect> boardArea;
 
   bool IsGame() const { return isGame_; }
   void SetIsGame(bool value) { isGame_ = value; }
@@ -46,6 +50,7 @@ class GameManager final : public Component {
   // The screen changed: the level in play keeps its tray where the layout
   // now puts trays.
   void SetTrayOffset(Vec3 offset);
+  void SetBoardArea(Rect area);
   void Win();
   void Lose(float delay, LoseReason reason = LoseReason::OutOfRoom);
   // Of the level's loss; OutOfRoom until one has come.

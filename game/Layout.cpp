@@ -27,6 +27,7 @@ Layout Layout::For(Vec2 screen, SafeArea safe) {
   const float right = std::clamp(screen.x - safe.right, left, screen.x);
   const float bottom = std::clamp(safe.bottom, 0.0f, screen.y);
   const float top = std::clamp(screen.y - safe.top, bottom, screen.y);
+  if (screen.x > screen.y) return Landscape(l, left, right, bottom, top);
   const float height = std::max(top - bottom, 1.0f);
   const float width = std::clamp(std::min(right - left, height * kWidestColumn), 1.0f, screen.x);
   const float middle = (left + right) * 0.5f;
@@ -39,6 +40,25 @@ Layout Layout::For(Vec2 screen, SafeArea safe) {
   l.topBar = Between(lo.x, hi.x, barBottom, hi.y);
   l.tray = Between(lo.x, hi.x, lo.y, trayTop);
   l.board = Between(lo.x, hi.x, trayTop, barBottom);
+  return l;
+}
+
+// The controls keep to the whole safe screen. Sizes follow whichever of its
+// width and height is the shorter for the landscape reference; the top bar
+// runs along the top, the board's area takes the left half below it and
+// the tray, at its own height, the middle of the right half.
+Layout Layout::Landscape(Layout l, float left, float right, float bottom, float top) {
+  l.landscape = true;
+  const float width = std::max(right - left, 1.0f), height = std::max(top - bottom, 1.0f);
+  l.frame = Between(left, left + width, bottom, bottom + height);
+  l.unit = std::min(width / kLandscapeReference.x, height / kLandscapeReference.y);
+  const Vec2 lo = l.frame.Min(), hi = l.frame.Max();
+  const float barBottom = hi.y - kTopBarHeight * l.unit;
+  const float middle = (lo.x + hi.x) * 0.5f;
+  const float trayMiddle = (lo.y + barBottom) * 0.5f, trayHalf = kTrayHeight * 0.5f * l.unit;
+  l.topBar = Between(lo.x, hi.x, barBottom, hi.y);
+  l.board = Between(lo.x, middle, lo.y, barBottom);
+  l.tray = Between(middle, hi.x, trayMiddle - trayHalf, trayMiddle + trayHalf);
   return l;
 }
 

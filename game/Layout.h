@@ -1,7 +1,8 @@
 // The screen's layout: from the screen's size and its safe insets, where the
 // top bar, the board's area and the tray lie, how large the interface is
-// drawn, and where the world camera looks. The window, the driver and the
-// screenshots all take their layout from here.
+// drawn, and where the world camera looks. A portrait screen stacks them; a
+// landscape one puts the board and the tray side by side under the bar. The
+// window, the driver and the screenshots all take their layout from here.
 #pragma once
 
 #include "platform/Camera.h"
@@ -26,9 +27,12 @@ struct Layout {
   // restart buttons and the level label; the tray the buffer and the forms.
   static constexpr float kTopBarHeight = 240;
   static constexpr float kTrayHeight = 660;
-  // The widest the game's column grows, width over height: a landscape
-  // screen shows a portrait game with the background at its sides.
+  // The widest the portrait game's column grows, width over height.
   static constexpr float kWidestColumn = 0.75f;
+  // A landscape screen is laid out for this: the board's area and the tray
+  // each as wide as the reference, side by side, under the top bar, as high
+  // as the board's area is on the reference.
+  static constexpr Vec2 kLandscapeReference{2 * kReferenceScreen.x, 1260};
   // The world the board's area shows on the reference screen: the levels'
   // boards are placed for it. Its centre stays at the area's centre; the
   // tray's top edge in the world sits at the tray's top.
@@ -37,8 +41,10 @@ struct Layout {
 
   Vec2 screen{kReferenceScreen};
   SafeArea safeArea;
-  // The column the controls keep to: the screen less its insets, no wider
-  // than kWidestColumn, centred.
+  // Wider than tall: the board on the left, the tray on the right.
+  bool landscape = false;
+  // The area the controls keep to: in portrait the screen less its insets,
+  // no wider than kWidestColumn, centred; in landscape all of that.
   Rect frame{kReferenceScreen * 0.5f, kReferenceScreen};
   // Screen pixels per reference pixel: the frame's share of the reference.
   float unit = 1;
@@ -54,6 +60,9 @@ struct Layout {
   // How far the tray stands from where the levels place it, in world units:
   // zero on the reference screen; below it on a taller one.
   Vec3 TrayOffset() const;
+
+ private:
+  static Layout Landscape(Layout l, float left, float right, float bottom, float top);
 };
 
 }  // namespace gf

@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "game/UIManager.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/UiButton.h"
 #include "platform/UiLabel.h"
@@ -20,9 +21,79 @@ void LevelPicker::Refresh() {
   if (!game || !game->levelList || !view || !view->content) return;
   const int count = static_cast<int>(game->levelList->levels.size());
   if (static_cast<int>(tiles_.size()) != count) Build(count);
+  Ref<LevelPicker> self(this);
+  view->onScrolled = [self] {
+    if (self) self->ShowPlace();
+  };
+  view->wheelStep = tileSize.y + gap;
+  if (UiLabel* word = note.Get()) word->Node().SetActive(false);
   Place();
   Mark();
   ShowTile(game->LevelIndex());
+  ShowPlace();
+}
+
+void LevelPicker::Update() {
+  UiScrollView* view = scroll.Get();
+  if (!view) return;
+  // A row of tiles a key.
+  for (const KeyPress& key : Engine::Get().input.Keys()) {
+    if (key.key == Key::Up) view->SetScroll(view->Scroll() - (tileSize.y + gap));
+    if (key.key == Key::Down) view->SetScroll(view->Scroll() + (tileSize.y + gap));
+  }
+}
+
+std::pair<int, int> LevelPicker::TilesInView() const {
+  int first = 0, last = 0;
+  for (size_t i = 0; i < tiles_.size(); ++i) {
+    const UiButton* button = tiles_[i].button.Get();
+    if (!button || !button->Node().ActiveSelf()) continue;
+    if (first == 0) first = static_cast<int>(i) + 1;
+    last = static_cast<int>(i) + 1;
+  }
+  return {first, last};
+}
+
+void LevelPicker::ShowPlace() {
+  UiLabel* label = place.Get();
+  if (!label) return;
+  const auto [first, last] = TilesInView();
+  label->SetText(first == 0 ? std::string()
+                            : std::to_string(first) + "\u2013" + std::to_string(last) + " of " +
+                                  std::to_string(tiles_.size()));
+}
+
+void LevelPicker::OnTile(int index) {
+  if (!IsUnlocked(index)) {
+    Refuse(index);
+    return;
+  }
+  if (UIManager* windows = UIManager::Instance) windows->OnPickLevel(index);
+}
+
+// The picker opens over a paused game: its answer runs on real time.
+void LevelPicker::Refuse(int index) {
+  Tweens& tweens = Engine::Get().tweens;
+  if (UiButton* tile = TileOf(index)) {
+    SceneNode& node = tile->Node();
+    tweens.Kill(&node);
+    node.SetLocalPosition({0, 0, 0});
+    tweens.ShakePosition(node, 0.4f, {14, 0, 0}, 24, 0).SetUpdate(true);
+  }
+  UiLabel* word = note.Get();
+  if (!word) return;
+  word->SetText("Level " + std::to_string(index + 1) + " is locked");
+  word->Node().SetActive(true);
+  noteTimer_.Kill();
+  Ref<UiLabel> shown(word);
+  noteTimer_ = tweens.DelayedCall(noteTime, [shown] {
+    if (UiLabel* w = shown.Get()) w->Node().SetActive(false);
+  }, true);
+}
+
+std::string LevelPicker::Note() const {
+  const UiLabel* word = note.Get();
+  return word && word->Node().ActiveInHierarchy() ? word->Text() : std::string();
 }
 
 void LevelPicker::Build(int count) {
@@ -32,8 +103,9 @@ void LevelPicker::Build(int count) {
   tiles_.clear();
   for (int i = 0; i < count; ++i) {
     SceneNode& node = content.CreateChild("Tile " + std::to_string(i + 1));
-    UiButton& button = node.AddComponent<UiButton>(UiLayout{}, "level-" + std::to_string(i), [i] {
-      if (UIManager* windows = UIManager::Instance) windows->OnPickLevel(i);
+    Ref<LevelPicker> self(this);
+    UiButton& button = node.AddComponent<UiButton>(UiLayout{}, "level-" + std::to_string(i), [self, i] {
+      if (self) self->OnTile(i);
     });
     UiLabel& number =
         node.CreateChild("Number").AddComponent<UiLabel>(UiLayout{}, std::to_string(i + 1), tileSize.y * 0.4f);
@@ -83,7 +155,6 @@ void LevelPicker::Mark() {
     UiLabel* number = tiles_[i].number.Get();
     if (!button || !number) continue;
     const bool open = IsUnlocked(index);
-    button->SetInteractable(open);
     button->SetSprite(index == current ? "button_green" : "button");
     button->SetColor(open ? Rgba::White() : Rgba{0.72f, 0.74f, 0.8f, 0.55f});
     Rgba ink = index == current ? Rgba::White() : inkColor;

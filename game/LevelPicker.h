@@ -1,14 +1,19 @@
 // The level picker's grid: a numbered tile per level of the list, scrolling
-// when the list is long. Tiles up to the furthest level reached can be
-// tapped and load their level; the current one is marked; later ones are
-// locked. The grid is laid out for the screen it opens on.
+// (finger, wheel, the Up and Down keys) when the list is long, with a line
+// that says which levels of how many are in view. Tiles up to the furthest
+// level reached can be tapped and load their level; the current one is
+// marked; later ones are locked, and a tap on one shakes it and says so.
+// The grid is laid out for the screen it opens on.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/Tweens.h"
 
 namespace gf {
 
@@ -23,8 +28,9 @@ class LevelPicker final : public Component {
   Vec2 tileSize{150, 150};
   float gap = 26;
   Rgba inkColor{0.2f, 0.23f, 0.34f, 1};
-
-  LevelPicker() { DisableUpdates(); }
+  Ref<UiLabel> place;  // "1–24 of 200"
+  Ref<UiLabel> note;   // what a locked tile says when tapped
+  float noteTime = 1.6f;
 
   // Lays the tiles out, marks them for the progress and the level in play,
   // and scrolls the current one into view.
@@ -34,6 +40,16 @@ class LevelPicker final : public Component {
   bool IsUnlocked(int index) const;
   // Scrolls until the tile of a level stands wholly in view.
   void ShowTile(int index);
+  // A tap on a tile: loads an open level; a locked one shakes and says so.
+  void OnTile(int index);
+  // The word a locked tile said, while it shows; empty otherwise.
+  std::string Note() const;
+  // The levels (1-based) of the first and last tiles wholly in view, 0 and
+  // 0 when none is.
+  std::pair<int, int> TilesInView() const;
+
+ protected:
+  void Update() override;
 
  private:
   struct Tile {
@@ -43,8 +59,11 @@ class LevelPicker final : public Component {
   void Build(int count);
   void Place();
   void Mark();
+  void ShowPlace();
+  void Refuse(int index);
 
   std::vector<Tile> tiles_;
+  TweenHandle noteTimer_;
 };
 
 }  // namespace gf

@@ -54,7 +54,10 @@ void LevelTouchController::Update() {
     OneFingerStep(input.GetTouch(0));
   else if (input.TouchCount() == 2)
     TwoFingerStep(input.GetTouch(0), input.GetTouch(1));
-  if (const float notches = input.WheelNotches(); notches != 0) WheelStep(notches);
+  // What a scrolling window took is not the board's; nor is the wheel while
+  // the game is paused behind its window.
+  const bool paused = GameManager::Instance && GameManager::Instance->IsPause();
+  if (const float notches = Engine::Get().ui.WheelNotchesLeft(); notches != 0 && !paused) WheelStep(notches);
 }
 
 void LevelTouchController::OneFingerStep(const Touch& touch) {
@@ -187,7 +190,9 @@ void LevelTouchController::TryHandleSingleTap(const Touch& touch) {
 
 // The closer the zoom, the farther the map may be panned: its origin stays
 // within half the scaled level of the centre point on each axis.
-void LevelTouchController::ClampMapPosition() {
+void LevelTouchController::ClampMapPosition() { ClampMap(/*keepInView=*/true); }
+
+void LevelTouchController::ClampMap(bool keepInView) {
   if (!mapRoot) return;
   const float scale = MapScale();
   const float halfWidth = scale * (levelSize.x * 0.5f);
@@ -195,7 +200,22 @@ void LevelTouchController::ClampMapPosition() {
   Vec3 position = mapRoot->WorldPosition();
   position.x = ClampAxis(position.x, levelCenterOffset.x, halfWidth);
   position.y = ClampAxis(position.y, levelCenterOffset.y, halfHeight);
-  mapRoot->SetWorldPosition(position);
+  mapRoot->SetWorldPosition(keepInView ? KeepInView(position, halfWidth, halfHeight) : position);
+}
+
+// The pan bounds alone let a board zoomed out after a pan stay cut off at
+// the view's edge although it would fit. The view's bounds come second: where
+// both can hold, both do; where they cannot, the whole board wins.
+Vec3 LevelTouchController::KeepInView(Vec3 position, float halfWidth, float halfHeight) const {
+  if (!cam || viewArea.size.x <= 0 || viewArea.size.y <= 0) return position;
+  const Vec3 low = ToWorld(viewArea.Min()), high = ToWorld(viewArea.Max());
+  auto keep = [](float value, float lo, float hi, float half) {
+    if (half < 0 || 2 * half > hi - lo) return value;
+    return ClampAxis(value, (lo + hi) * 0.5f, (hi - lo) * 0.5f - half);
+  };
+  position.x = keep(position.x, low.x, high.x, halfWidth);
+  position.y = keep(position.y, low.y, high.y, halfHeight);
+  return position;
 }
 
 // ---- Level set-up, slider and intro ----
@@ -243,8 +263,11 @@ void LevelTouchController::StartIntroZoom(float target) {
 
 // Run on every update of the intro zoom, so that an interrupted zoom has
 // already put the level in play.
+// The intro shows the board where its level placed it: only the player's
+// pans and zooms are kept in view, so a board that grows past the view
+// during the zoom is not pushed about on the way.
 void LevelTouchController::FinishIntro() {
-  ClampMapPosition();
+  ClampMap(/*keepInView=*/false);
   UpdateSlider(MapScale());
   if (auto* game = GameManager::Instance) game->SetIsGame(true);
   SetSliderInteractable(true);

@@ -35,6 +35,9 @@ class LevelTouchController final : public Component {
   float maxScale = 2.5f;
   Vec2 levelSize{20, 20};  // world units
   Vec2 levelCenterOffset{0, 0};
+  // The board's area on screen, in screen pixels; a board that fits in it
+  // whole is kept whole in it. Empty: no such area.
+  Rect viewArea{{0, 0}, {0, 0}};
   Ref<UiSlider> zoomSlider;
   bool smoothSliderZoom = true;
   float sliderZoomDuration = 0.2f;
@@ -93,6 +96,10 @@ class LevelTouchController final : public Component {
   void FinishIntro();
   void SetSliderInteractable(bool interactable);
   Vec3 ToWorld(Vec2 screen) const;
+  void ClampMap(bool keepInView);
+  // Moves `position` so that the board about it lies in the view, on each
+  // axis where it fits there.
+  Vec3 KeepInView(Vec3 position, float halfWidth, float halfHeight) const;
   // Screen pixels as reference pixels.
   float Reference(float screenPixels) const;
 };

@@ -112,7 +112,8 @@ void QuadBatch::AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2
 void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned) {
   ++quads_;
   if (!turned) {
-    indices_.insert(indices_.end(), {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft});
+    AddTriangle(bottomLeft, bottomRight, topRight);
+    AddTriangle(bottomLeft, topRight, topLeft);
     return;
   }
   const QuadVertex& a = vertices_[static_cast<size_t>(bottomLeft)];
@@ -121,8 +122,70 @@ void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topL
                           (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
   const int m = static_cast<int>(vertices_.size());
   vertices_.push_back(middle);
-  indices_.insert(indices_.end(), {m, bottomLeft, bottomRight, m, bottomRight, topRight, m, topRight, topLeft,
-                                   m, topLeft, bottomLeft});
+  AddTriangle(m, bottomLeft, bottomRight);
+  AddTriangle(m, bottomRight, topRight);
+  AddTriangle(m, topRight, topLeft);
+  AddTriangle(m, topLeft, bottomLeft);
+}
+
+void QuadBatch::AddTriangle(int a, int b, int c) {
+  if (clip_) return AddClippedTriangle(a, b, c);
+  indices_.insert(indices_.end(), {a, b, c});
+}
+
+namespace {
+
+// The point a fraction `t` of the way from `p` to `q`, in every attribute.
+QuadVertex Between(const QuadVertex& p, const QuadVertex& q, float t) {
+  auto byte = [t](uint8_t from, uint8_t to) {
+    return static_cast<uint8_t>(std::lround(Lerp(static_cast<float>(from), static_cast<float>(to), t)));
+  };
+  return {Lerp(p.x, q.x, t), Lerp(p.y, q.y, t), byte(p.r, q.r), byte(p.g, q.g), byte(p.b, q.b),
+          byte(p.a, q.a), Lerp(p.u, q.u, t), Lerp(p.v, q.v, t)};
+}
+
+}  // namespace
+
+// The triangle cut by each edge of the box in turn: what stays is a convex
+// polygon of at most seven corners, drawn as a fan.
+void QuadBatch::AddClippedTriangle(int a, int b, int c) {
+  const ClipBox box = *clip_;
+  std::array<QuadVertex, 8> polygon{vertices_[static_cast<size_t>(a)], vertices_[static_cast<size_t>(b)],
+                                    vertices_[static_cast<size_t>(c)]};
+  auto within = [&](const QuadVertex& v) {
+    return v.x >= box.left && v.x <= box.right && v.y >= box.top && v.y <= box.bottom;
+  };
+  if (within(polygon[0]) && within(polygon[1]) && within(polygon[2])) {
+    indices_.insert(indices_.end(), {a, b, c});
+    return;
+  }
+  // Signed distance inside each edge: positive within.
+  using Edge = float (*)(const QuadVertex&, const ClipBox&);
+  const Edge edges[] = {
+      [](const QuadVertex& v, const ClipBox& k) { return v.x - k.left; },
+      [](const QuadVertex& v, const ClipBox& k) { return k.right - v.x; },
+      [](const QuadVertex& v, const ClipBox& k) { return v.y - k.top; },
+      [](const QuadVertex& v, const ClipBox& k) { return k.bottom - v.y; },
+  };
+  size_t count = 3;
+  std::array<QuadVertex, 8> cut{};
+  for (Edge edge : edges) {
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const QuadVertex& from = polygon[(i + count - 1) % count];
+      const QuadVertex& to = polygon[i];
+      const float dFrom = edge(from, box), dTo = edge(to, box);
+      if ((dFrom >= 0) != (dTo >= 0)) cut[kept++] = Between(from, to, dFrom / (dFrom - dTo));
+      if (dTo >= 0) cut[kept++] = to;
+    }
+    polygon = cut;
+    count = kept;
+    if (count < 3) return;
+  }
+  const int base = static_cast<int>(vertices_.size());
+  vertices_.insert(vertices_.end(), polygon.begin(), polygon.begin() + static_cast<std::ptrdiff_t>(count));
+  for (size_t i = 1; i + 1 < count; ++i)
+    indices_.insert(indices_.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i + 1)});
 }
 
 // Nine pieces: the corners keep their drawn shape at `sliceFraction` of the
@@ -215,8 +278,15 @@ void QuadBatch::Build(const RenderList& list, Vec2 screenSize, TargetRect viewpo
   if (screenSize.x <= 0 || screenSize.y <= 0) return;
   const Mapping map{static_cast<float>(viewport.w) / screenSize.x,
                     {static_cast<float>(viewport.x), static_cast<float>(viewport.y)}, screenSize.y};
+  clip_.reset();
   if (!backdrop_.empty()) AddBackdrop(map, screenSize);
   for (const DrawItem& item : list.Items()) {
+    clip_.reset();
+    if (item.clip) {
+      const Vec2 topLeft = map({item.clip->Min().x, item.clip->Max().y});
+      const Vec2 bottomRight = map({item.clip->Max().x, item.clip->Min().y});
+      clip_ = ClipBox{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    }
     if (item.kind == DrawKind::Text) AddText(map, item);
     else AddSprite(map, item);
   }

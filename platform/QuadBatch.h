@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -91,6 +92,9 @@ class QuadBatch {
                 std::array<uint8_t, 4> c);
   // The triangles of one textured piece from its four corner vertices.
   void AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned);
+  // One triangle, cut to the clip rectangle when there is one.
+  void AddTriangle(int a, int b, int c);
+  void AddClippedTriangle(int a, int b, int c);
   void AddText(const Mapping& map, const DrawItem& item);
   void AddSprite(const Mapping& map, const DrawItem& item);
   void AddBackdrop(const Mapping& map, Vec2 screenSize);
@@ -105,6 +109,14 @@ class QuadBatch {
   // The last sprite looked up: runs of one sprite (grains) skip the map.
   std::string lastName_;
   const AtlasSprite* lastSprite_ = nullptr;
+
+  // The item's clip rectangle in target pixels, while one is drawn. Pieces
+  // are cut to it here rather than by a scissor, so that a frame stays one
+  // draw call on every renderer.
+  struct ClipBox {
+    float left, top, right, bottom;
+  };
+  std::optional<ClipBox> clip_;
 
   std::vector<QuadVertex> vertices_;
   std::vector<int> indices_;

@@ -109,7 +109,10 @@ void RenderList::Regather(const SceneNode& node, int32_t old, int32_t parent,
                           const SceneNode* top, const SceneNode* cullAbove) {
   if (!node.ActiveSelf()) return;
   const bool culls = node.CullRadius() >= 0;
-  if (old < 0 || culls != oldPlaced_[static_cast<size_t>(old)].culls) {
+  // A clip that came or went answers for everything below, kept or not.
+  const bool clips = node.ClipRect().has_value();
+  if (old < 0 || culls != oldPlaced_[static_cast<size_t>(old)].culls ||
+      clips != (oldPlaced_[static_cast<size_t>(old)].clipBy == &node)) {
     Gather(node, parent, top, cullAbove);
     return;
   }
@@ -216,6 +219,8 @@ int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t paren
                          const SceneNode* top, const SceneNode* cullAbove, size_t& ownSprites) {
   const auto self = static_cast<int32_t>(placed_.size());
   Placed& p = placed_.emplace_back(Placed{&node, parent, 0, node.CullRadius() >= 0});
+  if (node.ClipRect()) p.clipBy = &node;
+  else if (parent >= 0) p.clipBy = placed_[static_cast<size_t>(parent)].clipBy;
   if (was) {
     p.off = was->off;
     p.tested = was->tested;
@@ -473,6 +478,7 @@ DrawItem& RenderList::Next(DrawKind kind) {
   item.floats.clear();
   item.sprite.clear();
   item.text.clear();
+  item.clip.reset();
   return item;
 }
 
@@ -507,6 +513,8 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   item.color = sprite.Color();
   item.sprite.assign(sprite.Sprite());
   item.corners = kept.corners;
+  const SceneNode* clipBy = placed_[shown.at].clipBy;
+  item.clip = clipBy ? clipBy->ClipRect() : std::nullopt;
   item.sortingOrder = sprite.SortingOrder();
   item.floats.assign(sprite.Floats().begin(), sprite.Floats().end());
   item.text.clear();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ struct DrawItem {
   Rect rect;
   float fontSize = 0;
   TextAlign align = TextAlign::Center;
+  // Shown only inside this rectangle, in screen pixels; none: unclipped.
+  std::optional<Rect> clip;
 };
 
 class RenderList {
@@ -116,6 +119,8 @@ class RenderList {
     bool culls;
     bool off = false;     // its cull circle, when last tested, was off screen
     uint64_t tested = 0;  // the placement clock at that test
+    // The nearest node at or above it with a clip rectangle, or null.
+    const SceneNode* clipBy = nullptr;
   };
   std::vector<Placed> placed_;
   // Beside placed_: the emitters and UI elements of each entry's subtree,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,6 +110,15 @@ class SceneNode final : public Object {
     cullRadius_ = radius;
   }
   float CullRadius() const { return cullRadius_; }
+  // The world's sprites at or below this node show only inside this
+  // rectangle of the screen (screen pixels, origin bottom left), as a board
+  // keeps to its area; the nearest such node above a sprite holds for it.
+  // Particles and UI below are not clipped. None: drawn wherever they fall.
+  void SetClipRect(std::optional<Rect> rect) {
+    if (rect != clipRect_) TreeChanged();
+    clipRect_ = rect;
+  }
+  const std::optional<Rect>& ClipRect() const { return clipRect_; }
   // When this node's own transform or parent last changed, on a clock that
   // only runs forward: whatever was worked out from a node's chain of
   // parents after the latest of their stamps still holds.
@@ -248,6 +258,7 @@ class SceneNode final : public Object {
   std::string name_;
   std::vector<std::unique_ptr<SceneNode>> children_;
   ComponentList components_;
+  std::optional<Rect> clipRect_;
 };
 
 }  // namespace gf

@@ -89,6 +89,10 @@ void Ui::ProcessInput(const Input& input, const Camera& camera) {
     return !present;
   });
 
+  wheelLeft_ = 0;
+  for (const WheelTurn& turn : input.Wheel())
+    if (!OfferWheel(turn)) wheelLeft_ += turn.notches;
+
   // Actions last: one may hide windows, load a level or destroy the button.
   for (const Ref<UiButton>& ref : clicked) {
     UiButton* button = ref.Get();
@@ -139,6 +143,16 @@ void Ui::Follow(const Touch& touch, std::vector<Ref<UiButton>>& clicked) {
     case TouchPhase::Began:
       break;
   }
+}
+
+bool Ui::OfferWheel(const WheelTurn& turn) {
+  const UiElement* hit = HitTest(turn.position);
+  for (const SceneNode* n = hit ? &hit->Node() : nullptr; n; n = n->Parent())
+    for (size_t i = 0; i < n->ComponentCount(); ++i) {
+      auto* e = dynamic_cast<UiElement*>(&n->ComponentAt(i));
+      if (e && e->IsActiveAndEnabled() && e->OnWheel(turn.notches)) return true;
+    }
+  return false;
 }
 
 void Ui::HandOverDrag(Capture& capture, const Touch& touch) {

@@ -34,6 +34,9 @@ class Ui {
   // True when this finger's touch of this frame is over an active element
   // that catches pointers. A finger not touching this frame is not over it.
   bool IsPointerOverUi(int fingerId) const;
+  // The frame's wheel notches that no element took (a scrolling area under
+  // the pointer takes them): what is left for the game.
+  float WheelNotchesLeft() const { return wheelLeft_; }
 
   // What layouts are measured on. Set for the camera's screen; when the
   // camera's screen changes without a new canvas, the whole new screen is
@@ -65,6 +68,9 @@ class Ui {
   // ancestor control, enabled and active.
   static UiElement* ControlFor(UiElement* hit);
   void Press(const Touch& touch);
+  // Offers a wheel turn to the element under it and then to the elements
+  // around that one, innermost first; true when one took it.
+  bool OfferWheel(const WheelTurn& turn);
   void Follow(const Touch& touch, std::vector<Ref<UiButton>>& clicked);
 
   struct Capture {
@@ -85,6 +91,7 @@ class Ui {
   std::vector<UiElement*> elements_;  // registration order
   std::vector<Capture> captures_;
   std::vector<Over> over_;
+  float wheelLeft_ = 0;
   UiCanvas canvas_;
 };
 

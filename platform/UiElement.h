@@ -94,6 +94,9 @@ class UiElement : public Component {
   virtual bool OnPointerUp(Vec2 /*point*/, Rect /*rect*/) { return false; }
   // The finger was cancelled, or the control lost it.
   virtual void OnPointerCancel() {}
+  // A turn of the mouse wheel over the element or an element inside it;
+  // true when the element took the turn, which then goes no further.
+  virtual bool OnWheel(float /*notches*/) { return false; }
 
   void Awake() override;
   void OnDestroy() override;

@@ -35,6 +35,30 @@ void UiScrollView::SetScroll(float pixels) {
   scroll_ = std::clamp(pixels, 0.0f, MaxScroll());
   if (SceneNode* node = content.Get()) node->SetLocalPosition({0, scroll_, 0});
   UpdateItems();
+  if (onScrolled) onScrolled();
+}
+
+bool UiScrollView::OnWheel(float notches) {
+  SetScroll(scroll_ - notches * wheelStep);
+  return true;
+}
+
+Rect UiScrollView::ThumbRect(Rect area) const {
+  const float max = MaxScroll();
+  if (max <= 0 || contentHeight_ <= 0) return {area.center, {0, 0}};
+  const float unit = Unit();
+  const float shown = area.size.y / (contentHeight_ * unit);
+  const float height = std::max(area.size.y * shown, thumbWidth * 3 * unit);
+  const float travel = area.size.y - height;
+  const float top = area.center.y + area.size.y * 0.5f - travel * (scroll_ / max);
+  const float width = thumbWidth * unit;
+  return {{area.center.x + area.size.x * 0.5f - width * 0.5f, top - height * 0.5f}, {width, height}};
+}
+
+void UiScrollView::Draw(RenderList& list, Rect rect) const {
+  const Rect thumb = ThumbRect(rect);
+  if (thumbSprite.empty() || thumb.size.y <= 0) return;
+  list.AddQuad(thumbSprite, thumb, thumbColor);
 }
 
 void UiScrollView::ScrollToShow(Rect item) {

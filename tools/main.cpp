@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/StandardOutput.h"
 #include "tools/AuthorTool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return gf::AuthorTool::Run(args, std::cout, std::cerr);
+  return gf::StandardOutput::Finish("grainfall-author", gf::AuthorTool::Run(args, std::cout, std::cerr));
 }

@@ -275,6 +275,14 @@ TEST_F(DriverBinaryTest, StoreFileKeepsTheLevelAcrossRuns) {
   EXPECT_EQ(json::parse(out)["levelIndex"], 1);
 }
 
+TEST_F(DriverBinaryTest, DumpsThatCannotBeWrittenAreAnError) {
+  std::string out;
+  EXPECT_EQ(RunShell("(printf 'dump\\n' | " + Binary() + " --headless --levels " + kLevels + " >/dev/full)", &out), 1);
+  EXPECT_EQ(out, "error: line 1: cannot write the dump: No space left on device\n");
+  EXPECT_EQ(RunShell("(" + Binary() + " --version >/dev/full)", &out), 2);
+  EXPECT_EQ(out, "grainfall: cannot write the standard output: No space left on device\n");
+}
+
 TEST_F(DriverBinaryTest, ScriptErrorsExitWithOne) {
   std::string out;
   EXPECT_EQ(RunShell("printf 'frames 1\\nnonsense\\n' | " + Binary() + " --headless --levels " + kLevels, &out), 1);

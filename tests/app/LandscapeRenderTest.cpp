@@ -1,5 +1,6 @@
-// A landscape screen drawn offscreen: the portrait game in the middle and the
-// background, not black, at its sides, windows and all.
+// A landscape screen drawn offscreen: the board on the left, the tray on the
+// right, and the background, not black, at the screen's sides, windows and
+// all.
 #if GRAINFALL_HAVE_SDL
 
 #include <gtest/gtest.h>
@@ -34,8 +35,9 @@ TEST(LandscapeRenderTest, SidesShowTheBackgroundUnderEveryWindow) {
   renderer->Renderer().SetBackdrop("background");
   Driver driver(*game, {1.0f / 60, renderer.get()});
   Engine& engine = game->GetEngine();
-  const Rect frame = game->ScreenLayout().frame;
-  ASSERT_LT(frame.size.x, kScreen.x * 0.6f) << "a portrait column";
+  const Layout& layout = game->ScreenLayout();
+  ASSERT_TRUE(layout.landscape);
+  ASSERT_LE(layout.board.Max().x, layout.tray.Min().x) << "side by side";
 
   for (const char* step : {"wait 3", "press pause"}) {
     SCOPED_TRACE(step);
@@ -45,17 +47,11 @@ TEST(LandscapeRenderTest, SidesShowTheBackgroundUnderEveryWindow) {
     renderer->Render(engine.scene, engine.camera);
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(renderer->ReadPixels(rgba, error)) << error;
-    // Left and right of the column, from top to bottom, against the same
-    // row just inside the column's edge, where nothing else is drawn.
+    // Down the screen's right edge, beside the tray, where only the
+    // background (dimmed, under a window) is drawn: never black.
     for (int y = 40; y < kScreen.y - 40; y += 100) {
-      const size_t row = static_cast<size_t>(y) * kScreen.x;
-      for (int x : {5, kScreen.x - 6}) {
-        const size_t side = (row + static_cast<size_t>(x)) * 4;
-        const size_t inside = (row + static_cast<size_t>(frame.Min().x + 2)) * 4;
-        const int sum = rgba[side] + rgba[side + 1] + rgba[side + 2];
-        EXPECT_GT(sum, 150) << "black at " << x << ", " << y;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgba[side + k], rgba[inside + k], 3) << x << ", " << y;
-      }
+      const size_t at = (static_cast<size_t>(y) * kScreen.x + static_cast<size_t>(kScreen.x - 6)) * 4;
+      EXPECT_GT(rgba[at] + rgba[at + 1] + rgba[at + 2], 150) << "black at the right edge, " << y;
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "app/Game.h"
 #include "app/SpriteArt.h"
 #include "fx/CellTemplate.h"
+#include "input/LevelTouchController.h"
 #include "level/LevelLoader.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -246,6 +247,49 @@ TEST(RenderTest, EachArrowPointsItsWay) {
     }
     EXPECT_STREQ(names[best], names[direction]) << "the " << names[direction] << " arrow";
   }
+}
+
+// A board zoomed in far is drawn only in the board's area: with the board
+// hidden, everything outside that area (the top bar, the tray, the
+// see-through buffer sockets) shows as it did with the board.
+TEST(RenderTest, AZoomedInBoardStaysInsideTheBoardsArea) {
+  std::string error;
+  std::unique_ptr<SdlOffscreen> renderer = OpenRenderer(error);
+  if (!renderer) GTEST_SKIP() << "no SDL renderer here: " << error;
+  GameOptions options;
+  options.screen = kScreen;
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  Driver driver(*game, {1.0f / 60, renderer.get()});
+  std::ostringstream out;
+  for (const char* line : {"load 12", "wait 3", "slider 2.5", "wait 1"})
+    ASSERT_TRUE(driver.Execute(line, out, error)) << error;
+  Engine& engine = game->GetEngine();
+  SceneNode* grid = game->TouchController()->mapRoot.Get();
+  ASSERT_TRUE(grid);
+  std::vector<uint8_t> with, without;
+  renderer->Render(engine.scene, engine.camera);
+  ASSERT_TRUE(renderer->ReadPixels(with, error)) << error;
+  grid->SetActive(false);
+  renderer->Render(engine.scene, engine.camera);
+  ASSERT_TRUE(renderer->ReadPixels(without, error)) << error;
+
+  const Rect area = game->ScreenLayout().board;
+  int inside = 0, outsideDiffer = 0;
+  for (int y = 0; y < kScreen.y; y += 3)
+    for (int x = 0; x < kScreen.x; x += 3) {
+      const Vec2 at{x + 0.5f, y + 0.5f};
+      const Rgb8 a = PixelAt(with, at), b = PixelAt(without, at);
+      const bool differ = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+      if (!differ) continue;
+      // A pixel's width of slack at the area's edge, where the cut falls.
+      const bool within = at.x > area.Min().x - 1 && at.x < area.Max().x + 1 && at.y > area.Min().y - 1 &&
+                          at.y < area.Max().y + 1;
+      if (within) ++inside;
+      else if (++outsideDiffer <= 5) ADD_FAILURE() << "the board shows at " << x << ", " << y;
+    }
+  EXPECT_GT(inside, 1000) << "the board is drawn in its area";
+  EXPECT_EQ(outsideDiffer, 0);
 }
 
 }  // namespace

@@ -160,9 +160,17 @@ TEST_P(ScreenLayoutTest, DumpReportsTheLayoutOfTheSafeScreen) {
   const Rect bar = RectOf(layout["topBar"]), board = RectOf(layout["board"]), tray = RectOf(layout["tray"]);
   for (Rect r : {bar, board, tray}) EXPECT_TRUE(Inside(r, SafeScreen())) << Describe(r);
   EXPECT_NEAR(bar.Max().y, SafeScreen().Max().y, kSlack) << "the top bar keeps to the top";
-  EXPECT_NEAR(tray.Min().y, SafeScreen().Min().y, kSlack) << "the tray keeps to the bottom";
   EXPECT_NEAR(board.Max().y, bar.Min().y, kSlack);
-  EXPECT_NEAR(board.Min().y, tray.Max().y, kSlack);
+  if (s.x <= s.y) {
+    EXPECT_NEAR(tray.Min().y, SafeScreen().Min().y, kSlack) << "the tray keeps to the bottom";
+    EXPECT_NEAR(board.Min().y, tray.Max().y, kSlack);
+    return;
+  }
+  // Side by side under the bar, each half the safe screen's width.
+  EXPECT_NEAR(board.Min().y, SafeScreen().Min().y, kSlack) << "the board's area reaches the bottom";
+  EXPECT_NEAR(board.Max().x, tray.Min().x, kSlack) << "the tray stands right of the board";
+  EXPECT_LE(tray.Max().y, bar.Min().y + kSlack);
+  EXPECT_NEAR(board.size.x, SafeScreen().size.x * 0.5f, kSlack);
 }
 
 TEST_P(ScreenLayoutTest, CellsEndTheIntroInTheBoardsAreaAndTheTrayBelowIt) {
@@ -236,7 +244,8 @@ TEST_P(ScreenLayoutTest, ResizingMidLevelMatchesStartingAtThatSize) {
     EXPECT_TRUE(Near(got[field], want[field])) << field << ":\n" << got[field] << "\n" << want[field];
 }
 
-// Phones, with and without a notch and a home bar; a tablet; a desktop.
+// Phones, with and without a notch and a home bar; a tablet; a desktop; the
+// same held sideways.
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenLayoutTest,
     ::testing::Values(ScreenCase{"Reference1080x1920", {1080, 1920}, {}},
@@ -244,7 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Tall1440x3200WithNotchAndHomeBar", {1440, 3200}, {150, 0, 110, 0}},
                       ScreenCase{"Small720x1280", {720, 1280}, {}},
                       ScreenCase{"Tablet1536x2048", {1536, 2048}, {48, 0, 40, 0}},
-                      ScreenCase{"Landscape1920x1080WithSideNotch", {1920, 1080}, {0, 0, 0, 90}}),
+                      ScreenCase{"Landscape1920x1080WithSideNotch", {1920, 1080}, {0, 0, 0, 90}},
+                      ScreenCase{"LandscapePhone915x412", {915, 412}, {}},
+                      ScreenCase{"LandscapePhone844x390WithSideNotch", {844, 390}, {0, 47, 21, 47}},
+                      ScreenCase{"Landscape1920x1080", {1920, 1080}, {}},
+                      ScreenCase{"LandscapeTablet2160x1620", {2160, 1620}, {}},
+                      ScreenCase{"LandscapeTablet1024x768", {1024, 768}, {}},
+                      ScreenCase{"DesktopWindow960x540", {960, 540}, {}}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,10 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"InsetsShrinkTheFrame", {1440, 3200}, {150, 20, 110, 20}, {{720, 1580}, {1400, 2940}},
                    1400.0f / 1080},
         LayoutCase{"TabletFollowsItsHeight", {1536, 2048}, {}, {{768, 1024}, {1536, 2048}}, 2048.0f / 1920},
-        LayoutCase{"LandscapeIsACentredPortraitColumn", {1920, 1080}, {}, {{960, 540}, {810, 1080}},
-                   1080.0f / 1920},
-        LayoutCase{"SideNotchMovesTheColumn", {1920, 1080}, {0, 0, 0, 100}, {{1010, 540}, {810, 1080}},
-                   1080.0f / 1920}),
+        LayoutCase{"LandscapeTakesTheWholeScreen", {1920, 1080}, {}, {{960, 540}, {1920, 1080}},
+                   1080.0f / 1260},
+        LayoutCase{"SideNotchShrinksTheLandscapeFrame", {1920, 1080}, {0, 0, 0, 100},
+                   {{1010, 540}, {1820, 1080}}, 1820.0f / 2160},
+        LayoutCase{"LandscapePhoneFollowsItsHeight", {915, 412}, {}, {{457.5f, 206}, {915, 412}},
+                   412.0f / 1260}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(ReferenceLayoutTest, KeepsTheReferenceCameraAndTray) {

@@ -65,8 +65,12 @@ TEST_F(ProgressTest, PickerOffersReachedLevelsMarksTheCurrentAndLocksTheRest) {
   json d = Run("frames 1\nload 2\nwait 3\npress pause\npress levels\nframes 1\ndump\n");
   EXPECT_TRUE(d["shown"]["picker"]);
   for (const char* open : {"level-0", "level-1", "level-2"}) EXPECT_TRUE(d["buttons"].contains(open)) << open;
-  EXPECT_FALSE(d["buttons"].contains("level-3")) << "past the furthest level reached";
   EXPECT_FALSE(d["buttons"].contains("resume")) << "the picker covers the pause window";
+  // Past the furthest level reached: the tile answers, and loads nothing.
+  d = Run("press level-3\nframes 1\ndump\n");
+  EXPECT_EQ(d["picker"]["note"], "Level 4 is locked");
+  EXPECT_TRUE(d["shown"]["picker"]);
+  EXPECT_EQ(d["levelIndex"], 2);
 
   Run("pick 5\npick 99\n", false);
   EXPECT_NE(errors.find("error: line 1: level 5 is locked"), std::string::npos) << errors;

@@ -350,6 +350,37 @@ TEST_F(LevelTouchControllerTest, ClampGrowsWithTheScale) {
   EXPECT_EQ(MapPosition(), Vec3(5, 4, 0));
 }
 
+// A board that fits in the board's area is kept whole there, whatever the
+// pan left it at; one too big for an axis keeps the pan bounds alone.
+TEST_F(LevelTouchControllerTest, ABoardThatFitsTheViewIsKeptWholeInIt) {
+  struct Case {
+    const char* what;
+    Rect view;  // screen pixels
+    float scale;
+    Vec3 asked, kept;
+  };
+  const Rect centred{kCentre, {1080, 1000}};  // world x within 5.4, y within 5
+  const Rect raised{kCentre + Vec2{0, 210}, {1080, 1020}};  // world y from -3 to 7.2
+  const Rect far{kCentre + Vec2{0, 800}, {1080, 1020}};     // world y from 2.9 to 13.1
+  const Case cases[] = {
+      {"already whole", centred, 0.5f, {2, 0, 0}, {2, 0, 0}},
+      {"cut off at the side and the top", centred, 1, {3.5f, -4.5f, 1}, {1.4f, 0, 1}},
+      {"too big on both axes", centred, 2, {9, -11, 0}, {8, -10, 0}},
+      {"within both bounds, which meet", raised, 0.5f, {0, -2.5f, 0}, {0, -0.5f, 0}},
+      {"the pan bounds give way", far, 0.5f, {0, 0, 0}, {0, 5.4f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    controller->viewArea = c.view;
+    SetMapScale(c.scale);
+    map->SetWorldPosition(c.asked);
+    controller->ClampMapPosition();
+    EXPECT_NEAR(MapPosition().x, c.kept.x, 1e-4f);
+    EXPECT_NEAR(MapPosition().y, c.kept.y, 1e-4f);
+    EXPECT_EQ(MapPosition().z, c.kept.z);
+  }
+}
+
 TEST_F(LevelTouchControllerTest, DragsAndPinchesAreClamped) {
   Play();
   Frame({Down(kCentre)});

@@ -19,7 +19,7 @@ inline void ExpectSameItems(const RenderList& kept, const RenderList& fresh, con
         a.kind == b.kind && a.layer == b.layer && a.color == b.color &&
         (a.kind == DrawKind::Quad
              ? a.sprite == b.sprite && a.corners == b.corners && a.sortingOrder == b.sortingOrder &&
-                   a.floats == b.floats
+                   a.floats == b.floats && a.clip == b.clip
              : a.text == b.text && a.rect == b.rect && a.fontSize == b.fontSize && a.align == b.align);
     EXPECT_TRUE(same)
         << when << ": item " << i << " is " << a.sprite << a.text << ", a fresh list has "

@@ -109,7 +109,8 @@ PY
 # ---- The window ----
 
 start_game() {  # a store's text (or none: a fresh store)
-  [[ -n "${1:-}" ]] && printf '%s' "$1" > "$work/store.txt"
+  # (the text comes through $(...), which drops its last line end)
+  [[ -n "${1:-}" ]] && printf '%s\n' "$1" > "$work/store.txt"
   : > "$work/err"
   GRAINFALL_STARTUP_TIME=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
     "$build/grainfall" --window "${W}x${H}" --store "$work/store.txt" >/dev/null 2>"$work/err" &
@@ -181,7 +182,7 @@ say "reopened on level 2"
 
 # ---- The lessons, each from a store that has reached its level ----
 
-store_at() { printf 'grainfall-store 1\nLEVEL_INDEX %d\nLEVEL_MAX %d\n' "$1" "$1"; }
+store_at() { printf 'grainfall-store 2\nLEVEL_INDEX %d\nLEVEL_MAX %d\nend\n' "$1" "$1"; }
 
 # Level 6: a click on the lesson's tile shows the buffer's explanation.
 start_game "$(store_at 5)"

@@ -16,6 +16,7 @@
 
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "platform/StandardOutput.h"
 #include "tools/RandomPlayer.h"
 
 namespace {
@@ -71,7 +72,7 @@ class ScriptFile {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Play(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   long long seed = 1, frames = 10000;
   std::string levels, scriptPath;
@@ -127,4 +128,8 @@ int main(int argc, char** argv) {
   std::cout << "seed " << seed << ": " << game->GetEngine().clock.frameCount
             << " frames, nothing found\n";
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return gf::StandardOutput::Finish("grainfall-random-play", Play(argc, argv));
 }
