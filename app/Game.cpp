@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "level/LevelLoader.h"
 #include "game/UIManager.h"
+#include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
@@ -33,7 +34,7 @@ std::string Game::ShippedColorsPath() { return std::string(GRAINFALL_ASSETS_DIR)
 
 std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   std::unique_ptr<Game> game(new Game());
-  LevelLoader loader;
+  LevelLoader loader(LevelLoader::Check::Play);
   try {
     game->library_ = loader.LoadCellLibrary(options.colorsPath.empty() ? ShippedColorsPath()
                                                                        : options.colorsPath);
@@ -51,6 +52,8 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   game->layout_ = Layout::For({static_cast<float>(options.screen.x), static_cast<float>(options.screen.y)},
                               options.safeArea);
   game->BuildScene();
+  if (HintManager* hint = HintManager::Instance)
+    hint->pace = options.realFrames ? HintManager::Pace::Clock : HintManager::Pace::Work;
   return game;
 }
 

@@ -101,7 +101,7 @@ void GameManager::CheckStalled() {
 
 bool GameManager::ReadBoard(LevelData& level) {
   if (level.pendingBoard.empty()) return true;
-  LevelLoader loader;
+  LevelLoader loader(LevelLoader::Check::Play);
   try {
     loader.ReadPendingBoard(level);
   } catch (const LevelFileError& e) {

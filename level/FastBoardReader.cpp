@@ -1,3 +1,8 @@
+// Sections, each opening with a "// ---- " line:
+//   The text      Cursor: plain JSON's strings, numbers and literals, nothing else
+//   The board     Reader: the board's keys, its cells and its tray, within the loader's bounds
+//   Reading       the public entry
+
 #include "level/FastBoardReader.h"
 
 #include <cfloat>
@@ -15,6 +20,8 @@ namespace {
 
 constexpr long long kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// ---- The text -------------------------------------------------------
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -193,6 +200,8 @@ class Cursor {
   const char* end_;
 };
 
+// ---- The board ------------------------------------------------------
+
 class Reader {
  public:
   explicit Reader(std::string_view text) : in_(text) {}
@@ -205,8 +214,8 @@ class Reader {
                                switch (key) {
                                  case 0: return Int(0, LevelLoader::kMaxGridSide, board.width);
                                  case 1: return Int(0, LevelLoader::kMaxGridSide, board.height);
-                                 case 2: return Position(FLT_MAX, board.position);
-                                 case 3: return Positive(board.scale);
+                                 case 2: return Position(LevelLoader::kMaxPosition, board.position);
+                                 case 3: return Between(LevelLoader::kMinScale, LevelLoader::kMaxScale, board.scale);
                                  case 4: return Cells(board.cells, indexed);
                                  default: return Tray(board.tray);
                                }
@@ -284,7 +293,13 @@ class Reader {
     return true;
   }
 
-  bool Positive(float& out) { return Float(FLT_MAX, out) && out > 0; }
+  // Tested on the stored float, as the strict reader does.
+  bool Between(float min, float max, float& out) {
+    return Float(FLT_MAX, out) && out >= min && out <= max;
+  }
+
+  // One more item of a list that holds `count`, which may hold at most `max`.
+  static bool Room(std::size_t count, int max) { return count < static_cast<std::size_t>(max); }
 
   // 2 or 3 numbers; z is 0 when left out.
   bool Position(double limit, Vec3& out) {
@@ -298,6 +313,7 @@ class Reader {
     cells.clear();
     indexed.clear();
     return Array([&] {
+      if (!Room(cells.size(), LevelLoader::kMaxCells)) return false;
       CellData& cell = cells.emplace_back();
       bool hasIndex = false;
       if (!Cell(cells.size() - 1, cell, hasIndex)) return false;
@@ -336,7 +352,7 @@ class Reader {
               return true;
             }
             case 5: return Int(kInt32Min, kInt32Max, cell.groupId);
-            case 6: return Positive(cell.speed);
+            case 6: return Between(LevelLoader::kMinSpeed, LevelLoader::kMaxSpeed, cell.speed);
             default: return in_.Bool(cell.isTutorialCell);
           }
         });
@@ -357,20 +373,24 @@ class Reader {
     tray = {};
     return Object(seen, {"formsCount", "width", "height", "forms"}, [&](int key) {
       switch (key) {
-        case 0: return Int(1, kInt32Max, tray.formsCount);
-        case 1: return Int(1, kInt32Max, tray.width);
+        case 0: return Int(1, LevelLoader::kMaxFormsShown, tray.formsCount);
+        case 1: return Int(1, LevelLoader::kMaxTrayWidth, tray.width);
         case 2: return Int(kInt32Min, kInt32Max, tray.height);
         default:
           tray.forms.clear();
-          return Array([&] { return Form(tray.forms.emplace_back()); });
+          return Array([&] {
+            return Room(tray.forms.size(), LevelLoader::kMaxForms) && Form(tray.forms.emplace_back());
+          });
       }
     });
   }
 
   bool Form(SlotsForm& form) {
     return Array([&] {
+      if (!Room(form.rows.size(), LevelLoader::kMaxFormSide)) return false;
       SlotsRow& row = form.rows.emplace_back();
       return Array([&] {
+        if (!Room(row.slots.size(), LevelLoader::kMaxFormSide)) return false;
         int id = 0;
         if (!Int(kInt32Min, kInt32Max, id) || !IsDeclaredColorId(id)) return false;
         row.slots.push_back({static_cast<ColorId>(id)});
@@ -384,6 +404,8 @@ class Reader {
 };
 
 }  // namespace
+
+// ---- Reading --------------------------------------------------------
 
 std::optional<BoardData> FastBoardReader::Read(std::string_view text,
                                                std::vector<std::string>& warnings) {

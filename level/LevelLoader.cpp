@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/BoardCheck.h"
 #include "level/FastBoardReader.h"
 
 namespace gf {
@@ -255,12 +256,21 @@ class Reader {
     return number;
   }
 
-  float Positive(const json& value, const Place& path) const {
+  float Between(const json& value, const Place& path, float min, float max) const {
     float number = 0;
-    // The test is on the stored float, so a tiny value that rounds to 0 fails.
-    if (!value.is_number() || !ToFloat(value.get<double>(), FLT_MAX, number) || !(number > 0))
-      Expected(path, "a number > 0", value);
+    // The test is on the stored float, so whatever the board writer saves
+    // reads back.
+    if (!value.is_number() || !ToFloat(value.get<double>(), FLT_MAX, number) ||
+        !(number >= min && number <= max))
+      Expected(path, "a number from " + Number(min) + " to " + Number(max), value);
     return number;
+  }
+
+  // A list of at most `max` items, named `what` in the refusal.
+  void AtMost(const json& list, const Place& path, int max, const std::string& what) const {
+    if (list.size() > static_cast<std::size_t>(max))
+      Fail(path, "expected at most " + std::to_string(max) + " " + what + ", got " +
+                     std::to_string(list.size()));
   }
 
   bool Bool(const json& value, const Place& path) const {
@@ -282,10 +292,10 @@ class Reader {
     return v;
   }
 
-  Vec3 Position3(const json& value, const Place& path) const {
+  Vec3 Position3(const json& value, const Place& path, double limit) const {
     if (!value.is_array() || value.size() != 3) Expected(path, "an array of 3 numbers", value);
-    return {Float(value[0], Item(path, 0)), Float(value[1], Item(path, 1)),
-            Float(value[2], Item(path, 2))};
+    return {Float(value[0], Item(path, 0), limit), Float(value[1], Item(path, 1), limit),
+            Float(value[2], Item(path, 2), limit)};
   }
 
   const json& Array(const json& value, const Place& path, std::string_view what) const {
@@ -518,11 +528,13 @@ class BoardReader {
                                       std::to_string(board.width) + " × " +
                                       std::to_string(board.height));
     if (const json* v = Reader::Find(value, "position"))
-      board.position = r.Position(*v, Key(path, "position"));
-    if (const json* v = Reader::Find(value, "scale")) board.scale = r.Positive(*v, Key(path, "scale"));
+      board.position = r.Position(*v, Key(path, "position"), LevelLoader::kMaxPosition);
+    if (const json* v = Reader::Find(value, "scale"))
+      board.scale = r.Between(*v, Key(path, "scale"), LevelLoader::kMinScale, LevelLoader::kMaxScale);
     if (const json* v = Reader::Find(value, "cells")) {
       const Place cellsPath = Key(path, "cells");
       const json& list = r.Array(*v, cellsPath, "an array of cells");
+      r.AtMost(list, cellsPath, LevelLoader::kMaxCells, "cells");
       board.cells.reserve(list.size());
       for (std::size_t i = 0; i < list.size(); ++i)
         board.cells.push_back(ReadCell(list[i], Item(cellsPath, i), i, board));
@@ -548,7 +560,8 @@ class BoardReader {
         r.Int(r.Require(value, path, "direction"), Key(path, "direction"), 0, 3,
               "a direction: 0 up, 1 down, 2 left or 3 right"));
     if (const json* v = Reader::Find(value, "groupId")) cell.groupId = r.AnyInt(*v, Key(path, "groupId"));
-    if (const json* v = Reader::Find(value, "speed")) cell.speed = r.Positive(*v, Key(path, "speed"));
+    if (const json* v = Reader::Find(value, "speed"))
+      cell.speed = r.Between(*v, Key(path, "speed"), LevelLoader::kMinSpeed, LevelLoader::kMaxSpeed);
     if (const json* v = Reader::Find(value, "isTutorialCell"))
       cell.isTutorialCell = r.Bool(*v, Key(path, "isTutorialCell"));
     if (const json* v = Reader::Find(value, "index")) {
@@ -577,13 +590,16 @@ class BoardReader {
     r.ExpectObject(value, path, {"formsCount", "width", "height", "forms"});
     TrayData tray;
     if (const json* v = Reader::Find(value, "formsCount"))
-      tray.formsCount = r.Int(*v, Key(path, "formsCount"), 1, INT32_MAX, "an integer >= 1");
+      tray.formsCount = r.Int(*v, Key(path, "formsCount"), 1, LevelLoader::kMaxFormsShown,
+                              "an integer from 1 to " + std::to_string(LevelLoader::kMaxFormsShown));
     if (const json* v = Reader::Find(value, "width"))
-      tray.width = r.Int(*v, Key(path, "width"), 1, INT32_MAX, "an integer >= 1");
+      tray.width = r.Int(*v, Key(path, "width"), 1, LevelLoader::kMaxTrayWidth,
+                         "an integer from 1 to " + std::to_string(LevelLoader::kMaxTrayWidth));
     if (const json* v = Reader::Find(value, "height")) tray.height = r.AnyInt(*v, Key(path, "height"));
     if (const json* v = Reader::Find(value, "forms")) {
       const Place formsPath = Key(path, "forms");
       const json& forms = r.Array(*v, formsPath, "an array of forms");
+      r.AtMost(forms, formsPath, LevelLoader::kMaxForms, "forms");
       for (std::size_t i = 0; i < forms.size(); ++i) tray.forms.push_back(ReadForm(forms[i], Item(formsPath, i)));
     }
     return tray;
@@ -591,10 +607,12 @@ class BoardReader {
 
   SlotsForm ReadForm(const json& value, const Place& path) const {
     const json& rows = r.Array(value, path, "a form: an array of rows");
+    r.AtMost(rows, path, LevelLoader::kMaxFormSide, "rows in a form");
     SlotsForm form;
     for (std::size_t y = 0; y < rows.size(); ++y) {
       const Place rowPath = Item(path, y);
       const json& slots = r.Array(rows[y], rowPath, "a row: an array of colour ids");
+      r.AtMost(slots, rowPath, LevelLoader::kMaxFormSide, "slots in a row");
       SlotsRow row;
       for (std::size_t x = 0; x < slots.size(); ++x) {
         const Place slotPath = Item(rowPath, x);
@@ -650,13 +668,14 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
       }
     } else if (board.is_object()) {
       level.levelTemplate = BoardReader(r, warnings).Read(board, boardPath);
+      CheckPlayable(level.levelTemplate, fileName, boardPath.Text() + ".");
     } else {
       r.Expected(boardPath, "a board file path or a board object", board);
     }
     if (const json* v = Reader::Find(value, "formsPosition"))
-      level.formsPosition = r.Position3(*v, Key(path, "formsPosition"));
+      level.formsPosition = r.Position3(*v, Key(path, "formsPosition"), kMaxPosition);
     if (const json* v = Reader::Find(value, "bufferPosition"))
-      level.bufferPosition = r.Position3(*v, Key(path, "bufferPosition"));
+      level.bufferPosition = r.Position3(*v, Key(path, "bufferPosition"), kMaxPosition);
     if (const json* v = Reader::Find(value, "bufferSlotsCount"))
       level.bufferSlotsCount = r.Int(*v, Key(path, "bufferSlotsCount"), 0, kMaxBufferSlots,
                                      "an integer from 0 to " + std::to_string(kMaxBufferSlots));
@@ -686,9 +705,21 @@ BoardData LevelLoader::LoadBoard(const std::filesystem::path& file) {
 BoardData LevelLoader::ParseBoard(std::string_view text, const std::string& fileName) {
   // Files in the plain form the pack is saved in skip the JSON tree; the
   // strict reader takes the rest and words any refusal.
-  if (std::optional<BoardData> board = FastBoardReader::Read(text, warnings)) return std::move(*board);
-  const Reader r(fileName);
-  return BoardReader(r, warnings).Read(r.Parse(text), "");
+  std::optional<BoardData> board = FastBoardReader::Read(text, warnings);
+  if (!board) {
+    const Reader r(fileName);
+    board = BoardReader(r, warnings).Read(r.Parse(text), "");
+  }
+  CheckPlayable(*board, fileName, "");
+  return std::move(*board);
+}
+
+void LevelLoader::CheckPlayable(const BoardData& board, const std::string& fileName,
+                                const std::string& boardPlace) const {
+  if (check_ != Check::Play) return;
+  const std::vector<BoardError> errors = BoardCheck::Errors(board);
+  if (!errors.empty())
+    throw LevelFileError(fileName + ": " + boardPlace + errors[0].place + ": " + errors[0].message);
 }
 
 CellLibrary LevelLoader::LoadCellLibrary(const std::filesystem::path& file) {

@@ -36,6 +36,30 @@ class LevelLoader final {
   // Cell positions are kept within this range, which leaves every grid index
   // well inside 32 bits even on the largest board.
   static constexpr double kMaxCellCoordinate = 1'000'000;
+  // The board's and the tray's positions too: far beyond any screen, and far
+  // from where a position times a scale leaves the float range.
+  static constexpr double kMaxPosition = kMaxCellCoordinate;
+  static constexpr float kMinScale = 0.001f;
+  static constexpr float kMaxScale = 1000;
+  // Cells per second: a tenth of a minute a cell at the slowest; at the
+  // fastest a cell crosses the largest board in seconds.
+  static constexpr float kMinSpeed = 0.01f;
+  static constexpr float kMaxSpeed = 1000;
+  // Every cell is a scene object with its sprites and collider, so their
+  // number is bounded whatever the grid's size.
+  static constexpr int kMaxCells = 65'536;
+  // Each shown form builds a slot object per slot: the forms, their size and
+  // how many are shown at once are bounded so that no file builds millions.
+  static constexpr int kMaxForms = 1000;
+  static constexpr int kMaxFormSide = 16;  // rows in a form, slots in a row
+  static constexpr int kMaxFormsShown = 16;
+  static constexpr int kMaxTrayWidth = 100;
+
+  // Whether each board read is also held to what play needs (BoardCheck):
+  // the game refuses a board that the designer's validate calls wrong; the
+  // tools read such a board to list its errors or mend it.
+  enum class Check { File, Play };
+  explicit LevelLoader(Check check = Check::File) : check_(check) {}
 
   // When a list's board files are read: all with the list, or each when its
   // level is first loaded (a start that waits on one board, not on the whole
@@ -67,6 +91,11 @@ class LevelLoader final {
   static std::string OutOfGridWarning(const std::string& cellName, Vec2i index);
 
  private:
+  // Throws the first of the board's errors, when play is checked.
+  void CheckPlayable(const BoardData& board, const std::string& fileName,
+                     const std::string& boardPlace) const;
+
+  Check check_;
   std::vector<std::string> warnings;
 };
 

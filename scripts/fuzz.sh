@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, libFuzzer) and runs each for the given seconds
-# (60 by default), side by side: the level files over the shipped assets, the
-# save file and the driver's scripts over their seeds in tests/fuzz/seeds.
-# Fails when any of them finds something; the finding is left in build/fuzz.
+# (60 by default), side by side: the level files' readers over the shipped
+# assets; the level files built and played in the game over the shipped
+# boards and the inline lists in tests/fuzz/seeds; the save file read, and
+# read by the game and dumped; the driver's scripts. Fails when any of them
+# finds something; the finding is left in build/fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 scripts/deps.sh
+targets=(level_loader level_game save_file store_game driver_script)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target fuzz_level_loader fuzz_save_file fuzz_driver_script
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -19,14 +22,17 @@ run() {  # NAME SEEDS... [-- extra libFuzzer flags]
      -print_final_stats=1 "$work/$name" "$@") >"$work/$name.log" 2>&1
 }
 
-run level_loader "$PWD/assets" & loader=$!
-run save_file "$PWD/tests/fuzz/seeds/save_file" & save=$!
-run driver_script "$PWD/tests/fuzz/seeds/driver_script" -dict="$PWD/tests/fuzz/driver_script.dict" & script=$!
+seeds="$PWD/tests/fuzz/seeds"
+declare -A jobs
+run level_loader "$PWD/assets" & jobs[level_loader]=$!
+run level_game "$PWD/assets/levels/boards" "$seeds/level_game" & jobs[level_game]=$!
+run save_file "$seeds/save_file" & jobs[save_file]=$!
+run store_game "$seeds/save_file" & jobs[store_game]=$!
+run driver_script "$seeds/driver_script" -dict="$PWD/tests/fuzz/driver_script.dict" & jobs[driver_script]=$!
 
 status=0
-for job in "level_loader:$loader" "save_file:$save" "driver_script:$script"; do
-  name="${job%%:*}"
-  if wait "${job##*:}"; then
+for name in "${targets[@]}"; do
+  if wait "${jobs[$name]}"; then
     echo "fuzz_$name: $(grep -E '^stat::number_of_executed_units' "$work/$name.log" | awk '{print $2}') runs, nothing found"
   else
     echo "fuzz_$name found a fault:"; tail -40 "$work/$name.log"; status=1

@@ -171,7 +171,9 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
   if (arg == "--max-greedy") return share(k.maxGreedy);
   if (arg == "--board-scale") {
     double v = 0;
-    if (!ParseDouble(value, v) || v <= 0 || v > 10) return arg + " wants a scale above 0, got '" + value + "'";
+    // No smaller than the game reads back.
+    if (!ParseDouble(value, v) || !(v >= LevelLoader::kMinScale) || v > 10)
+      return arg + " wants a scale from 0.001 to 10, got '" + value + "'";
     k.boardScale = static_cast<float>(v);
     return "";
   }

@@ -4,17 +4,13 @@
 #include <map>
 #include <set>
 
-#include "board/ColorId.h"
+#include "level/BoardCheck.h"
 #include "level/LevelLoader.h"
 
 namespace gf {
 namespace {
 
 std::string IndexText(Vec2i i) { return "(" + std::to_string(i.x) + ", " + std::to_string(i.y) + ")"; }
-
-std::string ColorText(int id) {
-  return std::string(ColorIdName(static_cast<ColorId>(id))) + " (" + std::to_string(id) + ")";
-}
 
 class Checker {
  public:
@@ -25,7 +21,7 @@ class Checker {
   std::vector<Diagnostic> Run() {
     CheckCells();
     CheckGroups();
-    CheckForms();
+    CheckPlayable();
     CheckLevelSettings();
     return std::move(out_);
   }
@@ -42,7 +38,6 @@ class Checker {
 
   void CheckCells() {
     const BoardData& b = Board();
-    std::map<std::pair<int, int>, size_t> taken;
     for (size_t i = 0; i < b.cells.size(); ++i) {
       const CellData& c = b.cells[i];
       const Vec2i derived = LevelLoader::CacheIndex(c.position, b.width, b.height);
@@ -57,14 +52,15 @@ class Checker {
         Warning(CellPlace(i), LevelLoader::OutOfGridWarning(c.name, c.index));
         continue;
       }
-      auto [it, fresh] = taken.emplace(std::make_pair(c.index.x, c.index.y), i);
-      if (!fresh)
-        Error(CellPlace(i), "stands on " + IndexText(c.index) + ", where " + CellPlace(it->second) +
-                                " already stands");
       if (c.speed > LevelValidator::kMaxExactSpeed)
         Warning(CellPlace(i) + ".speed", "faster than " + std::to_string(int(LevelValidator::kMaxExactSpeed)) +
                                              " cells per second may stop half a cell short of its obstacle");
     }
+  }
+
+  // What the game itself refuses to play.
+  void CheckPlayable() {
+    for (const BoardError& e : BoardCheck::Errors(Board())) Error(e.place, e.message);
   }
 
   // Group members must share a speed to move as one.
@@ -85,37 +81,6 @@ class Checker {
           Warning(CellPlace(i) + ".speed", "moves at a different speed from its group's " + CellPlace(it->second) +
                                                "; the group will come apart");
       }
-    }
-  }
-
-  void CheckForms() {
-    const BoardData& b = Board();
-    const std::vector<SlotsForm>& forms = b.tray.forms;
-    if (forms.empty()) {
-      Error("tray.forms", "no forms: the level can never be won");
-      return;
-    }
-    std::map<int, int> wanted;
-    for (size_t f = 0; f < forms.size(); ++f) {
-      int slots = 0;
-      for (const SlotsRow& row : forms[f].rows)
-        for (const SlotData& slot : row.slots) {
-          const int id = static_cast<int>(slot.colorId);
-          if (id == 0) continue;
-          ++slots;
-          ++wanted[id];
-        }
-      if (slots == 0)
-        Error("tray.forms[" + std::to_string(f) + "]", "a form without slots never fills: the level can never be won");
-    }
-    std::map<int, int> cells;
-    for (const CellData& c : b.cells) ++cells[static_cast<int>(c.colorId)];
-    for (const auto& [id, count] : wanted) {
-      const int have = cells.count(id) ? cells[id] : 0;
-      if (have < count)
-        Error("tray.forms", "the forms want " + std::to_string(count) + " " + ColorText(id) +
-                                (count == 1 ? " cell" : " cells") + " but the board has " +
-                                std::to_string(have) + ": the level can never be won");
     }
   }
 

@@ -133,6 +133,7 @@ int main() {
   options.screen = web.app.CanvasPixels();
   options.safeArea = SafeAreaNow(web.app);
   options.boardsOnLoad = true;
+  options.realFrames = true;
   web.game = gf::Game::Create(std::move(options), error);
   if (!web.game) {
     Fail(error);

@@ -254,6 +254,13 @@ TEST_F(DriverBinaryTest, BadOptionsAndFilesExitWithTwo) {
   EXPECT_EQ(RunShell(Binary() + " --headless --levels " + (dir / "bad.json").string() + " </dev/null", &out), 2);
   EXPECT_NE(out.find("bad.json"), std::string::npos) << out;
   EXPECT_NE(out.find("width"), std::string::npos) << out;
+  // Cells stacked on one spot are refused, not played.
+  std::ofstream(dir / "stacked.json")
+      << R"({"levels": [{"board": {"width": 1, "height": 1, "tray": {"forms": [[[1]]]}, "cells": [)"
+      << R"({"position": [0, 0], "colorId": 1, "direction": 0}, {"position": [0, 0], "colorId": 1, "direction": 0}]}}]})";
+  EXPECT_EQ(RunShell(Binary() + " --headless --levels " + (dir / "stacked.json").string() + " </dev/null", &out), 2);
+  EXPECT_EQ(out, "grainfall: " + (dir / "stacked.json").string() +
+                     ": levels[0].board.cells[1]: stands on (0, 0), where cells[0] already stands\n");
   // A frame time that is 0 once stored, and folders where files belong.
   const std::string folder = dir.string();
   std::ofstream(dir / "kept") << "player's";

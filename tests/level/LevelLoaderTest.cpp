@@ -131,6 +131,13 @@ std::string Refusal(Kind kind, const std::string& text) {
 
 // ---- Refusals and defaults ------------------------------------------
 
+// `item` `count` times, separated by commas.
+std::string Repeat(const std::string& item, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? ", " : "") + item;
+  return text;
+}
+
 // An object of more keys than most, k0 to k19, and then `more`.
 std::string ManyKeysThen(const std::string& more) {
   std::string text = "{";
@@ -175,13 +182,17 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
        "f.json: cells[0].index[0]: expected an integer from -2000000 to 2000000, got 2147483647"},
       {Kind::Board, Cells("{" + cell + R"(, "index": [0, -2000001]})"),
        "f.json: cells[0].index[1]: expected an integer from -2000000 to 2000000, got -2000001"},
-      {Kind::Board, R"({"scale": 0})", "f.json: scale: expected a number > 0, got 0"},
-      {Kind::Board, R"({"scale": 1e-60})", "f.json: scale: expected a number > 0, got 1e-60"},
-      {Kind::Board, R"({"scale": 1e39})", "f.json: scale: expected a number > 0, got 1e+39"},
+      {Kind::Board, R"({"scale": 0})", "f.json: scale: expected a number from 0.001 to 1000, got 0"},
+      {Kind::Board, R"({"scale": 1e-60})", "f.json: scale: expected a number from 0.001 to 1000, got 1e-60"},
+      {Kind::Board, R"({"scale": 1e39})", "f.json: scale: expected a number from 0.001 to 1000, got 1e+39"},
+      {Kind::Board, R"({"scale": 3.4e38})",
+       "f.json: scale: expected a number from 0.001 to 1000, got 3.4e+38"},
+      {Kind::Board, R"({"position": [0, -1000001]})",
+       "f.json: position[1]: expected a number from -1e+06 to 1e+06, got -1000001"},
       {Kind::Board, R"({"position": [1]})",
        "f.json: position: expected an array of 2 or 3 numbers, got an array"},
       {Kind::Board, R"({"position": [1, null]})",
-       "f.json: position[1]: expected a number, got null"},
+       "f.json: position[1]: expected a number from -1e+06 to 1e+06, got null"},
       {Kind::Board, R"({"cells": {}})", "f.json: cells: expected an array of cells, got an object"},
       {Kind::Board, Cells(R"({"colorId": 1, "direction": 0})"),
        "f.json: cells[0].position: missing; this key is required"},
@@ -194,7 +205,9 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
       {Kind::Board, Cells(R"({"position": [0, 0], "colorId": 1000, "direction": 0})"),
        "f.json: cells[0].colorId: expected a play colour id from 1 to 12, got 1000"},
       {Kind::Board, Cells("{" + cell + R"(, "speed": -4})"),
-       "f.json: cells[0].speed: expected a number > 0, got -4"},
+       "f.json: cells[0].speed: expected a number from 0.01 to 1000, got -4"},
+      {Kind::Board, Cells("{" + cell + R"(, "speed": 3.4e38})"),
+       "f.json: cells[0].speed: expected a number from 0.01 to 1000, got 3.4e+38"},
       {Kind::Board, Cells("{" + cell + R"(, "isTutorialCell": 1})"),
        "f.json: cells[0].isTutorialCell: expected true or false, got 1"},
       {Kind::Board, Cells("{" + cell + R"(, "index": [1]})"),
@@ -205,7 +218,19 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
        "f.json: cells[0].arrow: unknown key; expected one of name, position, index, colorId, "
        "direction, groupId, speed, isTutorialCell"},
       {Kind::Board, R"({"tray": {"formsCount": 0}})",
-       "f.json: tray.formsCount: expected an integer >= 1, got 0"},
+       "f.json: tray.formsCount: expected an integer from 1 to 16, got 0"},
+      {Kind::Board, R"({"tray": {"formsCount": 2147483647}})",
+       "f.json: tray.formsCount: expected an integer from 1 to 16, got 2147483647"},
+      {Kind::Board, R"({"tray": {"width": 101}})",
+       "f.json: tray.width: expected an integer from 1 to 100, got 101"},
+      {Kind::Board, R"({"tray": {"forms": [[)" + Repeat("[1]", 17) + "]]}}",
+       "f.json: tray.forms[0]: expected at most 16 rows in a form, got 17"},
+      {Kind::Board, R"({"tray": {"forms": [[[)" + Repeat("0", 17) + "]]]}}",
+       "f.json: tray.forms[0][0]: expected at most 16 slots in a row, got 17"},
+      {Kind::Board, R"({"tray": {"forms": [)" + Repeat("[[1]]", 1001) + "]}}",
+       "f.json: tray.forms: expected at most 1000 forms, got 1001"},
+      {Kind::Board, R"({"cells": [)" + Repeat("{" + cell + "}", 65537) + "]}",
+       "f.json: cells: expected at most 65536 cells, got 65537"},
       {Kind::Board, R"({"tray": {"forms": [[[1, 13]]]}})",
        "f.json: tray.forms[0][0][1]: expected a slot colour id: 0 (a hole), 1 to 12, or 1000, got 13"},
       {Kind::Board, R"({"tray": {"forms": [[1]]}})",
@@ -227,6 +252,10 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
       {Kind::List, R"({"levels": [{"board": {"cells": [{"position": [0, 0], "colorId": 1, "direction": 9}]}}]})",
        "f.json: levels[0].board.cells[0].direction: expected a direction: 0 up, 1 down, 2 left or "
        "3 right, got 9"},
+      {Kind::List, R"({"levels": [{"board": {}, "formsPosition": [0, 3.4e38, 0]}]})",
+       "f.json: levels[0].formsPosition[1]: expected a number from -1e+06 to 1e+06, got 3.4e+38"},
+      {Kind::List, R"({"levels": [{"board": {}, "bufferPosition": [-1e7, 0, 0]}]})",
+       "f.json: levels[0].bufferPosition[0]: expected a number from -1e+06 to 1e+06, got -10000000.0"},
       {Kind::List, R"({"levels": [{"board": {}, "formsPosition": [0, 0]}]})",
        "f.json: levels[0].formsPosition: expected an array of 3 numbers, got an array"},
       {Kind::List, R"({"levels": [{"board": {}, "allowDrag": "yes"}]})",
@@ -260,6 +289,53 @@ TEST(LevelLoaderTest, RefusalsNameTheFileThePlaceAndWhatWasExpected) {
     } else {
       EXPECT_EQ(got, c.message) << c.text;
     }
+  }
+}
+
+// The game reads with play checked: a board that validate calls wrong is
+// refused by its first error, wherever the board stands; the tools read it.
+TEST(LevelLoaderTest, PlayRefusesBoardsThatCannotBePlayedAsDesigned) {
+  const std::string form = R"("tray": {"forms": [[[1, 1]]]})";
+  auto board = [&](const std::string& cells, const std::string& tray) {
+    return R"({"width": 2, "height": 1, "cells": [)" + cells + "], " + tray + "}";
+  };
+  const std::string left = R"({"position": [-0.5, 0], "colorId": 1, "direction": 0})";
+  const std::string right = R"({"position": [0.5, 0], "colorId": 1, "direction": 0})";
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {board(left + ", " + right, form), ""},
+      {board(left + ", " + right + ", " + left, form),
+       "f.json: cells[2]: stands on (0, 0), where cells[0] already stands"},
+      // Distinct cached indices, one place: the cells still overlap.
+      {board(left + R"(, {"position": [-0.5, 0], "index": [1, 0], "colorId": 1, "direction": 0})", form),
+       "f.json: cells[1]: lies on cells[0]: their positions round to one place of the grid, (0, 0)"},
+      {board(left + R"(, {"position": [-0.6, 5], "colorId": 1, "direction": 0}, {"position": [-0.4, 5.2], "colorId": 1, "direction": 0})", form),
+       "f.json: cells[2]: lies on cells[1]: their positions round to one place of the grid, (0, 5)"},
+      {board(left + ", " + right, R"("tray": {})"), "f.json: tray.forms: no forms: the level can never be won"},
+      {board(left + ", " + right, R"("tray": {"forms": [[[1, 1]], [[0]]]})"),
+       "f.json: tray.forms[1]: a form without slots never fills: the level can never be won"},
+      {board(left, form),
+       "f.json: tray.forms: the forms want 2 Blue (1) cells but the board has 1: the level can never be won"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LevelLoader play(LevelLoader::Check::Play);
+    try {
+      play.ParseBoard(c.text, "f.json");
+      EXPECT_EQ(c.message, "");
+    } catch (const LevelFileError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_NO_THROW(LevelLoader().ParseBoard(c.text, "f.json"));
+  }
+  LevelLoader play(LevelLoader::Check::Play);
+  try {
+    play.ParseLevelList(R"({"levels": [{"board": )" + board(left, form) + "}]}", "list.json", std::nullopt);
+    FAIL() << "accepted";
+  } catch (const LevelFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "list.json: levels[0].board.tray.forms: the forms want 2 Blue (1) "
+                                     "cells but the board has 1: the level can never be won");
   }
 }
 

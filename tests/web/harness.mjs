@@ -45,8 +45,9 @@ export function browserPath() {
 }
 
 // A phone: 390 x 844 CSS pixels at a device pixel ratio of 3, touch on;
-// with `touch: false` the same screen with a mouse and no touch at all.
-export async function openPhone({ touch = true } = {}) {
+// with `touch: false` the same screen with a mouse and no touch at all;
+// `viewport` gives another size (a phone held sideways).
+export async function openPhone({ touch = true, viewport = { width: 390, height: 844 } } = {}) {
   const browser = await chromium.launch({
     executablePath: browserPath(),
     headless: true,
@@ -54,7 +55,7 @@ export async function openPhone({ touch = true } = {}) {
     args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist"],
   });
   const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: touch, hasTouch: touch,
+    viewport, deviceScaleFactor: 3, isMobile: touch, hasTouch: touch,
   });
   // Every call of navigator.vibrate is kept, for the tests to read.
   await context.addInitScript(() => {
