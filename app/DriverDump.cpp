@@ -152,6 +152,7 @@ json Driver::DumpShown() {
   const HintManager* hint = HintManager::Instance;
   shown["hintButton"] = hint && active(hint->hintButton);
   shown["noWin"] = hint && active(hint->noWinWindow);
+  shown["noHint"] = hint && active(hint->noHintNote);
   return shown;
 }
 
@@ -183,6 +184,7 @@ json Driver::DumpHint() {
   switch (answer.kind) {
     case HintManager::AnswerKind::Cell: return {{"cell", json::array({answer.cell.x, answer.cell.y})}};
     case HintManager::AnswerKind::NoWin: return {{"noWin", true}};
+    case HintManager::AnswerKind::NoHint: return {{"noHint", true}};
     case HintManager::AnswerKind::None: break;
   }
   return nullptr;

@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "level/LevelLoader.h"
 #include "game/UIManager.h"
+#include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
@@ -51,6 +52,8 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   game->layout_ = Layout::For({static_cast<float>(options.screen.x), static_cast<float>(options.screen.y)},
                               options.safeArea);
   game->BuildScene();
+  if (HintManager* hint = HintManager::Instance)
+    hint->pace = options.realFrames ? HintManager::Pace::Clock : HintManager::Pace::Work;
   return game;
 }
 

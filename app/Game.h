@@ -31,6 +31,10 @@ struct GameOptions {
   // (the browser's start then waits on one board, not the pack); a refused
   // board shows in BoardError() at that load.
   bool boardsOnLoad = false;
+  // The frames are real ones, a player's (the window, the page): the hint
+  // then bounds its search by the clock. Off, by work, so a headless run
+  // replays the same.
+  bool realFrames = false;
 };
 
 class Game {

@@ -217,6 +217,17 @@ SceneNode& NoWinWindow(SceneNode& ui) {
   return window;
 }
 
+// What the hint says when it found no line in time: a card under the bulb
+// that lets touches through and goes by itself.
+SceneNode& NoHintNote(SceneNode& ui) {
+  SceneNode& note = ui.CreateChild("NoHintNote");
+  const UiLayout card = UiLayout::At(kTopRight, {-330, -260}, {560, 110});
+  Picture(note, "Card", card, "panel", kCardTint);
+  Label(note, "Text", card, "No hint right now", 48);
+  note.SetActive(false);
+  return note;
+}
+
 // A pointing hand inside a window, in screen pixels from `anchor`: its
 // fingertip at `tip`, swiping towards `target` unless it only taps.
 void WindowHand(SceneNode& window, Vec2 anchor, Vec2 tip, FingerAnimationType type, Vec2 target = {}) {
@@ -308,7 +319,8 @@ namespace {
 // In portrait the board's area spans the frame's width, its middle 210
 // reference pixels above the frame's; in landscape it is the frame's left
 // half, its middle 120 below the frame's. What was placed by the board's
-// right edge, its middle or the tray's top keeps its place by the board.
+// right edge or its middle keeps its place by the board; the lessons' cards,
+// over the tray's top in portrait, go under the tray, clear of the board.
 UiLayout LandscapePlace(const UiLayout& portrait) {
   struct Rule {
     Vec2 from, to, shift;
@@ -316,7 +328,7 @@ UiLayout LandscapePlace(const UiLayout& portrait) {
   const Rule rules[] = {
       {kRightMiddle, {0.5f, 0.5f}, {0, -330}},
       {kCentre, {0.25f, 0.5f}, {0, -330}},
-      {kBottomMiddle, {0.25f, 0}, {0, -600}},
+      {kBottomMiddle, {0.75f, 0}, {0, -600}},
   };
   UiLayout landscape = portrait;
   for (const Rule& rule : rules) {
@@ -380,6 +392,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   if (HintManager* hint = interface.hint.Get()) {
     hint->hintButton = &hintButton.Node();
     hint->noWinWindow = &NoWinWindow(ui);
+    hint->noHintNote = &NoHintNote(ui);
   }
 }
 

@@ -1,9 +1,13 @@
 // The search for the fewest taps that win a level: A* over the states the
 // solver's model reaches, one candidate tap per group, mirror images and
-// states already seen pruned, bounded in taps and in states.
+// states already seen pruned, bounded in taps, in states and in bytes.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,6 +26,18 @@ struct SolverLimits {
   // Added to the estimate per cell waiting in the buffer: steers a greedy
   // search away from lines that fill the buffer up. 0 keeps the fewest taps.
   int bufferWeight = 0;
+  // The most the search may hold, in bytes; 0 leaves it unbounded. Past it
+  // the least promising waiting states are let go, so no win found then
+  // proves nothing.
+  std::size_t maxBytes = 0;
+};
+
+// How much one slice of a search may do. Work is counted in cells walked
+// over, the same on every machine, so a slice bounded by work alone replays
+// exactly; a deadline bounds it on the wall clock as well.
+struct SearchBudget {
+  long long work = 0;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 struct Solution {
@@ -52,6 +68,10 @@ class Solver final {
   SolverLimits limits_;
 };
 
+// A 64-bit hash of a state's key: states told apart without keeping keys
+// that run to kilobytes on a large board.
+std::uint64_t HashKey(const std::string& key);
+
 // One search of the solver that can run a slice at a time: the game's hint
 // spreads it over frames and finishes it when the player asks.
 class SolverSearch final {
@@ -65,11 +85,26 @@ class SolverSearch final {
   // Takes at most `states` more states from the open list; true once the
   // search has ended, with a win or without.
   bool Run(int states);
+  // Searches on until the budget is spent, one tap at a time, and takes
+  // what it spent off the budget's work; true once the search has ended.
+  bool Run(SearchBudget& budget);
   bool Done() const { return done_; }
   const Solution& Result() const { return solution_; }
+  // What the search holds now, as it counts it against maxBytes.
+  std::size_t Bytes() const;
+
+  // The work of a tap that moves its group.
+  long long WorkPerTap() const;
 
  private:
   struct Open;
+  // Takes the next state from the open list; false when there is none to
+  // take (the search may have ended).
+  bool TakeNext();
+  // Plays the next candidate tap of the state being expanded; false when
+  // it went no further than the slide (blocked, lost, or left out).
+  bool TryNextTap();
+  void Push(ModelState state, int parent, int tap, int g);
   void Finish();
 
   const SolverModel& model_;
@@ -81,6 +116,7 @@ class SolverSearch final {
   bool done_ = false;
   bool cutByTaps_ = false;
   bool cutByStates_ = false;
+  bool cutByBytes_ = false;
   int refusedForTiming_ = 0;
 };
 

@@ -273,13 +273,21 @@ class Run {
     return hint && hint->CanHint() && GetEngine().ui.FindPressableButton("hint");
   }
 
-  // Presses the hint and waits for its answer; says how long that took.
-  bool PressHint(double& ms) {
+  // Presses the hint and waits for its answer; says how long that took,
+  // from the frame the finger lifts (the press) to the frame of the answer.
+  bool PressHint(int& frames, double& ms) {
     const auto start = std::chrono::steady_clock::now();
     if (!Line("press hint")) return false;
     auto answered = [] { return HintManager::Instance->Current().kind != HintManager::AnswerKind::None; };
-    if (!WaitUntil(answered, 10, "answer the hint")) return false;
+    // The press lands in the last frame the line ran.
+    const int64_t pressed = GetEngine().clock.frameCount;
+    int waited = 0;
+    const int most = static_cast<int>(10 / GameCheck::kFrameTime);
+    for (; !answered() && waited < most; ++waited) driver_.RunFrames(1);
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    frames = static_cast<int>(GetEngine().clock.frameCount - pressed);
+    if (!answered()) return Fail("the game did not answer the hint within 10 s");
+    if (waited > 0) result_.script.push_back("frames " + std::to_string(waited));
     return true;
   }
 
@@ -438,13 +446,17 @@ HintRunResult GameCheck::PlayByHints(const std::string& levelsPath, int levelInd
       return finish();
     if (!run.Manager().IsGame()) break;
     double ms = 0;
-    if (!run.PressHint(ms)) return finish();
+    int frames = 0;
+    if (!run.PressHint(frames, ms)) return finish();
     hints.worstMs = std::max(hints.worstMs, ms);
+    hints.pressFrames.push_back(frames);
+    hints.pressMs.push_back(ms);
     ++hints.hints;
     const HintManager::Answer answer = HintManager::Instance->Current();
     if (answer.kind != HintManager::AnswerKind::Cell) {
-      run.Fail(answer.kind == HintManager::AnswerKind::NoWin ? "the hint found no win left"
-                                                            : "the hint gave no answer");
+      run.Fail(answer.kind == HintManager::AnswerKind::NoWin    ? "the hint found no win left"
+               : answer.kind == HintManager::AnswerKind::NoHint ? "the hint had no hint in time"
+                                                                : "the hint gave no answer");
       return finish();
     }
     const int cell = model->CellAt(answer.cell);

@@ -29,6 +29,10 @@ struct HintRunResult {
   // The longest press of the hint button, from the touch to the answer
   // (two frames of the game around the search), in milliseconds.
   double worstMs = 0;
+  // Each press on the board at rest, to its answer: in the game's frames
+  // and in wall-clock milliseconds.
+  std::vector<int> pressFrames;
+  std::vector<double> pressMs;
   std::vector<std::string> script;
 };
 

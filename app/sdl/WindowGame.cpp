@@ -61,6 +61,7 @@ int RunWindowGame(const CommandLine& cl) {
   const Vec2 drawable = app.DrawableSize();
   options.screen = {static_cast<int>(drawable.x), static_cast<int>(drawable.y)};
   options.safeArea = cl.safeArea;
+  options.realFrames = true;
   std::string storePath = cl.store.empty() ? DefaultStorePath(error) : cl.store;
   if (storePath.empty()) {
     std::cerr << "grainfall: " << error << "; progress will not be kept\n";

@@ -171,6 +171,8 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+      // Ctrl, Alt or the system key make it a shortcut of the desktop's.
+      if (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) break;
       if (const auto key = GameKey(e.key.keysym.sym); key && input_) input_->QueueKey(*key);
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -66,9 +66,10 @@ EM_BOOL WheelCallback(int, const EmscriptenWheelEvent* e, void* data) {
   return EM_TRUE;
 }
 
+// A key the game takes does nothing else (no scrolling of the page); the
+// others, and any with Ctrl, Alt or Meta, stay the browser's.
 EM_BOOL KeyCallback(int, const EmscriptenKeyboardEvent* e, void* data) {
-  AppOf(data)->OnKey(*e);
-  return EM_FALSE;
+  return AppOf(data)->OnKey(*e) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL VisibilityCallback(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
@@ -239,9 +240,12 @@ void WebApp::OnWheel(const EmscriptenWheelEvent& e) {
        static_cast<float>(-notches)});
 }
 
-void WebApp::OnKey(const EmscriptenKeyboardEvent& e) {
-  if (e.repeat || !engine_) return;
-  if (const auto key = GameKey(e.key)) engine_->input.QueueKey(*key);
+bool WebApp::OnKey(const EmscriptenKeyboardEvent& e) {
+  if (!engine_ || e.ctrlKey || e.altKey || e.metaKey) return false;
+  const auto key = GameKey(e.key);
+  if (!key) return false;
+  if (!e.repeat) engine_->input.QueueKey(*key);
+  return true;
 }
 
 // A page that hides loses its fingers; one that shows again starts its

@@ -90,7 +90,8 @@ class WebApp final : public Backend {
   void OnTouch(int type, const EmscriptenTouchEvent& e);
   void OnMouse(int type, const EmscriptenMouseEvent& e);
   void OnWheel(const EmscriptenWheelEvent& e);
-  void OnKey(const EmscriptenKeyboardEvent& e);
+  // True when the key is the game's.
+  bool OnKey(const EmscriptenKeyboardEvent& e);
   void OnVisibility(bool hidden);
 
  private:

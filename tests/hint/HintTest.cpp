@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hint/HintManager.h"
 #include "tests/app/DriverHarness.h"
 
 namespace gf {
@@ -43,7 +44,71 @@ TEST_F(HintTest, PointsTheHandAtAWinningTapUntilTheTap) {
           "\nframes 1\ndump\n");
   EXPECT_EQ(d["hint"], nullptr);
   EXPECT_FALSE(d["shown"]["hand"]);
-  EXPECT_FALSE(d["buttons"].contains("hint")) << "no hint while a group moves";
+}
+
+bool SomethingMoves(const json& d) {
+  for (const json& cell : d["cells"])
+    if (cell["state"] == "moving" || cell["state"] == "drifting") return true;
+  return false;
+}
+
+// The bulb stays lit while the tap's group and sand fly; a press then waits
+// and is answered once everything rests, with no second press.
+TEST_F(HintTest, APressWhileThingsFlyIsAnsweredOnceTheyRest) {
+  json d = Run("frames 1\nload 7\nwait 3\npress hint\nframes 1\ndump\n");
+  ASSERT_TRUE(d["hint"].contains("cell")) << d["hint"];
+  const json first = d["hint"]["cell"];
+  d = Run("tap-cell " + std::to_string(first[0].get<int>()) + " " + std::to_string(first[1].get<int>()) +
+          "\nframes 1\ndump\n");
+  ASSERT_TRUE(SomethingMoves(d));
+  EXPECT_TRUE(d["buttons"].contains("hint")) << "the bulb takes presses while things fly";
+
+  d = Run("press hint\nframes 1\ndump\n");
+  ASSERT_TRUE(SomethingMoves(d));
+  EXPECT_EQ(d["hint"], nullptr) << "not answered before the board rests";
+  int frames = 0;
+  for (; frames < 600 && d["hint"] == nullptr; ++frames) d = Run("frames 1\ndump\n");
+  ASSERT_TRUE(d["hint"].contains("cell")) << d["hint"];
+  EXPECT_FALSE(SomethingMoves(d));
+  EXPECT_TRUE(d["shown"]["hand"]);
+  EXPECT_NE(d["hint"]["cell"], first) << "the next tap of the line, not the one made";
+}
+
+// A search that cannot answer in time says so for a while, and a press
+// after it has found its line is answered.
+TEST_F(HintTest, SaysThereIsNoHintRightNowWhenNoLineIsFoundInTime) {
+  Run("frames 1\nload 7\nframes 1\n");
+  HintManager& hint = *HintManager::Instance;
+  const long long work = hint.workPerFrame;
+  hint.workPerFrame = 0;  // a search that gets nowhere
+  json d = Run("wait 3\npress hint\nframes 8\ndump\n");
+  EXPECT_EQ(d["hint"], nullptr) << "still within the time to answer";
+  d = Run("frames 7\ndump\n");
+  EXPECT_EQ(d["hint"], json({{"noHint", true}}));
+  EXPECT_TRUE(d["shown"]["noHint"]);
+  d = Run("wait 2\ndump\n");
+  EXPECT_FALSE(d["shown"]["noHint"]) << "the note goes by itself";
+  EXPECT_EQ(d["hint"], nullptr);
+
+  hint.workPerFrame = work;
+  d = Run("frames 2\npress hint\nframes 1\ndump\n");
+  EXPECT_TRUE(d["hint"].contains("cell")) << d["hint"];
+}
+
+// The window's and the page's pace: a slice of each frame on the clock.
+TEST_F(HintTest, OnTheClockThePressIsAnsweredAsWell) {
+  Run("frames 1\nload 7\nframes 1\n");
+  HintManager::Instance->pace = HintManager::Pace::Clock;
+  const json d = Run("wait 3\npress hint\nframes 1\ndump\n");
+  EXPECT_TRUE(d["hint"].contains("cell")) << d["hint"];
+}
+
+TEST_F(HintTest, SaysThereIsNoHintRightNowWhenTheSearchGivesUp) {
+  Run("frames 1\nload 7\nframes 1\n");
+  HintManager::Instance->limits.maxStates = 1;
+  const json d = Run("wait 3\npress hint\nframes 1\ndump\n");
+  EXPECT_EQ(d["hint"], json({{"noHint", true}})) << "at once, not after the time to answer";
+  EXPECT_TRUE(d["shown"]["noHint"]);
 }
 
 TEST_F(HintTest, SaysNoWinIsLeftAndOffersARestart) {

@@ -3,6 +3,10 @@
 #include "tests/tools/ToolsFixture.h"
 #include "solver/Solver.h"
 #include "solver/SolverModel.h"
+#include "level/LevelLoader.h"
+
+#include <algorithm>
+#include <string>
 
 namespace gf {
 namespace {
@@ -178,6 +182,36 @@ TEST(SolverTest, TutorialLevelStartsOnItsTutorialCell) {
   const Solution solution = Solver(model, {}).Solve(model.TutorialCell());
   ASSERT_TRUE(solution.found);
   EXPECT_EQ(solution.taps.front(), 1);
+}
+
+// On a large board the search, run a frame's slice of work at a time, lets
+// its least promising states go rather than grow past its bytes; having let
+// some go, it never claims that no win is left; and the same slices give the
+// same search.
+TEST(SolverTest, SlicedSearchKeepsWithinItsBytesAndReplays) {
+  const LevelList list =
+      LevelLoader().LoadLevelList(std::string(GRAINFALL_TEST_DATA) + "/../../bench/data/hint-levels-64x64.json");
+  const SolverModel model(list.levels.back());
+  const SolverLimits limits{.maxTaps = 200, .maxStates = 60000, .estimateWeight = 3, .bufferWeight = 1,
+                            .maxBytes = std::size_t{1} << 20};
+  auto run = [&](std::size_t& most) {
+    SolverSearch search(model, limits, model.Start());
+    most = 0;
+    for (int slice = 0; slice < 150 && !search.Done(); ++slice) {
+      SearchBudget budget{200000, std::nullopt};
+      search.Run(budget);
+      EXPECT_LE(budget.work, 0) << "a slice spends what it is given unless the search ends";
+      most = std::max(most, search.Bytes());
+    }
+    EXPECT_FALSE(search.Done() && search.Result().exhausted);
+    return search.Result().states;
+  };
+  std::size_t most = 0, again = 0;
+  const int states = run(most);
+  EXPECT_GT(most, limits.maxBytes / 2) << "the bound was reached";
+  EXPECT_LE(most, limits.maxBytes);
+  EXPECT_EQ(run(again), states);
+  EXPECT_EQ(again, most);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // click) on the lesson's tile, 7 by the restart button, 9 by dragging the
 // map, 13 by the slider (fingers) or the wheel, and 14 by pinching with two
 // fingers or by the wheel. Each level is reached from a store that already
-// holds progress up to it, and each lesson's words must fit the device.
+// holds progress up to it, and each lesson's words must fit the device. The
+// keyboard's Escape, in the mouse's run, pauses and resumes.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -141,6 +142,15 @@ for (const device of ["touch", "mouse"]) {
         const after = await dump(page);
         if (lesson.then) assert.ok(lesson.then(after), "what follows the lesson shows");
         assert.equal(after.mouse, device === "mouse");
+      });
+    }
+
+    if (device === "mouse") {
+      await t.test("Escape pauses and resumes", async () => {
+        await page.keyboard.press("Escape");
+        await page.waitForFunction(() => grainfall.dump().isPause, null, { timeout: 5000 });
+        await page.keyboard.press("Escape");
+        await page.waitForFunction(() => !grainfall.dump().isPause, null, { timeout: 5000 });
       });
     }
   });

@@ -3,8 +3,9 @@
 # won by clicks (its first one ends the tap lesson) and the game is closed;
 # reopened, it is on level 2. Then, each from a store that holds progress up
 # to its level, the lessons of levels 6, 7, 9, 13 and 14 are ended by a
-# click, the restart button, a drag with the mouse, and the wheel. A lesson
-# window is seen on screen by its white card, and seen to go.
+# click, the restart button, a drag with the mouse, and the wheel; Escape
+# then pauses and resumes. A lesson window (or the pause window) is seen on
+# screen by its white card, and seen to go.
 # Usage: tests/window/lessons.test.sh [BUILD_DIR]
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -220,8 +221,18 @@ for level in 13 14; do
   sleep 0.5
   xdotool mousemove "$bx" "$by" click $((level == 13 ? 5 : 4))
   wait_for 5 tray_card_gone || fail "level $level: the wheel did not end the zoom lesson"
-  close_game
   say "level $level: the zoom lesson ended by the wheel"
+  ((level == 14)) || close_game
 done
+
+# The keyboard's Escape: the pause window's white card comes, and goes.
+pause_shown() { white "$(strip_mean 100 240 340 6)"; }
+pause_gone() { ! pause_shown; }
+xdotool key Escape
+wait_for 5 pause_shown || fail "Escape did not pause the game"
+xdotool key Escape
+wait_for 5 pause_gone || fail "Escape did not resume the game"
+close_game
+say "Escape pauses and resumes"
 
 say "passed"
