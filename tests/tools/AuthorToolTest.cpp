@@ -304,6 +304,15 @@ TEST_F(AuthorToolTest, HintPlayNamesTheLevelsItsHintsDoNotWin) {
   EXPECT_EQ(r.out.find("levels[5]"), std::string::npos) << r.out;
 }
 
+TEST_F(AuthorToolTest, HintPlayOnAListTooShortForTheHintSaysSo) {
+  WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
+  const std::string list = scratch.Write("list.json", R"({"levels": [{"board": "board.json"}, {"board": "board.json"}]})");
+  const Ran r = Author({"hint-play", list});
+  EXPECT_EQ(r.code, AuthorTool::kFailed);
+  EXPECT_NE(r.err.find("has 2 levels, too few for the hint (the hint is offered from level"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(AuthorToolTest, SeedsTakeTheWholeRangeOfTheGenerator) {
   const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
   for (const char* seed : {"2147483648", "18446744073709551615"}) {
@@ -320,6 +329,28 @@ TEST_F(AuthorToolTest, PreviewDrawsToAPathWithSpaces) {
   const Ran r = Author({"preview", file, "--out", png});
   ASSERT_EQ(r.code, AuthorTool::kOk) << r.err;
   EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+// The picture is of the screen asked for: a PNG's header holds its size.
+TEST_F(AuthorToolTest, PreviewDrawsTheScreenItIsAskedFor) {
+  if (!std::filesystem::exists(Preview::GameBinaryBesideTool())) GTEST_SKIP() << "no game binary";
+  const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
+  const std::string png = (scratch.path / "tablet.png").string();
+  const Ran r = Author({"preview", file, "--out", png, "--screen", "810x1080"});
+  ASSERT_EQ(r.code, AuthorTool::kOk) << r.err;
+  const std::string header = scratch.Read("tablet.png").substr(0, 24);
+  ASSERT_EQ(header.size(), 24u);
+  auto number = [&](size_t at) {
+    return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+           (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+  };
+  EXPECT_EQ(number(16), 810);
+  EXPECT_EQ(number(20), 1080);
+  for (const char* bad : {"810", "10x10", "ax1080", "810x99999"}) {
+    const Ran refused = Author({"preview", file, "--screen", bad});
+    EXPECT_EQ(refused.code, AuthorTool::kBadInput) << bad;
+    EXPECT_NE(refused.err.find("--screen wants WxH"), std::string::npos) << refused.err;
+  }
 }
 
 TEST_F(AuthorToolTest, PreviewWithoutAGameToDrawItSaysSo) {
