@@ -39,7 +39,8 @@ if [ "${1:-}" = "--one" ]; then
     exit 1
   }
   if ! "$author" validate "$levels" --level "$i" > "$work/validate-$n.txt" 2>&1; then
-    fail "not valid: $(grep ': error: ' "$work/validate-$n.txt" || cat "$work/validate-$n.txt")"
+    fail "not valid: $( (grep ': error: ' "$work/validate-$n.txt" || cat "$work/validate-$n.txt") |
+      sed 's/^level [0-9]* ([^)]*): error: //; s/$/;/')"
   fi
   script="$work/level-$n.txt"
   if ! "$author" solve "$levels" --level "$i" > "$script" 2> "$work/solve-$n.err"; then
@@ -141,7 +142,7 @@ else:
     count = check_fit(done, "at the end of the intro")
     print("win window shown; fits after the intro (%d cells)" % count)
 EOF
-  ); then
+  2>&1); then
     taps=$(grep -c '^tap-cell' "$script" || true)
   else
     fail "$verdict"
