@@ -7,6 +7,8 @@
 #include "tools/AuthorTool.h"
 
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,9 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -462,6 +466,48 @@ std::string RatingText(const Rating& r) {
                    : "not solved within " + std::to_string(r.states) + " states");
 }
 
+// A line on how the search goes, every second while it runs and once at its
+// end, so that a long search is seen to be working.
+class ProgressLines {
+ public:
+  ProgressLines(const GeneratorProgress& progress, double target, std::ostream& err)
+      : progress_(progress), target_(target), err_(err), thread_([this] { Loop(); }) {}
+  ~ProgressLines() { Stop(); }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopped_) return;
+      stopped_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    Line();
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; })) Line();
+  }
+  void Line() {
+    const double best = progress_.best;
+    err_ << "generate: " << progress_.tried << " boards tried, " << progress_.won << " won by the solver, "
+         << (best < 0 ? std::string("none rated yet") : "best difficulty " + Figure(best)) << " (target "
+         << Figure(target_) << ")";
+    if (const int checked = progress_.checked) err_ << ", " << checked << " played on the game";
+    err_ << std::endl;
+  }
+
+  const GeneratorProgress& progress_;
+  const double target_;
+  std::ostream& err_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopped_ = false;
+  std::thread thread_;
+};
+
 // Writes the board to `file` only once the game has won the level with the
 // solver's taps; the level entry goes to `out`.
 int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -470,8 +516,11 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
     return AuthorTool::kBadInput;
   }
   const LevelGenerator generator(a.knobs);
-  const std::vector<GeneratedLevel> candidates = generator.Candidates();
+  GeneratorProgress progress;
+  ProgressLines lines(progress, a.knobs.difficulty, err);
+  const std::vector<GeneratedLevel> candidates = generator.Candidates(&progress);
   if (candidates.empty()) {
+    lines.Stop();
     err << "grainfall-author: generate: no board the solver wins in " << a.knobs.attempts << " attempts\n";
     return AuthorTool::kFailed;
   }
@@ -496,10 +545,12 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
     WriteFileAtomically(scratch / "levels.json", list + "\n] }\n");
     const SolveReport report = AuthorTool::SolveLevel((scratch / "levels.json").string(), index, made.level,
                                                       {120, a.knobs.maxStates}, a.check);
+    ++progress.checked;
     if (!report.solved) {
       refused += "; attempt " + std::to_string(made.attempt) + ": " + report.failure;
       continue;
     }
+    lines.Stop();
     try {
       BoardWriter::SaveBoard(a.file, made.level.levelTemplate);
     } catch (const LevelFileError& e) {
@@ -512,6 +563,7 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
         << RatingText(made.rating) << '\n';
     return AuthorTool::kOk;
   }
+  lines.Stop();
   err << "grainfall-author: generate: the game won none of the solver's levels" << refused << '\n';
   return AuthorTool::kFailed;
 }

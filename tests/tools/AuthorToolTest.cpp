@@ -269,16 +269,22 @@ TEST_F(AuthorToolTest, GenerateWritesABoardAndEntryThatRateReadsBack) {
   ASSERT_EQ(Author(args).code, AuthorTool::kOk);
   EXPECT_EQ(scratch.Read("made.json"), first);
 
+  // Its progress goes to standard error; its figures are rate's.
+  EXPECT_NE(made.err.find("boards tried, "), std::string::npos) << made.err;
   const std::string list = scratch.Write("list.json", "{ \"levels\": [" + entry + "] }");
+  const Ran text = Author({"rate", list, "--rollouts", "30", "--seed", "9"});
+  ASSERT_EQ(text.code, AuthorTool::kOk) << text.err;
+  const std::string figures = made.out.substr(made.out.find("): random ") + 3);
+  EXPECT_EQ(text.out.substr(text.out.find(": random ") + 2), figures);
   const Ran rated = Author({"rate", list, "--rollouts", "30", "--json"});
   ASSERT_EQ(rated.code, AuthorTool::kOk) << rated.err;
-  const nlohmann::json figures = nlohmann::json::parse(rated.out);
-  EXPECT_EQ(figures["level"], 1);
-  EXPECT_EQ(figures["rollouts"], 30);
-  EXPECT_TRUE(figures["solved"]);
-  EXPECT_GT(figures["taps"], 0);
-  EXPECT_GE(figures["random"], 0.0);
-  EXPECT_LE(figures["greedy"], 1.0);
+  const nlohmann::json json = nlohmann::json::parse(rated.out);
+  EXPECT_EQ(json["level"], 1);
+  EXPECT_EQ(json["rollouts"], 30);
+  EXPECT_TRUE(json["solved"]);
+  EXPECT_GT(json["taps"], 0);
+  EXPECT_GE(json["random"], 0.0);
+  EXPECT_LE(json["greedy"], 1.0);
 }
 
 TEST_F(AuthorToolTest, GenerateRefusesBadKnobsAndWritesNothing) {
