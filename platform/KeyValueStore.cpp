@@ -182,9 +182,10 @@ void FileKeyValueStore::SetInt(const std::string& key, int value) {
   unsaved_[key] = value;
   Reading now = Read();
   if (now.state == Reading::Unreadable) return Failed("cannot read " + now.error);
-  if (now.state == Reading::Damaged && !MoveAside()) return;
-  std::map<std::string, int> merged = std::move(now.values);
-  bool changed = false;
+  if (now.state == Reading::Damaged && !MoveAside()) return Failed(*readError_);
+  // Damaged since this run read it: what this run knows is the best left.
+  std::map<std::string, int> merged = now.state == Reading::Damaged ? values_ : std::move(now.values);
+  bool changed = now.state == Reading::Damaged;  // moved aside: nothing is there
   for (const auto& [k, v] : unsaved_) {
     auto [it, added] = merged.try_emplace(k, v);
     changed |= added || it->second != v;

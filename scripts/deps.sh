@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are present; installs them as
 # root, otherwise prints the exact command to run. A second run does nothing.
-# `deps.sh web` adds the browser build's compiler; `deps.sh browser` adds the
-# browser and npm for the browser tests; `deps.sh window` adds the virtual
-# display, synthetic input and screenshots for the window tests.
+# `deps.sh web` adds the browser build's compiler and font tools; `deps.sh
+# browser` adds the browser and npm for the browser tests; `deps.sh window`
+# adds the virtual display, synthetic input and screenshots for the window tests.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev
@@ -11,7 +11,7 @@ packages=(build-essential cmake ninja-build clang libclang-rt-14-dev
   libsdl2-dev libstb-dev fonts-dejavu-core python3)
 for group in "$@"; do
   case "$group" in
-    web) packages+=(emscripten) ;;
+    web) packages+=(emscripten python3-fonttools) ;;
     browser)
       packages+=(chromium)
       # Some machines' node brings its own npm.

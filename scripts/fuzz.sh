@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, libFuzzer) and runs each for the given seconds
 # (60 by default), side by side: the level files' readers over the shipped
-# assets; the level files built and played in the game over the shipped
+# assets; the level files built and played in the game over some shipped
 # boards and the inline lists in tests/fuzz/seeds; the save file read, and
 # read by the game and dumped; the driver's scripts. Fails when any of them
 # finds something; the finding is left in build/fuzz.
@@ -23,9 +23,13 @@ run() {  # NAME SEEDS... [-- extra libFuzzer flags]
 }
 
 seeds="$PWD/tests/fuzz/seeds"
+# Every tenth shipped board: each one played takes a while, and the minute
+# is for what the fuzzer makes of them.
+mkdir -p "$work/boards"
+find assets/levels/boards -name '*.json' | sort | awk 'NR % 10 == 1' | xargs -r cp -t "$work/boards"
 declare -A jobs
 run level_loader "$PWD/assets" & jobs[level_loader]=$!
-run level_game "$PWD/assets/levels/boards" "$seeds/level_game" & jobs[level_game]=$!
+run level_game "$work/boards" "$seeds/level_game" & jobs[level_game]=$!
 run save_file "$seeds/save_file" & jobs[save_file]=$!
 run store_game "$seeds/save_file" & jobs[store_game]=$!
 run driver_script "$seeds/driver_script" -dict="$PWD/tests/fuzz/driver_script.dict" & jobs[driver_script]=$!

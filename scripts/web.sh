@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for phones' browsers into build/web/ with Debian's
 # Emscripten: the page, its script and WebAssembly, the level pack and the
-# font packed in, the sound device's processor, the manifest, the icons and
-# the service worker.
-# --serve then serves build/web/ on 127.0.0.1 and prints the address.
+# font packed in (only the glyphs of the game's texts: scripts/web-font.py),
+# the sound device's processor, the manifest, the icons and the service
+# worker, marked with the build (scripts/web-stamp.py). --serve then serves
+# build/web/ on 127.0.0.1, compressed, and prints the address.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=0
@@ -29,30 +30,33 @@ mkdir -p "$obj/pack/levels"
 cp assets/colors.json "$obj/pack/"
 cp assets/levels/levels.json "$obj/pack/levels/"
 cp -r assets/levels/boards "$obj/pack/levels/"
-cp "$font" "$obj/pack/font.ttf"
+# Debian's python, which has fontTools (python3-fonttools).
+/usr/bin/python3 scripts/web-font.py "$font" "$obj/pack/font.ttf"
 
 if [ ! -f "$obj/build.ninja" ]; then
   emcmake cmake -S . -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
+# The pack is read at link time, which the build does not know of: a pack
+# that changed (a level, the texts and so the font) links the game again.
+pack_sum="$(cd "$obj/pack" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum)"
+if [ "$pack_sum" != "$(cat "$obj/pack.sum" 2>/dev/null)" ]; then rm -f "$obj/game.js"; fi
 cmake --build "$obj" -j 6 --target grainfall-web
+echo "$pack_sum" >"$obj/pack.sum"
 
 # The icons, drawn by the game's own art on the machine that builds.
 cmake --preset release >/dev/null
 cmake --build --preset release -j 6 --target grainfall-icons >/dev/null
+rm -rf "$out"
+mkdir -p "$out"
 build/release/grainfall-icons "$out"
-
 cp "$obj"/game.js "$obj"/game.wasm "$obj"/game.data "$out/"
 # The sound device's processor runs in the browser's audio thread, from a file of its own.
 cp platform/web/WebAudioProcessor.js "$out/"
 cp app/web/page/* "$out/"
-# The service worker's cache is named by what it caches, so a new build
-# replaces the old cache and an unchanged one keeps it.
-version="$(cat "$out"/game.js "$out"/game.wasm "$out"/game.data "$out"/index.html \
-  "$out"/WebAudioProcessor.js | sha256sum | cut -c1-16)"
-sed -i "s/@VERSION@/$version/" "$out/sw.js"
+version="$(/usr/bin/python3 scripts/web-stamp.py "$out")"
 echo "built $out (version $version)"
 
 if [ "$serve" = 1 ]; then
   echo "serving $out at http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  exec /usr/bin/python3 scripts/web-serve.py "$out" "$port"
 fi

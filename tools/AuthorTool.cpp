@@ -25,6 +25,7 @@
 #include "tools/BoardShape.h"
 #include "tools/BoardAuthoring.h"
 #include "tools/GameCheck.h"
+#include "tools/LevelFit.h"
 #include "tools/LevelGenerator.h"
 #include "tools/LevelRater.h"
 #include "tools/LevelSource.h"
@@ -44,6 +45,7 @@ struct Arguments {
   SolverLimits limits;
   bool check = true;
   std::string out;  // preview: the picture's file
+  std::optional<Vec2i> screen;  // preview: the screen the game lays the level out for
   GeneratorKnobs knobs;  // generate
   int rollouts = 300;    // rate
   std::uint64_t seed = 1;
@@ -209,6 +211,14 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
     } else if (arg == "--out") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return "--out wants a file name";
       a.out = args[++i];
+    } else if (arg == "--screen") {
+      std::vector<double> size;
+      if (i + 1 >= args.size() || !ParseList(args[i + 1], 'x', size) || size.size() != 2 ||
+          size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < 16 || size[1] < 16 ||
+          size[0] > 8192 || size[1] > 8192)
+        return "--screen wants WxH, each 16 to 8192 pixels, got '" + (i + 1 < args.size() ? args[i + 1] : "") + "'";
+      a.screen = Vec2i{static_cast<int>(size[0]), static_cast<int>(size[1])};
+      ++i;
     } else if (arg == "--no-check") {
       a.check = false;
     } else if (std::string e = GeneratorOption(args, i, a); e != "-") {
@@ -226,6 +236,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
   // The others write where they always do: taking --out and writing there
   // anyway would leave the designer looking in the wrong place.
   if (!a.out.empty() && a.command != "preview") return "--out is for preview only, not '" + a.command + "'";
+  if (a.screen && a.command != "preview") return "--screen is for preview only, not '" + a.command + "'";
   return "";
 }
 
@@ -310,10 +321,22 @@ int Authoring(const Arguments& a, LevelSource& source, std::ostream& out, std::o
   return AuthorTool::kOk;
 }
 
+// Where the game lays the level out on each screen it is checked on, the
+// level's board, forms and buffer show whole and clear of the controls.
+void CheckFit(const std::string& levelsPath, const SourceLevel& level, const std::string& place,
+              std::vector<Diagnostic>& found) {
+  if (LevelValidator::HasErrors(found)) return;  // the game would refuse it
+  for (const FitScreen& screen : LevelFit::kScreens)
+    for (const FitProblem& p : LevelFit::Check(levelsPath, level.index, screen.size))
+      found.push_back({p.error, place, p.message});
+}
+
 int Validate(LevelSource& source, std::ostream& out) {
   bool errors = false;
   for (const SourceLevel& level : source.Levels()) {
-    const std::vector<Diagnostic> found = LevelValidator::Check(level, source.IsList());
+    std::vector<Diagnostic> found = LevelValidator::Check(level, source.IsList());
+    // A lone board has no tray placed yet: that is its level entry's.
+    if (source.IsList()) CheckFit(source.File(), level, Title(source, level), found);
     for (const Diagnostic& d : found) out << d.Text() << '\n';
     errors = errors || LevelValidator::HasErrors(found);
     if (found.empty()) out << Title(source, level) << ": ok\n";
@@ -351,15 +374,24 @@ int Solve(const Arguments& a, LevelSource& source, std::ostream& out, std::ostre
 
 // Every level of a list that offers the hint, played on the game by a player
 // who only taps where the hint points.
-int HintPlay(LevelSource& source, std::ostream& out, std::ostream& err) {
+int HintPlay(const Arguments& a, LevelSource& source, std::ostream& out, std::ostream& err) {
+  const std::string from = "the hint is offered from level " + std::to_string(HintManager::kFirstLevel + 1) + " on";
   if (!source.IsList()) {
-    err << "grainfall-author: hint-play plays a level list (the hint is offered from level "
-        << HintManager::kFirstLevel + 1 << " on)\n";
+    err << "grainfall-author: hint-play plays a level list (" << from << ")\n";
     return AuthorTool::kBadInput;
+  }
+  // A list that never reaches the hint would otherwise pass having played nothing.
+  if (!a.level && source.Levels().back().index < HintManager::kFirstLevel) {
+    err << "grainfall-author: " << source.File() << " has " << source.Levels().size() << " levels, too few for the hint ("
+        << from << ")\n";
+    return AuthorTool::kFailed;
   }
   int status = AuthorTool::kOk;
   for (const SourceLevel& level : source.Levels()) {
-    if (level.index < HintManager::kFirstLevel) continue;
+    if (level.index < HintManager::kFirstLevel) {
+      if (a.level) out << Title(source, level) << ": no hint to play (" << from << ")\n";
+      continue;
+    }
     const HintRunResult r = GameCheck::PlayByHints(source.File(), level.index);
     if (!r.won) {
       err << Title(source, level) << ": not won by its hints: " << r.failure << '\n';
@@ -386,7 +418,8 @@ int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std
     std::string png = a.out;
     if (png.empty()) png = std::filesystem::path(level.boardFile).replace_extension(".png").string();
     std::string error;
-    if (!Preview::Take(Preview::GameBinaryBesideTool(), levelsPath, level.index, png, error)) {
+    if (!Preview::Take(Preview::GameBinaryBesideTool(), levelsPath, level.index, png, error,
+                       a.screen.value_or(Vec2i{1080, 1920}))) {
       err << "grainfall-author: " << Title(source, level) << ": " << error << '\n';
       return AuthorTool::kFailed;
     }
@@ -584,7 +617,7 @@ SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex
 
 std::string AuthorTool::Usage() {
   return "usage: grainfall-author COMMAND FILE [--level N] [--max-taps N] [--max-states N] [--no-check]\n"
-         "                        [--out PNG]\n"
+         "                        [--out PNG] [--screen WxH]\n"
          "  FILE is a board file or a level list; --level picks one level of a list (0-based)\n"
          "commands:\n"
          "  cache-cells     derive and store every cell's grid index from its position\n"
@@ -593,7 +626,8 @@ std::string AuthorTool::Usage() {
          "  update-borders  print the pieces each cell shows\n"
          "  validate        check the file and the level's consistency\n"
          "  solve           print a driver script that wins the level, checked on the game\n"
-         "  preview         draw the board as the game does, to --out or beside the board file\n"
+         "  preview         draw the board as the game does, to --out or beside the board file, on a\n"
+         "                  screen of --screen WxH pixels (default 1080x1920)\n"
          "  hint-play       play each level of a list that offers the hint by its hints alone\n"
          "  generate        make a level the solver and the game win, write its board to FILE and\n"
          "                  print its level entry; same seed and knobs, same level:\n"
@@ -631,7 +665,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     if (a.command == "solve") return Solve(a, source, out, err);
     if (a.command == "preview") return TakePreviews(a, source, out, err);
     if (a.command == "rate") return Rate(a, source, out, err);
-    if (a.command == "hint-play") return HintPlay(source, out, err);
+    if (a.command == "hint-play") return HintPlay(a, source, out, err);
     return Authoring(a, source, out, err);
   } catch (const LevelFileError& e) {
     err << "grainfall-author: " << e.what() << '\n';

@@ -53,6 +53,11 @@ EM_JS(void, gf_page_started, (), {
 EM_JS(void, gf_page_failed, (const char* message), {
   if (Module.onGameFailed) Module.onGameFailed(UTF8ToString(message));
 });
+// The saved progress could not be read: `aside` names the key its copy was
+// kept under, or is empty when it stays where it was and is not written.
+EM_JS(void, gf_page_store_damaged, (const char* aside), {
+  if (Module.onStoreDamaged) Module.onStoreDamaged(UTF8ToString(aside));
+});
 
 gf::SafeArea SafeAreaNow(const gf::WebApp& app) {
   const auto [top, right, bottom, left] = app.SafeInsets();
@@ -64,6 +69,18 @@ gf::SafeArea SafeAreaNow(const gf::WebApp& app) {
 float AtlasPixelsPerUnit(gf::Vec2i canvas) {
   const gf::Vec2 screen{static_cast<float>(canvas.x), static_cast<float>(canvas.y)};
   return std::clamp(gf::Layout::For(screen).PixelsPerUnit() * 1.3f, 48.0f, 192.0f);
+}
+
+void TellDamagedStore(const gf::WebStore& store) {
+  if (store.MovedAside()) {
+    std::cerr << "grainfall: the saved progress was damaged; kept it as " << *store.MovedAside()
+              << " and started from defaults\n";
+    gf_page_store_damaged(store.MovedAside()->c_str());
+  } else if (store.KeptInPlace()) {
+    std::cerr << "grainfall: the saved progress was damaged and could not be copied aside; it is kept"
+                 " as it is and progress will not be saved\n";
+    gf_page_store_damaged("");
+  }
 }
 
 void Fail(const std::string& error) {
@@ -126,9 +143,7 @@ int main() {
   web.app.Resize();
   gf::GameOptions options;
   auto store = std::make_unique<gf::WebStore>("grainfall.store");
-  if (store->MovedAside())
-    std::cerr << "grainfall: the saved progress was damaged; kept it as " << *store->MovedAside()
-              << " and started from defaults\n";
+  TellDamagedStore(*store);
   options.store = std::move(store);
   options.screen = web.app.CanvasPixels();
   options.safeArea = SafeAreaNow(web.app);

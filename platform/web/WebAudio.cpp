@@ -28,7 +28,10 @@ EM_JS(int, gf_audio_open, (int rate, int channels, int capacity), {
   // sent: frames posted to the processor; done: frames it has read (or had
   // no room for), as it last said.
   const a = {ctx: ctx, channels: channels, capacity: capacity, sent: 0, done: 0, node: null};
-  ctx.audioWorklet.addModule('WebAudioProcessor.js').then(function() {
+  // Under the page's build mark, where the page gives one, so that no cache
+  // hands this build another build's processor.
+  const processor = Module.locateFile ? Module.locateFile("WebAudioProcessor.js", "") : 'WebAudioProcessor.js';
+  ctx.audioWorklet.addModule(processor).then(function() {
     const node = new AudioWorkletNode(ctx, 'web-audio-processor', {
       numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
       processorOptions: {channels: channels, capacity: capacity, step: rate / ctx.sampleRate}});

@@ -95,7 +95,9 @@ TEST_F(SpriteArtTest, TintedSpritesAreGreyAndTheTileIsARoundedSolid) {
 // the arrow's ink lies: the art must keep within that.
 TEST_F(SpriteArtTest, TheArrowKeepsWithinTheBoxesTheTemplateKeepsClear) {
   const CellTemplateSettings settings;
-  for (auto [name, size] : {std::pair{"arrow", settings.arrowSize}, {"arrow_outline", settings.arrowOutlineSize}}) {
+  const std::pair<const char*, float> arrows[] = {{"arrow", settings.arrowSize},
+                                                   {"arrow_outline", settings.arrowOutlineSize}};
+  for (const auto& [name, size] : arrows) {
     const AtlasSprite& s = *atlas_->Find(name);
     const float pixel = size / static_cast<float>(s.w);
     int inked = 0;

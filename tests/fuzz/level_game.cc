@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,18 +43,10 @@ std::optional<std::string> AsInlineList(std::string_view text) {
   return std::nullopt;
 }
 
-const std::filesystem::path& ListFile() {
-  static const std::filesystem::path file = [] {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("grainfall-fuzz-level-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ListFile().parent_path(), ec);
-    });
-    return dir / "levels.json";
-  }();
-  return file;
+// The list's file lives only while the game reads it.
+std::filesystem::path ListFile() {
+  return std::filesystem::temp_directory_path() /
+         ("grainfall-fuzz-levels-" + std::to_string(::getpid()) + ".json");
 }
 
 void ExpectJsonLines(const std::string& out) {
@@ -77,12 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> list =
       AsInlineList(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!list) return 0;
-  std::ofstream(ListFile(), std::ios::binary | std::ios::trunc) << *list;
+  const std::filesystem::path file = ListFile();
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << *list;
 
   gf::GameOptions options;
-  options.levelsPath = ListFile().string();
+  options.levelsPath = file.string();
   std::string error;
   std::unique_ptr<gf::Game> game = gf::Game::Create(std::move(options), error);
+  std::filesystem::remove(file);
   // What the reader took, the game must take too.
   if (!game) __builtin_trap();
   gf::Driver driver(*game, gf::DriverSettings{});

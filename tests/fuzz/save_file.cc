@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the save file's reader. Every input must read or be
 // refused as damaged, never crash; what was read must write out and read back
-// as the same values.
+// as the same values, and no part of what it writes, cut short, may read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,5 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = gf::FormatStoreText(*values);
   const auto again = gf::ParseStoreText(text);
   if (!again || gf::FormatStoreText(*again) != text) __builtin_trap();
+  if (text.size() <= 4096)
+    for (std::size_t cut = 0; cut < text.size(); ++cut)
+      if (gf::ParseStoreText(text.substr(0, cut))) __builtin_trap();
   return 0;
 }

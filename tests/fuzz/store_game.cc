@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,15 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-  static const fs::path dir = [] {
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return fs::temp_directory_path() / ("grainfall-fuzz-store-" + std::to_string(::getpid()));
-  }();
-  return dir;
+// A folder of the run's own, for the save file and whatever the store sets
+// aside beside it; gone again after each input.
+fs::path Folder() {
+  return fs::temp_directory_path() / ("grainfall-fuzz-store-" + std::to_string(::getpid()));
 }
 
 }  // namespace
@@ -63,5 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const gf::FileKeyValueStore again(file.string());
     if (again.All() != game->GetEngine().Store().All()) __builtin_trap();
   }
+  game.reset();
+  fs::remove_all(Folder(), ec);
   return 0;
 }

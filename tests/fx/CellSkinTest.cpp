@@ -193,8 +193,8 @@ TEST_F(CellSkinTest, NoSymbolMeetsItsGroupsArrow) {
           EXPECT_FALSE(Meet(mark, placed)) << "cell " << cell->Index.x << "," << cell->Index.y;
         }
         const float half = settings.bodySize / 2;
-        EXPECT_TRUE(Rect({0, 0}, {2 * half, 2 * half}).Contains(mark.Min()));
-        EXPECT_TRUE(Rect({0, 0}, {2 * half, 2 * half}).Contains(mark.Max()));
+        EXPECT_TRUE((Rect{{0, 0}, {2 * half, 2 * half}}.Contains(mark.Min())));
+        EXPECT_TRUE((Rect{{0, 0}, {2 * half, 2 * half}}.Contains(mark.Max())));
       }
     }
   SettingsManager::SetSymbolsEnabled(false);

@@ -282,6 +282,16 @@ TEST_F(KeyValueStoreTest, TwoGamesOnOneStoreKeepEachOthersChanges) {
   EXPECT_EQ(first.GetInt("sound_enabled"), 1) << "a save also brings in the other's changes";
 }
 
+TEST_F(KeyValueStoreTest, AFileDamagedDuringARunIsKeptAndTheRunsValuesWritten) {
+  WriteAll(path, "grainfall-store 2\nLEVEL_INDEX 5\nsound_enabled 0\nend\n");
+  FileKeyValueStore store(path.string());
+  WriteAll(path, "damaged by something else");
+  store.SetInt("LEVEL_INDEX", 6);
+  ASSERT_TRUE(store.MovedAside());
+  EXPECT_EQ(ReadAll(*store.MovedAside()), "damaged by something else");
+  EXPECT_EQ(ReadAll(path), "grainfall-store 2\nLEVEL_INDEX 6\nsound_enabled 0\nend\n");
+}
+
 TEST(MemoryKeyValueStoreTest, HoldsValuesWithDefaults) {
   MemoryKeyValueStore store;
   EXPECT_EQ(store.GetInt("vibration_enabled", 1), 1);

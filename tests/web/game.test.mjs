@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { decodePng } from "./png.mjs";
-import { dump, openPhone, root, setHidden, soundState, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openPhone, quietly, root, setHidden, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 const bin = process.env.GRAINFALL_BIN || path.join(root, "build/release");
 const levels = path.join(root, "assets/levels/levels.json");
@@ -47,12 +47,15 @@ test("the web build in a phone's browser", async (t) => {
     await page.goto(server.url);
     const ms = await waitForGame(page).catch(failWithLogs);
     console.log(`first frame ${ms.toFixed(0)} ms after navigation`);
+    // Read before any gesture of the test's own, once the sound is opened.
+    for (let i = 0; i < 100 && !(await quietly(page, "!!Module.gfAudio")); ++i) await page.waitForTimeout(20);
+    const sound = await quietly(page, "Module.gfAudio ? Module.gfAudio.ctx.state : 'none'");
     const d = await dump(page);
     assert.deepEqual(d.viewport, { cssWidth: 390, cssHeight: 844, devicePixelRatio: 3 });
     assert.deepEqual(d.layout.screen, [1170, 2532]);
     assert.equal(d.levelIndex, 0);
     assert.ok(d.cells.length > 0);
-    assert.notEqual(await soundState(page), "running", "no sound before a touch");
+    assert.notEqual(sound, "running", "no sound before a touch");
   });
 
   await t.test("plays level 1 to its win window by touches", async () => {

@@ -6,6 +6,7 @@ import { readFile } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -16,15 +17,27 @@ const types = {
   ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json",
 };
 
-export async function startServer(dir = webDir) {
+// Options, for the page's own tests: `headers` are added to every answer
+// (caching headers, say), `refuse(name)` gives a status to answer a file with
+// instead of the file, and `gzip` compresses where the browser takes it.
+// setDir() swaps the folder served, as a deploy of a new build does.
+export async function startServer(dir = webDir, options = {}) {
+  let served = dir;
   const server = createServer(async (request, response) => {
     let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     if (name.endsWith("/")) name += "index.html";
-    const file = path.join(dir, path.normalize(name));
-    if (!file.startsWith(dir)) return response.writeHead(403).end();
+    const refused = options.refuse && options.refuse(name.slice(1));
+    if (refused) return response.writeHead(refused, options.headers).end();
+    const file = path.join(served, path.normalize(name));
+    if (!file.startsWith(served)) return response.writeHead(403).end();
     try {
-      const body = await readFile(file);
-      response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+      let body = await readFile(file);
+      const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", ...options.headers };
+      if (options.gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+        body = gzipSync(body);
+        headers["Content-Encoding"] = "gzip";
+      }
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -34,6 +47,7 @@ export async function startServer(dir = webDir) {
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     url,
+    setDir: (next) => { served = next; },
     stop: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
   };
 }
@@ -71,13 +85,33 @@ export async function openPhone({ touch = true, viewport = { width: 390, height:
   return { browser, context, page, cdp, logs };
 }
 
-// Waits for the game's first frame; its time from navigation, in ms.
+// Runs an expression in the page as the page's own script would, not as a
+// user's gesture: page.evaluate counts as one, and a browser lets sound start
+// after a gesture. The value, or undefined while the page is navigating.
+export async function quietly(page, expression) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const reply = await cdp.send("Runtime.evaluate",
+      { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    return reply.exceptionDetails ? undefined : reply.result.value;
+  } catch {
+    return undefined;
+  } finally {
+    await cdp.detach().catch(() => {});
+  }
+}
+
+// Waits for the game's first frame; its time from navigation, in ms. The
+// waiting is no gesture, so the page's sound stays as the game leaves it.
 export async function waitForGame(page) {
-  await page.waitForFunction(() => window.grainfall && (grainfall.started || grainfall.error),
-    null, { timeout: 30000 });
-  const error = await page.evaluate(() => grainfall.error);
-  if (error) throw new Error("the game did not start: " + error);
-  return page.evaluate(() => grainfall.firstFrameMs);
+  const probe = "window.grainfall && (grainfall.started || grainfall.error) ? " +
+    "{ error: grainfall.error, ms: grainfall.firstFrameMs } : null";
+  for (const end = Date.now() + 30000; Date.now() < end; await page.waitForTimeout(50)) {
+    const state = await quietly(page, probe);
+    if (state && state.error) throw new Error("the game did not start: " + state.error);
+    if (state) return state.ms;
+  }
+  throw new Error("the game did not start within 30 s");
 }
 
 export const dump = (page) => page.evaluate(() => grainfall.dump());

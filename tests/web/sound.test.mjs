@@ -1,7 +1,7 @@
 // The page's sound as a phone plays it: no sound until the first touch, from
-// an audio worklet (no deprecated script processor), and after that touch,
-// touch only, the music really comes out: an analyser on the worklet's
-// output reads it back.
+// an audio worklet (no deprecated script processor) whose file the service
+// worker keeps, and after that touch, touch only, the music really comes
+// out: an analyser on the worklet's output reads it back.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { dump, openPhone, soundState, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
@@ -60,6 +60,18 @@ test("the page's sound", async (t) => {
     assert.ok(peak > 0.05 && rms > 0.01, `the music is heard (peak ${peak}, rms ${rms})`);
     const sounds = (await dump(page)).events.filter((e) => e.kind === "sound");
     assert.deepEqual(sounds, [], "no effect played: the touch pressed nothing");
+  });
+
+  await t.test("keeps the worklet's processor for offline play", async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const kept = () => page.evaluate(async () => {
+      for (const name of await caches.keys())
+        if (await (await caches.open(name)).match("WebAudioProcessor.js")) return true;
+      return false;
+    });
+    for (const end = Date.now() + 15000; !(await kept()) && Date.now() < end;)
+      await page.waitForTimeout(100);
+    assert.ok(await kept(), "the service worker's cache holds WebAudioProcessor.js");
   });
 
   await t.test("says nothing of deprecated audio nodes", () => {

@@ -37,9 +37,10 @@ wait_for() {
   return 1
 }
 
-store='grainfall-store 1
+store='grainfall-store 2
 LEVEL_INDEX 40
 LEVEL_MAX 40
+end
 '
 
 # ---- Where to click, and how far a row is: the headless game at the window's size ----

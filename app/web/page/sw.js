@@ -1,13 +1,17 @@
 // Keeps every file of the game, so that it starts and plays with the
-// network off after the first visit. The cache's name changes with the
-// build, so a new build replaces the old files whole.
+// network off after the first visit. The cache is named by the build, and a
+// new build's files are all fetched from the server itself, past the
+// browser's own cache, so that an update arrives whole or not at all.
 "use strict";
-const CACHE = "grainfall-@VERSION@";
-const FILES = ["./", "index.html", "game.js", "game.wasm", "game.data", "WebAudioProcessor.js",
-  "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+const CACHE = "grainfall-@BUILD@";
+// Every file of the build, listed by the build.
+const FILES = @FILES@;
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // addAll stores nothing unless every file came, so a failed update leaves
+  // the old build in place.
+  const fresh = FILES.map((name) => new Request(name, { cache: "reload" }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
@@ -17,6 +21,8 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The page asks for its files under its build's mark; the cache holds this
+// build's files only, so the mark needs no matching.
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   event.respondWith(caches.open(CACHE)
