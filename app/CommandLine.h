@@ -21,6 +21,7 @@ struct CommandLine {
   bool headless = false;
   bool render = false;
   bool fullscreen = false;
+  bool reloadLevels = false;  // window: restart the level when its files change
   bool mouse = false;  // headless: the player has a mouse from the start
   std::string script = "-";  // standard input
   std::string levels;        // empty: the shipped level list

@@ -34,6 +34,7 @@ std::string Game::ShippedColorsPath() { return std::string(GRAINFALL_ASSETS_DIR)
 
 std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   std::unique_ptr<Game> game(new Game());
+  game->levelsPath_ = options.levelsPath.empty() ? ShippedLevelsPath() : options.levelsPath;
   LevelLoader loader(LevelLoader::Check::Play);
   try {
     game->library_ = loader.LoadCellLibrary(options.colorsPath.empty() ? ShippedColorsPath()
@@ -66,6 +67,23 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
 Game::~Game() {
   // The scene goes first, while the assets it points at still exist.
   engine_.reset();
+}
+
+bool Game::ReloadLevels(std::string& error) {
+  LevelLoader loader(LevelLoader::Check::Play);
+  LevelList fresh;
+  try {
+    fresh = loader.LoadLevelList(levelsPath_, LevelLoader::Boards::WithList);
+  } catch (const LevelFileError& e) {
+    error = e.what();
+    return false;
+  }
+  const int index = std::min(manager_->LevelIndex(), static_cast<int>(fresh.levels.size()) - 1);
+  levels_ = std::move(fresh);
+  for (const std::string& warning : loader.Warnings()) engine_->log.Warning(warning);
+  if (HintManager* hint = HintManager::Instance) hint->LevelsReplaced();
+  manager_->LoadLevel(index);
+  return true;
 }
 
 LevelTouchController* Game::TouchController() const { return touch_.Get(); }
