@@ -49,6 +49,11 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
   return ec == std::errc() && p == text.data() + text.size() && !text.empty();
 }
 
+bool ParseLevel(const std::string& text, int& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size() && out >= 1;
+}
+
 bool ParseFrameTime(const std::string& text, float& out) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
@@ -65,6 +70,7 @@ std::string UsageText() {
          "  --help                 this text\n"
          "  --version              the game's version\n"
          "  --levels FILE          the level list to play (default: the shipped one)\n"
+         "  --level N              start on level N of the list (1 is the first)\n"
          "  --colors FILE          the colour library (default: the shipped one)\n"
          "  --store FILE           the save file (default: the user's data folder;\n"
          "                         in memory with --headless)\n"
@@ -121,6 +127,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
       if (!ParseFrameTime(v, cl.dt)) { error = "--dt wants seconds in (0, 1], not '" + v + "'"; return std::nullopt; }
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseLevel(v, cl.level)) {
+        error = "--level wants a level number from 1 on, not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--safe-area") {
       if (!value(v)) return std::nullopt;
       if (!ParseSafeArea(v, cl.safeArea)) {

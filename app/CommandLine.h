@@ -24,6 +24,7 @@ struct CommandLine {
   bool mouse = false;  // headless: the player has a mouse from the start
   std::string script = "-";  // standard input
   std::string levels;        // empty: the shipped level list
+  int level = 0;             // 1-based as players count; 0: where the save left off
   std::string colors;        // empty: the shipped colour library
   std::string store;         // empty: in memory (headless) or the user's data folder (window)
   std::string font;          // empty: the installed DejaVu Sans

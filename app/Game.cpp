@@ -45,6 +45,11 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
     error = e.what();
     return nullptr;
   }
+  if (options.startLevel >= static_cast<int>(game->levels_.levels.size())) {
+    error = "there is no level " + std::to_string(options.startLevel + 1) + ": the list has " +
+            std::to_string(game->levels_.levels.size());
+    return nullptr;
+  }
   game->engine_ = std::make_unique<Engine>(std::move(options.store));
   game->engine_->random.Seed(options.seed);
   // The authoring warnings of the boards belong to the game's log.
@@ -52,6 +57,7 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   game->layout_ = Layout::For({static_cast<float>(options.screen.x), static_cast<float>(options.screen.y)},
                               options.safeArea);
   game->BuildScene();
+  game->manager_->startLevel = options.startLevel;
   if (HintManager* hint = HintManager::Instance)
     hint->pace = options.realFrames ? HintManager::Pace::Clock : HintManager::Pace::Work;
   return game;

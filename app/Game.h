@@ -35,6 +35,8 @@ struct GameOptions {
   // then bounds its search by the clock. Off, by work, so a headless run
   // replays the same.
   bool realFrames = false;
+  // The 0-based level to start on; -1: the one the save file left off at.
+  int startLevel = -1;
 };
 
 class Game {

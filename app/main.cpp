@@ -26,6 +26,7 @@ int RunHeadless(const gf::CommandLine& cl) {
   options.screen = cl.screen;
   options.safeArea = cl.safeArea;
   options.seed = cl.seed;
+  options.startLevel = cl.level - 1;
   if (!cl.store.empty()) {
     if (const auto problem = gf::FileKeyValueStore::CheckPath(cl.store)) {
       std::cerr << "grainfall: cannot use the save file " << *problem << '\n';

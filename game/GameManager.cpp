@@ -29,7 +29,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
-  levelIndex_ = Engine::Get().Store().GetInt(kLevelIndexKey, 0);
+  levelIndex_ = startLevel >= 0 ? startLevel : Engine::Get().Store().GetInt(kLevelIndexKey, 0);
   LoadLevel(levelIndex_);
 }
 

@@ -27,6 +27,8 @@ class GameManager final : public Component {
   // Designer-set. Not const: a level's board may be read at its first load.
   LevelList* levelList = nullptr;
   const CellLibrary* cellLibrary = nullptr;
+  // The level the run starts on, 0-based; -1: where the player left off.
+  int startLevel = -1;
   Ref<SceneNode> levelParent;
   Ref<SceneNode> hardLevel;
   Ref<SceneNode> restartButton;

@@ -7,6 +7,8 @@
 #include "tools/AuthorTool.h"
 
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,9 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +29,7 @@
 #include "tools/BoardShape.h"
 #include "tools/BoardAuthoring.h"
 #include "tools/GameCheck.h"
+#include "tools/LevelFit.h"
 #include "tools/LevelGenerator.h"
 #include "tools/LevelRater.h"
 #include "tools/LevelSource.h"
@@ -44,6 +49,7 @@ struct Arguments {
   SolverLimits limits;
   bool check = true;
   std::string out;  // preview: the picture's file
+  std::optional<Vec2i> screen;  // preview: the screen the game lays the level out for
   GeneratorKnobs knobs;  // generate
   int rollouts = 300;    // rate
   std::uint64_t seed = 1;
@@ -209,6 +215,14 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
     } else if (arg == "--out") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return "--out wants a file name";
       a.out = args[++i];
+    } else if (arg == "--screen") {
+      std::vector<double> size;
+      if (i + 1 >= args.size() || !ParseList(args[i + 1], 'x', size) || size.size() != 2 ||
+          size[0] != std::floor(size[0]) || size[1] != std::floor(size[1]) || size[0] < 16 || size[1] < 16 ||
+          size[0] > 8192 || size[1] > 8192)
+        return "--screen wants WxH, each 16 to 8192 pixels, got '" + (i + 1 < args.size() ? args[i + 1] : "") + "'";
+      a.screen = Vec2i{static_cast<int>(size[0]), static_cast<int>(size[1])};
+      ++i;
     } else if (arg == "--no-check") {
       a.check = false;
     } else if (std::string e = GeneratorOption(args, i, a); e != "-") {
@@ -226,6 +240,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
   // The others write where they always do: taking --out and writing there
   // anyway would leave the designer looking in the wrong place.
   if (!a.out.empty() && a.command != "preview") return "--out is for preview only, not '" + a.command + "'";
+  if (a.screen && a.command != "preview") return "--screen is for preview only, not '" + a.command + "'";
   return "";
 }
 
@@ -310,10 +325,22 @@ int Authoring(const Arguments& a, LevelSource& source, std::ostream& out, std::o
   return AuthorTool::kOk;
 }
 
+// Where the game lays the level out on each screen it is checked on, the
+// level's board, forms and buffer show whole and clear of the controls.
+void CheckFit(const std::string& levelsPath, const SourceLevel& level, const std::string& place,
+              std::vector<Diagnostic>& found) {
+  if (LevelValidator::HasErrors(found)) return;  // the game would refuse it
+  for (const FitScreen& screen : LevelFit::kScreens)
+    for (const FitProblem& p : LevelFit::Check(levelsPath, level.index, screen.size))
+      found.push_back({p.error, place, p.message});
+}
+
 int Validate(LevelSource& source, std::ostream& out) {
   bool errors = false;
   for (const SourceLevel& level : source.Levels()) {
-    const std::vector<Diagnostic> found = LevelValidator::Check(level, source.IsList());
+    std::vector<Diagnostic> found = LevelValidator::Check(level, source.IsList());
+    // A lone board has no tray placed yet: that is its level entry's.
+    if (source.IsList()) CheckFit(source.File(), level, Title(source, level), found);
     for (const Diagnostic& d : found) out << d.Text() << '\n';
     errors = errors || LevelValidator::HasErrors(found);
     if (found.empty()) out << Title(source, level) << ": ok\n";
@@ -351,15 +378,24 @@ int Solve(const Arguments& a, LevelSource& source, std::ostream& out, std::ostre
 
 // Every level of a list that offers the hint, played on the game by a player
 // who only taps where the hint points.
-int HintPlay(LevelSource& source, std::ostream& out, std::ostream& err) {
+int HintPlay(const Arguments& a, LevelSource& source, std::ostream& out, std::ostream& err) {
+  const std::string from = "the hint is offered from level " + std::to_string(HintManager::kFirstLevel + 1) + " on";
   if (!source.IsList()) {
-    err << "grainfall-author: hint-play plays a level list (the hint is offered from level "
-        << HintManager::kFirstLevel + 1 << " on)\n";
+    err << "grainfall-author: hint-play plays a level list (" << from << ")\n";
     return AuthorTool::kBadInput;
+  }
+  // A list that never reaches the hint would otherwise pass having played nothing.
+  if (!a.level && source.Levels().back().index < HintManager::kFirstLevel) {
+    err << "grainfall-author: " << source.File() << " has " << source.Levels().size() << " levels, too few for the hint ("
+        << from << ")\n";
+    return AuthorTool::kFailed;
   }
   int status = AuthorTool::kOk;
   for (const SourceLevel& level : source.Levels()) {
-    if (level.index < HintManager::kFirstLevel) continue;
+    if (level.index < HintManager::kFirstLevel) {
+      if (a.level) out << Title(source, level) << ": no hint to play (" << from << ")\n";
+      continue;
+    }
     const HintRunResult r = GameCheck::PlayByHints(source.File(), level.index);
     if (!r.won) {
       err << Title(source, level) << ": not won by its hints: " << r.failure << '\n';
@@ -386,7 +422,8 @@ int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std
     std::string png = a.out;
     if (png.empty()) png = std::filesystem::path(level.boardFile).replace_extension(".png").string();
     std::string error;
-    if (!Preview::Take(Preview::GameBinaryBesideTool(), levelsPath, level.index, png, error)) {
+    if (!Preview::Take(Preview::GameBinaryBesideTool(), levelsPath, level.index, png, error,
+                       a.screen.value_or(Vec2i{1080, 1920}))) {
       err << "grainfall-author: " << Title(source, level) << ": " << error << '\n';
       return AuthorTool::kFailed;
     }
@@ -429,6 +466,48 @@ std::string RatingText(const Rating& r) {
                    : "not solved within " + std::to_string(r.states) + " states");
 }
 
+// A line on how the search goes, every second while it runs and once at its
+// end, so that a long search is seen to be working.
+class ProgressLines {
+ public:
+  ProgressLines(const GeneratorProgress& progress, double target, std::ostream& err)
+      : progress_(progress), target_(target), err_(err), thread_([this] { Loop(); }) {}
+  ~ProgressLines() { Stop(); }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopped_) return;
+      stopped_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    Line();
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; })) Line();
+  }
+  void Line() {
+    const double best = progress_.best;
+    err_ << "generate: " << progress_.tried << " boards tried, " << progress_.won << " won by the solver, "
+         << (best < 0 ? std::string("none rated yet") : "best difficulty " + Figure(best)) << " (target "
+         << Figure(target_) << ")";
+    if (const int checked = progress_.checked) err_ << ", " << checked << " played on the game";
+    err_ << std::endl;
+  }
+
+  const GeneratorProgress& progress_;
+  const double target_;
+  std::ostream& err_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopped_ = false;
+  std::thread thread_;
+};
+
 // Writes the board to `file` only once the game has won the level with the
 // solver's taps; the level entry goes to `out`.
 int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -437,8 +516,11 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
     return AuthorTool::kBadInput;
   }
   const LevelGenerator generator(a.knobs);
-  const std::vector<GeneratedLevel> candidates = generator.Candidates();
+  GeneratorProgress progress;
+  ProgressLines lines(progress, a.knobs.difficulty, err);
+  const std::vector<GeneratedLevel> candidates = generator.Candidates(&progress);
   if (candidates.empty()) {
+    lines.Stop();
     err << "grainfall-author: generate: no board the solver wins in " << a.knobs.attempts << " attempts\n";
     return AuthorTool::kFailed;
   }
@@ -463,10 +545,12 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
     WriteFileAtomically(scratch / "levels.json", list + "\n] }\n");
     const SolveReport report = AuthorTool::SolveLevel((scratch / "levels.json").string(), index, made.level,
                                                       {120, a.knobs.maxStates}, a.check);
+    ++progress.checked;
     if (!report.solved) {
       refused += "; attempt " + std::to_string(made.attempt) + ": " + report.failure;
       continue;
     }
+    lines.Stop();
     try {
       BoardWriter::SaveBoard(a.file, made.level.levelTemplate);
     } catch (const LevelFileError& e) {
@@ -479,6 +563,7 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
         << RatingText(made.rating) << '\n';
     return AuthorTool::kOk;
   }
+  lines.Stop();
   err << "grainfall-author: generate: the game won none of the solver's levels" << refused << '\n';
   return AuthorTool::kFailed;
 }
@@ -584,7 +669,7 @@ SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex
 
 std::string AuthorTool::Usage() {
   return "usage: grainfall-author COMMAND FILE [--level N] [--max-taps N] [--max-states N] [--no-check]\n"
-         "                        [--out PNG]\n"
+         "                        [--out PNG] [--screen WxH]\n"
          "  FILE is a board file or a level list; --level picks one level of a list (0-based)\n"
          "commands:\n"
          "  cache-cells     derive and store every cell's grid index from its position\n"
@@ -593,7 +678,8 @@ std::string AuthorTool::Usage() {
          "  update-borders  print the pieces each cell shows\n"
          "  validate        check the file and the level's consistency\n"
          "  solve           print a driver script that wins the level, checked on the game\n"
-         "  preview         draw the board as the game does, to --out or beside the board file\n"
+         "  preview         draw the board as the game does, to --out or beside the board file, on a\n"
+         "                  screen of --screen WxH pixels (default 1080x1920)\n"
          "  hint-play       play each level of a list that offers the hint by its hints alone\n"
          "  generate        make a level the solver and the game win, write its board to FILE and\n"
          "                  print its level entry; same seed and knobs, same level:\n"
@@ -631,7 +717,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     if (a.command == "solve") return Solve(a, source, out, err);
     if (a.command == "preview") return TakePreviews(a, source, out, err);
     if (a.command == "rate") return Rate(a, source, out, err);
-    if (a.command == "hint-play") return HintPlay(source, out, err);
+    if (a.command == "hint-play") return HintPlay(a, source, out, err);
     return Authoring(a, source, out, err);
   } catch (const LevelFileError& e) {
     err << "grainfall-author: " << e.what() << '\n';

@@ -330,14 +330,20 @@ bool LevelGenerator::AddLesson(LevelData& level) const {
   return false;
 }
 
-std::vector<GeneratedLevel> LevelGenerator::Candidates() const {
+std::uint64_t LevelGenerator::RatingSeed(std::uint64_t seed, int place) {
+  return SeededRandom::Stream(seed, static_cast<std::uint64_t>(std::max(0, place - 1)));
+}
+
+std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progress) const {
   std::vector<GeneratedLevel> found;
+  double nearest = -1;
   double hardness = knobs_.difficulty;
   for (int attempt = 0; attempt < knobs_.attempts; ++attempt) {
     SeededRandom random(SeededRandom::Stream(knobs_.seed, static_cast<std::uint64_t>(attempt) + 1));
     GeneratedLevel candidate;
     candidate.attempt = attempt;
     if (!Build(random, hardness, candidate.level)) continue;
+    if (progress) ++progress->tried;
     const SolverModel model(candidate.level);
     const int firstTap = ForcedFirstTap(model, knobs_.place);
     const Solution solution = Solver(model, {120, knobs_.maxStates}).Solve(firstTap);
@@ -347,7 +353,7 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates() const {
     }
     RatingOptions options;
     options.rollouts = knobs_.rollouts;
-    options.seed = SeededRandom::Stream(knobs_.seed, 0x5EED00 + static_cast<std::uint64_t>(attempt));
+    options.seed = RatingSeed(knobs_.seed, knobs_.place);
     options.firstTap = firstTap;
     options.limits = {120, knobs_.maxStates};
     candidate.rating = LevelRater(model).Rate(options);
@@ -355,6 +361,11 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates() const {
     candidate.inBounds = r.RandomShare() >= knobs_.minRandom && r.RandomShare() <= knobs_.maxRandom &&
                          r.GreedyShare() >= knobs_.minGreedy && r.GreedyCeiling() <= knobs_.maxGreedy;
     const double miss = knobs_.difficulty - r.Difficulty();
+    if (nearest < 0 || std::fabs(miss) < std::fabs(knobs_.difficulty - nearest)) nearest = r.Difficulty();
+    if (progress) {
+      ++progress->won;
+      progress->best = nearest;
+    }
     found.push_back(candidate);
     if (candidate.inBounds && std::fabs(miss) <= knobs_.tolerance) break;
     hardness = std::clamp(hardness + 0.6 * miss, 0.0, 1.0);

@@ -5,6 +5,7 @@
 // seed and knobs give the same levels.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,15 @@ struct GeneratedLevel {
   bool inBounds = false;
 };
 
+// How far a search has come, read by another thread while it runs.
+struct GeneratorProgress {
+  std::atomic<int> tried{0};  // boards built
+  std::atomic<int> won{0};    // of them, boards the solver won
+  // The difficulty of the level nearest the target so far; negative: none.
+  std::atomic<double> best{-1};
+  std::atomic<int> checked{0};  // candidates played on the game since
+};
+
 class LevelGenerator final {
  public:
   // The 1-based places of the two lessons whose first tap is on a shown group.
@@ -65,7 +75,11 @@ class LevelGenerator final {
 
   // Every level the solver won, nearest the target (and within the bounds)
   // first; empty when no attempt gave one.
-  std::vector<GeneratedLevel> Candidates() const;
+  std::vector<GeneratedLevel> Candidates(GeneratorProgress* progress = nullptr) const;
+
+  // The seed of a level's rating rollouts: the one `rate` uses for the level
+  // at that 1-based place, so that the two give the same figures.
+  static std::uint64_t RatingSeed(std::uint64_t seed, int place);
 
   // The first tap a lesson forces (the first tutorial cell), or -1.
   static int ForcedFirstTap(const SolverModel& model, int place);

@@ -24,7 +24,7 @@ std::string Preview::GameBinaryBesideTool() {
 }
 
 bool Preview::Take(const std::string& gameBinary, const std::string& levelsPath, int levelIndex,
-                   const std::string& pngFile, std::string& error) {
+                   const std::string& pngFile, std::string& error, Vec2i screen) {
   std::random_device seed;
   const std::filesystem::path script =
       std::filesystem::temp_directory_path() / ("grainfall-preview-" + std::to_string(seed()) + ".txt");
@@ -36,6 +36,7 @@ bool Preview::Take(const std::string& gameBinary, const std::string& levelsPath,
     return false;
   }
   std::vector<std::string> args = {gameBinary, "--headless", "--render", "--levels", levelsPath,
+                                   "--screen", std::to_string(screen.x) + "x" + std::to_string(screen.y),
                                    "--script", script.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

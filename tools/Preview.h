@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Math.h"
+
 namespace gf {
 
 class Preview final {
@@ -12,7 +14,7 @@ class Preview final {
   // Runs `gameBinary` on the level and writes the PNG to `pngFile`. False,
   // with `error`, when the game cannot be run or draws nothing.
   static bool Take(const std::string& gameBinary, const std::string& levelsPath, int levelIndex,
-                   const std::string& pngFile, std::string& error);
+                   const std::string& pngFile, std::string& error, Vec2i screen = {1080, 1920});
   // The game binary built beside this tool.
   static std::string GameBinaryBesideTool();
 };

@@ -11,7 +11,13 @@
 # BUILD_DIR holds grainfall and grainfall-author (default build/release).
 # CHECK_JOBS levels are checked at once (default: the machine's cores).
 #
-# The fit is read from the driver's dump at 1080 x 1920: at the end of the
+# `validate` lays each level out as the game does on a tall phone
+# (1170 x 2532), the reference 1080 x 1920 and a 3:4 tablet (1620 x 2160):
+# its forms and buffer must show whole, clear of the top bar, the slider and
+# one another, and its board clear of them once the intro has run (a board
+# the player must zoom out to see is a warning, outside the lessons below).
+#
+# The fit is also read from the driver's dump at 1080 x 1920: at the end of the
 # intro every cell, a whole cell wide, lies inside the layout's board area
 # (below the top bar's buttons and label, above the tray's form and buffer
 # slots) and clear of the zoom slider; and the board stands where it stood
@@ -27,15 +33,22 @@ if [ "${1:-}" = "--one" ]; then
   # One level: --one INDEX AUTHOR GAME LEVELS WORK
   i=$2 author=$3 game=$4 levels=$5 work=$6
   n=$((i + 1))
+  # A failure's reason goes on the level's own line of the report.
+  fail() {
+    echo "level $n: FAILED: $(printf '%s' "$*" | tr '\n' ' ' | sed 's/  */ /g; s/ $//')"
+    exit 1
+  }
+  if ! "$author" validate "$levels" --level "$i" > "$work/validate-$n.txt" 2>&1; then
+    fail "not valid: $( (grep ': error: ' "$work/validate-$n.txt" || cat "$work/validate-$n.txt") |
+      sed 's/^level [0-9]* ([^)]*): error: //; s/$/;/')"
+  fi
   script="$work/level-$n.txt"
   if ! "$author" solve "$levels" --level "$i" > "$script" 2> "$work/solve-$n.err"; then
-    echo "level $n: not solved: $(cat "$work/solve-$n.err")" >&2
-    exit 1
+    fail "not solved: $(cat "$work/solve-$n.err")"
   fi
   echo dump >> "$script"
   if ! "$game" --headless --levels "$levels" --script "$script" > "$work/dump-$n.json" 2> "$work/replay-$n.err"; then
-    echo "level $n: the driver refused the solution: $(cat "$work/replay-$n.err")" >&2
-    exit 1
+    fail "the driver refused the solution: $(cat "$work/replay-$n.err")"
   fi
   {
     echo "frames 1"
@@ -51,8 +64,7 @@ if [ "${1:-}" = "--one" ]; then
   } > "$work/fit-$n.txt"
   if ! "$game" --headless --levels "$levels" --screen 1080x1920 --script "$work/fit-$n.txt" \
       > "$work/fit-$n.json" 2> "$work/fit-$n.err"; then
-    echo "level $n: the driver refused the fit script: $(cat "$work/fit-$n.err")" >&2
-    exit 1
+    fail "the driver refused the fit script: $(cat "$work/fit-$n.err")"
   fi
   if verdict=$(python3 - "$work/dump-$n.json" "$work/fit-$n.json" "$i" <<'EOF'
 import json, sys
@@ -130,16 +142,14 @@ else:
     count = check_fit(done, "at the end of the intro")
     print("win window shown; fits after the intro (%d cells)" % count)
 EOF
-  ); then
+  2>&1); then
     taps=$(grep -c '^tap-cell' "$script" || true)
   else
-    echo "level $n: $verdict" >&2
-    exit 1
+    fail "$verdict"
   fi
   # A player who only taps where the hint points wins it, if it offers the hint.
   if ! "$author" hint-play "$levels" --level "$i" > "$work/hints-$n.txt" 2> "$work/hints-$n.err"; then
-    echo "level $n: $(cat "$work/hints-$n.err")" >&2
-    exit 1
+    fail "$(cat "$work/hints-$n.err")"
   fi
   hints=$(sed -n 's/.*: won by its hints, \([0-9]*\) presses.*/, won by \1 hints/p' "$work/hints-$n.txt")
   echo "level $n: ok, $taps taps, $verdict$hints"
@@ -158,11 +168,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "check-levels: validate $levels"
-"$author" validate "$levels" > "$work/validate.txt" || {
-  cat "$work/validate.txt"
-  echo "check-levels: validation failed" >&2
-  exit 1
-}
+# Warnings here; a level with errors fails on its own line below.
+"$author" validate "$levels" > "$work/validate.txt" 2>&1 || true
 grep -v ': ok$' "$work/validate.txt" || true
 
 count=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["levels"]))' "$levels")

@@ -58,6 +58,7 @@ int RunWindowGame(const CommandLine& cl) {
   options.levelsPath = cl.levels;
   options.colorsPath = cl.colors;
   options.seed = cl.seed;
+  options.startLevel = cl.level - 1;
   const Vec2 drawable = app.DrawableSize();
   options.screen = {static_cast<int>(drawable.x), static_cast<int>(drawable.y)};
   options.safeArea = cl.safeArea;

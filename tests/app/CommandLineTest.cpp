@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "app/Game.h"
+#include "game/GameManager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +53,33 @@ TEST(CommandLineTest, ADrawnScreenIsBoundedByTheLargestRealDisplays) {
     // Laid out but never drawn, a larger screen costs nothing.
     EXPECT_TRUE(ParseCommandLine({"--screen", screen}, error)) << error;
   }
+}
+
+// --level counts as players do; the game starts there, whatever the save
+// file says, and a list too short for it is one clear error.
+TEST(CommandLineTest, LevelStartsTheGameOnThatLevelCountingFromOne) {
+  std::string error;
+  EXPECT_EQ(ParseCommandLine({}, error)->level, 0) << "where the save left off by default";
+  const auto third = ParseCommandLine({"--level", "3"}, error);
+  ASSERT_TRUE(third) << error;
+  EXPECT_EQ(third->level, 3);
+  for (const char* bad : {"0", "-1", "x", "", "2.5"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseCommandLine({"--level", bad}, error));
+    EXPECT_EQ(error, std::string("--level wants a level number from 1 on, not '") + bad + "'");
+  }
+
+  GameOptions options;
+  options.startLevel = third->level - 1;
+  std::unique_ptr<Game> game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  game->Frame(1.0f / 60);
+  EXPECT_EQ(game->Manager().LevelIndex(), 2);
+
+  GameOptions beyond;
+  beyond.startLevel = 100000;
+  EXPECT_FALSE(Game::Create(std::move(beyond), error));
+  EXPECT_NE(error.find("there is no level 100001: the list has "), std::string::npos) << error;
 }
 
 }  // namespace

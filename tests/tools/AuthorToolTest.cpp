@@ -162,6 +162,64 @@ TEST_F(AuthorToolTest, ValidateFindsTheLevelsThatCanNeverBeWon) {
   EXPECT_NE(fine.out.find(": ok"), std::string::npos);
 }
 
+// A board of `width` x `height` with a cell in two corners, one form for them.
+LevelData Corners(int width, int height) {
+  LevelData level = BoardFrom({"1^"}, {Form({1, 1})});
+  BoardData& b = level.levelTemplate;
+  b.width = width;
+  b.height = height;
+  b.cells.push_back(b.cells[0]);
+  b.cells[1].index = {width - 1, height - 1};
+  b.cells[1].name = "Cell 1";
+  for (CellData& c : b.cells)
+    c.position = {c.index.x - (width - 1) * 0.5f, c.index.y - (height - 1) * 0.5f, 0};
+  b.position = {0, 2.1f, 0};
+  b.cells[0].isTutorialCell = true;
+  return level;
+}
+
+// Laid out by the game on a tall phone, the reference screen and a tablet,
+// a level's board, forms and buffer show whole and clear of the controls
+// after the intro; a board the player must zoom out to see is a warning.
+TEST_F(AuthorToolTest, ValidateFindsWhatWouldNotShowOnScreen) {
+  const std::string tray = R"("formsPosition": [0, -6.6, 0], "bufferPosition": [0, -4.2, 0])";
+  // Two forms ten wide, side by side.
+  LevelData wideForms = Corners(3, 3);
+  SlotsForm wide = Form({1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  wideForms.levelTemplate.tray.forms = {wide, wide};
+  struct Case {
+    std::string name;
+    LevelData level;
+    std::string entry;  // the level entry's settings
+    bool error;
+    std::string says;
+  } cases[] = {
+      {"tray at its defaults", Corners(3, 3), "", true, "reaches down to the tray"},
+      {"30 x 30 board", Corners(30, 30), tray, true, "fully zoomed out is out of the board's area"},
+      {"100 x 100 board", Corners(100, 100), tray, true, "fully zoomed out is out of the board's area"},
+      {"forms off screen", Corners(3, 3), R"("formsPosition": [20, -6.6, 0], "bufferPosition": [0, -4.2, 0])", true,
+       "form 1's slot 1 at"},
+      {"10-wide forms", wideForms, tray, true, "form 2's slot 1 at"},
+      {"board under the zoom slider", Corners(8, 4), tray, false, "under the zoom slider"},
+      {"board larger than the view", Corners(12, 12), tray, false, "the player must zoom out or pan"},
+  };
+  for (const Case& c : cases) {
+    WriteBoard("board.json", c.level);
+    const std::string list = scratch.Write(
+        "list.json", R"({"levels": [{"board": "board.json", )" + tray + R"(}, {"board": "board.json")" +
+                         (c.entry.empty() ? "" : ", " + c.entry) + "}]}");
+    const Ran r = Author({"validate", list, "--level", "1"});
+    EXPECT_EQ(r.code, c.error ? AuthorTool::kFailed : AuthorTool::kOk) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(r.out.find(": ok"), std::string::npos) << c.name << "\n" << r.out;
+  }
+  WriteBoard("board.json", Corners(3, 3));
+  const std::string fits = scratch.Write("list.json", R"({"levels": [{"board": "board.json", )" + tray + "}]}");
+  const Ran r = Author({"validate", fits});
+  EXPECT_EQ(r.code, AuthorTool::kOk) << r.out;
+  EXPECT_NE(r.out.find(": ok"), std::string::npos) << r.out;
+}
+
 TEST_F(AuthorToolTest, SolveWithoutASolutionPrintsTheProofAndFails) {
   const Ran r = Author({"solve", WriteBoard("stuck.json", BoardFrom({"1> 2<"}, {Form({1, 2})}))});
   EXPECT_EQ(r.code, AuthorTool::kFailed);
@@ -211,16 +269,22 @@ TEST_F(AuthorToolTest, GenerateWritesABoardAndEntryThatRateReadsBack) {
   ASSERT_EQ(Author(args).code, AuthorTool::kOk);
   EXPECT_EQ(scratch.Read("made.json"), first);
 
+  // Its progress goes to standard error; its figures are rate's.
+  EXPECT_NE(made.err.find("boards tried, "), std::string::npos) << made.err;
   const std::string list = scratch.Write("list.json", "{ \"levels\": [" + entry + "] }");
+  const Ran text = Author({"rate", list, "--rollouts", "30", "--seed", "9"});
+  ASSERT_EQ(text.code, AuthorTool::kOk) << text.err;
+  const std::string figures = made.out.substr(made.out.find("): random ") + 3);
+  EXPECT_EQ(text.out.substr(text.out.find(": random ") + 2), figures);
   const Ran rated = Author({"rate", list, "--rollouts", "30", "--json"});
   ASSERT_EQ(rated.code, AuthorTool::kOk) << rated.err;
-  const nlohmann::json figures = nlohmann::json::parse(rated.out);
-  EXPECT_EQ(figures["level"], 1);
-  EXPECT_EQ(figures["rollouts"], 30);
-  EXPECT_TRUE(figures["solved"]);
-  EXPECT_GT(figures["taps"], 0);
-  EXPECT_GE(figures["random"], 0.0);
-  EXPECT_LE(figures["greedy"], 1.0);
+  const nlohmann::json json = nlohmann::json::parse(rated.out);
+  EXPECT_EQ(json["level"], 1);
+  EXPECT_EQ(json["rollouts"], 30);
+  EXPECT_TRUE(json["solved"]);
+  EXPECT_GT(json["taps"], 0);
+  EXPECT_GE(json["random"], 0.0);
+  EXPECT_LE(json["greedy"], 1.0);
 }
 
 TEST_F(AuthorToolTest, GenerateRefusesBadKnobsAndWritesNothing) {
@@ -246,6 +310,15 @@ TEST_F(AuthorToolTest, HintPlayNamesTheLevelsItsHintsDoNotWin) {
   EXPECT_EQ(r.out.find("levels[5]"), std::string::npos) << r.out;
 }
 
+TEST_F(AuthorToolTest, HintPlayOnAListTooShortForTheHintSaysSo) {
+  WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
+  const std::string list = scratch.Write("list.json", R"({"levels": [{"board": "board.json"}, {"board": "board.json"}]})");
+  const Ran r = Author({"hint-play", list});
+  EXPECT_EQ(r.code, AuthorTool::kFailed);
+  EXPECT_NE(r.err.find("has 2 levels, too few for the hint (the hint is offered from level"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(AuthorToolTest, SeedsTakeTheWholeRangeOfTheGenerator) {
   const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
   for (const char* seed : {"2147483648", "18446744073709551615"}) {
@@ -262,6 +335,28 @@ TEST_F(AuthorToolTest, PreviewDrawsToAPathWithSpaces) {
   const Ran r = Author({"preview", file, "--out", png});
   ASSERT_EQ(r.code, AuthorTool::kOk) << r.err;
   EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+// The picture is of the screen asked for: a PNG's header holds its size.
+TEST_F(AuthorToolTest, PreviewDrawsTheScreenItIsAskedFor) {
+  if (!std::filesystem::exists(Preview::GameBinaryBesideTool())) GTEST_SKIP() << "no game binary";
+  const std::string file = WriteBoard("board.json", BoardFrom({"1^"}, {Form({1})}));
+  const std::string png = (scratch.path / "tablet.png").string();
+  const Ran r = Author({"preview", file, "--out", png, "--screen", "810x1080"});
+  ASSERT_EQ(r.code, AuthorTool::kOk) << r.err;
+  const std::string header = scratch.Read("tablet.png").substr(0, 24);
+  ASSERT_EQ(header.size(), 24u);
+  auto number = [&](size_t at) {
+    return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+           (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+  };
+  EXPECT_EQ(number(16), 810);
+  EXPECT_EQ(number(20), 1080);
+  for (const char* bad : {"810", "10x10", "ax1080", "810x99999"}) {
+    const Ran refused = Author({"preview", file, "--screen", bad});
+    EXPECT_EQ(refused.code, AuthorTool::kBadInput) << bad;
+    EXPECT_NE(refused.err.find("--screen wants WxH"), std::string::npos) << refused.err;
+  }
 }
 
 TEST_F(AuthorToolTest, PreviewWithoutAGameToDrawItSaysSo) {

@@ -117,13 +117,16 @@ for (const device of ["touch", "mouse"]) {
         await page.evaluate((text) => localStorage.setItem("grainfall.store", text), store);
         await page.reload();
         await waitForGame(page).catch(failWithLogs);
-        // Past the intro's zoom, with the lesson's hand or window up.
-        await page.waitForTimeout(2800);
+        // Past the intro's zoom (the map's scale has settled), with the
+        // lesson's hand or window up.
+        await page.waitForTimeout(2500);
         await page.waitForFunction((level) => {
           const d = grainfall.dump();
-          return d.levelIndex === level && d.isGame && d.tutorial.active && d.tutorial.canTap &&
+          const settled = d.map.scale === window.lastScale;
+          window.lastScale = d.map.scale;
+          return settled && d.levelIndex === level && d.isGame && d.tutorial.active && d.tutorial.canTap &&
             (d.shown.hand || d.lessonWords.length > 0);
-        }, lesson.level, { timeout: 15000 }).catch(failWithLogs);
+        }, lesson.level, { timeout: 15000, polling: 250 }).catch(failWithLogs);
         const d = await dump(page);
         assert.equal(d.mouse, device === "mouse", "a mouse is there exactly when it is");
         const words = device === "mouse" ? lesson.mouseWords : lesson.touchWords;

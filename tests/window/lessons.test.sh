@@ -151,11 +151,13 @@ stored() { grep -q "^$1 $2$" "$work/store.txt"; }
 # ---- Level 1, won by clicks, and kept ----
 
 start_game ""
-sleep 3  # the intro: the level is in play as its zoom starts
+# The intro: 2.5 s of the game's time, a little more on a slow machine,
+# whose frames the game caps at a thirtieth of a second.
+sleep 4
 while read -r what a b; do
   case $what in
     click) click "$a" "$b" ;;
-    wait) sleep "$(python3 -c "print($a * 1.3 + 0.2)")" ;;
+    wait) sleep "$(python3 -c "print($a * 1.5 + 0.3)")" ;;
   esac
 done < "$work/level-1.txt"
 read -r nx ny < "$work/next.txt"
@@ -187,7 +189,7 @@ store_at() { printf 'grainfall-store 2\nLEVEL_INDEX %d\nLEVEL_MAX %d\nend\n' "$1
 
 # Level 6: a click on the lesson's tile shows the buffer's explanation.
 start_game "$(store_at 5)"
-sleep 3
+sleep 4
 read -r _ cx cy < "$work/lesson-6.txt"
 click "$cx" "$cy"
 wait_for 3 tray_card_shown || fail "level 6: the click on the lesson's tile did not end its lesson"
