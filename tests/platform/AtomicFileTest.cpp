@@ -39,7 +39,7 @@ class AtomicFileTest : public ::testing::Test {
  protected:
   AtomicFileTest() {
     dir = fs::temp_directory_path() /
-          ("grainfall-atomic-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("grainfall-atomic-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

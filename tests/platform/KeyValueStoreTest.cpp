@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/KeyValueStore.h"
 
 namespace gf {
@@ -29,7 +31,7 @@ class KeyValueStoreTest : public ::testing::Test {
  protected:
   KeyValueStoreTest() {
     dir = fs::temp_directory_path() /
-          ("grainfall-kvs-" +
+          ("grainfall-kvs-" + std::to_string(::getpid()) + "-" +
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);

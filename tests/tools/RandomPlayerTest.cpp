@@ -8,6 +8,7 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -74,7 +75,8 @@ TEST(RandomPlayProgramTest, HelpIsNoErrorAndAScriptThatCannotBeWrittenIsOneWithN
   std::string out;
   EXPECT_EQ(RunShell(program + " --help", out), 0);
   EXPECT_EQ(out.rfind("usage: grainfall-random-play", 0), 0u) << out;
-  const std::filesystem::path script = std::filesystem::temp_directory_path() / "grainfall-random-play-full.txt";
+  const std::filesystem::path script = std::filesystem::temp_directory_path() /
+      ("grainfall-random-play-full-" + std::to_string(::getpid()) + ".txt");
   // A file size limit of one block stands in for a full disk.
   EXPECT_EQ(RunShell("sh -c \"trap '' XFSZ; ulimit -f 1; exec " + program + " --frames 3000 --script " +
                          script.string() + "\"", out), 2);

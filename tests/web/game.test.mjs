@@ -145,11 +145,17 @@ test("the web build in a phone's browser", async (t) => {
 
   await t.test("starts again with the server stopped", async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(async () => {
+    // A promise from a waitForFunction predicate counts as truthy at once, so
+    // the cache is polled through evaluate, which awaits it.
+    const cached = async () => page.evaluate(async () => {
       const names = await caches.keys();
       const cache = names.length && await caches.open(names[0]);
-      return cache && (await cache.keys()).length >= 8;
-    }, null, { timeout: 15000 });
+      return cache ? (await cache.keys()).length : 0;
+    });
+    for (let waited = 0; (await cached()) < 8; waited += 100) {
+      assert.ok(waited < 15000, "the service worker cached the game");
+      await page.waitForTimeout(100);
+    }
     await server.stop();
     await page.reload();
     await waitForGame(page);
