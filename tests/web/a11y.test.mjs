@@ -63,6 +63,7 @@ test("the page for assistive technology", async (t) => {
     assert.ok(await pause.isVisible(), "a focused button shows itself");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => grainfall.dump().shown.pause, null, { timeout: 5000 });
+    await page.getByRole("button", { name: "Resume" }).waitFor({ state: "attached", timeout: 5000 });
     const names = await page.getByRole("button").allTextContents();
     for (const name of ["Resume", "Restart", "Levels", "Sound", "Vibration"])
       assert.ok(names.includes(name), `${name} among ${names.join(", ")}`);
@@ -70,7 +71,8 @@ test("the page for assistive technology", async (t) => {
     await page.getByRole("button", { name: "Resume" }).focus();
     await page.keyboard.press(" ");
     await page.waitForFunction(() => !grainfall.dump().shown.pause, null, { timeout: 5000 });
-    assert.equal(await page.getByRole("button", { name: "Pause", exact: true }).count(), 1);
+    await page.getByRole("button", { name: "Pause", exact: true }).waitFor({ state: "attached", timeout: 5000 });
+    assert.equal(await page.getByRole("button", { name: "Resume" }).count(), 0);
   });
 
   await t.test("tells the win of level 1, played by touches", async () => {
