@@ -30,6 +30,8 @@ class Announcer {
   static std::vector<SpokenButton> Buttons(Game& game);
   // What the canvas is called: the game and what it holds.
   static std::string CanvasName();
+  // The language the game speaks, as its code ("en").
+  static std::string Language();
 
  private:
   Ref<LevelController> board_;

@@ -38,6 +38,7 @@ struct WebGame {
   bool devicesPending = false;
   gf::Announcer announcer;
   std::string buttonsShown;
+  std::string languageShown;
   std::string canvasNameShown;
 };
 
@@ -131,9 +132,12 @@ std::string ButtonsJson(gf::Game& game) {
 // Tells the page what changed in this frame, and only that: the page's
 // screen reader speaks each new line once.
 void TellPage(WebGame& web) {
-  if (const std::string canvasName = gf::Announcer::CanvasName(); canvasName != web.canvasNameShown) {
-    web.canvasNameShown = canvasName;
-    gf_page_speaks("en", canvasName.c_str());
+  const std::string language = gf::Announcer::Language();
+  if (std::string canvasName = gf::Announcer::CanvasName();
+      language != web.languageShown || canvasName != web.canvasNameShown) {
+    web.languageShown = language;
+    web.canvasNameShown = std::move(canvasName);
+    gf_page_speaks(language.c_str(), web.canvasNameShown.c_str());
   }
   if (const std::string line = web.announcer.Next(*web.game); !line.empty()) gf_page_announce(line.c_str());
   if (std::string buttons = ButtonsJson(*web.game); buttons != web.buttonsShown) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Announcer.h"
+#include "settings/TextTable.h"
 #include "tests/app/DriverHarness.h"
 
 namespace gf {
@@ -92,6 +93,22 @@ TEST_F(AnnouncerTest, NamesTheButtonsOnScreenByTheirWordsOrTheirIcons) {
   Run("press levels\nframes 2\n");
   EXPECT_EQ(LabelOf("level-0"), "Level 1");
   for (const SpokenButton& b : Announcer::Buttons(*game)) EXPECT_FALSE(b.label.empty()) << b.name;
+}
+
+// The whole game speaks one language: the test leaves it as it found it.
+TEST_F(AnnouncerTest, SpeaksThePlayersLanguage) {
+  ASSERT_TRUE(TextTable::Shared().SetLanguage("ru"));
+  StartGame("comforts/levels.json");
+  const std::string level = Heard("frames 1\nload 7\nwait 3\n");
+  const std::string hint = Heard("press hint\nwait 0.5\n");
+  const std::string canvas = Announcer::CanvasName();
+  const std::string language = Announcer::Language();
+  TextTable::Shared().SetLanguage("en");
+  EXPECT_EQ(level, "Уровень 8");
+  EXPECT_TRUE(hint.starts_with("Подсказка: нажмите на ")) << hint;
+  EXPECT_EQ(hint.find('{'), std::string::npos) << hint;
+  EXPECT_TRUE(canvas.starts_with("Grainfall: ")) << canvas;
+  EXPECT_EQ(language, "ru");
 }
 
 }  // namespace
