@@ -34,14 +34,20 @@ bool PickerShown() {
   return windows && IsShown(windows->pickerWindow);
 }
 
-bool AnyWindowShown() {
+// One bit a window, for telling when one opens or closes.
+unsigned WindowsShown() {
   const UIManager* windows = UIManager::Instance;
-  if (!windows) return false;
+  if (!windows) return 0;
+  unsigned shown = 0, bit = 1;
   for (const Ref<SceneNode>* window : {&windows->winWindow, &windows->loseWindow, &windows->pauseWindow,
-                                       &windows->pickerWindow, &windows->endingWindow})
-    if (IsShown(*window)) return true;
-  return false;
+                                       &windows->pickerWindow, &windows->endingWindow}) {
+    if (IsShown(*window)) shown |= bit;
+    bit <<= 1;
+  }
+  return shown;
 }
+
+bool AnyWindowShown() { return WindowsShown() != 0; }
 
 }  // namespace
 
@@ -68,8 +74,12 @@ void Controls::Update() {
     if (touch.phase == TouchPhase::Began) {
       board_.Clear();
       button_ = nullptr;
+      keysInUse_ = false;
     }
-  for (const KeyPress& key : engine.input.Keys()) OnKey(key);
+  for (const KeyPress& key : engine.input.Keys()) {
+    keysInUse_ = true;
+    OnKey(key);
+  }
 }
 
 void Controls::OnKey(KeyPress key) {
@@ -153,7 +163,21 @@ UiButton* Controls::FocusedButtonNow() const {
 }
 
 void Controls::LateUpdate() {
+  FollowWindows();
   if (board_.IsPlaced() && BoardTakesKeys()) board_.Keep(*LevelController::instance);
+}
+
+void Controls::FollowWindows() {
+  const unsigned shown = WindowsShown();
+  const bool opened = (shown & ~windowsShown_) != 0;
+  windowsShown_ = shown;
+  if (!keysInUse_) return;
+  if (opened) {
+    button_ = nullptr;
+    StepButton(1);
+  } else if (shown == 0 && !FocusedButtonNow()) {
+    button_ = nullptr;
+  }
 }
 
 // ---- What the dump and the screen show ----

@@ -49,9 +49,14 @@ class Controls final : public Component {
   UiButton* FocusedButtonNow() const;
   std::vector<Rect> RingBars() const;
   std::vector<Rect> GroupBars() const;
+  // A window that opens for a keyboard player takes the focus to its first
+  // button, so that Enter answers it at once.
+  void FollowWindows();
 
   BoardFocus board_;
   Ref<UiButton> button_;
+  bool keysInUse_ = false;
+  unsigned windowsShown_ = 0;
 };
 
 // Whether the board is there to play: a level in play, unpaused, with no
