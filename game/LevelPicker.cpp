@@ -13,6 +13,7 @@
 #include "platform/UiLabel.h"
 #include "platform/UiScrollView.h"
 #include "settings/SettingsManager.h"
+#include "settings/TextTable.h"
 
 namespace gf {
 
@@ -60,8 +61,9 @@ void LevelPicker::ShowPlace() {
   if (!label) return;
   const auto [first, last] = TilesInView();
   label->SetText(first == 0 ? std::string()
-                            : std::to_string(first) + "\u2013" + std::to_string(last) + " of " +
-                                  std::to_string(tiles_.size()));
+                            : Text("picker.place", {{"first", std::to_string(first)},
+                                                          {"last", std::to_string(last)},
+                                                          {"count", std::to_string(tiles_.size())}}));
 }
 
 void LevelPicker::OnTile(int index) {
@@ -83,7 +85,7 @@ void LevelPicker::Refuse(int index) {
   }
   UiLabel* word = note.Get();
   if (!word) return;
-  word->SetText("Level " + std::to_string(index + 1) + " is locked");
+  word->SetText(Text("picker.locked", {{"level", std::to_string(index + 1)}}));
   word->Node().SetActive(true);
   noteTimer_.Kill();
   Ref<UiLabel> shown(word);
