@@ -40,7 +40,8 @@ unsigned WindowsShown() {
   if (!windows) return 0;
   unsigned shown = 0, bit = 1;
   for (const Ref<SceneNode>* window : {&windows->winWindow, &windows->loseWindow, &windows->pauseWindow,
-                                       &windows->pickerWindow, &windows->endingWindow}) {
+                                       &windows->pickerWindow, &windows->endingWindow,
+                                       &windows->helpWindow}) {
     if (IsShown(*window)) shown |= bit;
     bit <<= 1;
   }
@@ -84,7 +85,13 @@ void Controls::Update() {
 
 void Controls::OnKey(KeyPress key) {
   switch (key.key) {
-    case Key::Escape: PressPauseOrResume(Engine::Get()); break;
+    case Key::Escape:
+      // Escape closes the help page first, back to the pause window under it.
+      if (UIManager* windows = UIManager::Instance; windows && windows->IsHelpOpen())
+        windows->CloseHelp();
+      else
+        PressPauseOrResume(Engine::Get());
+      break;
     case Key::Tab: StepButton(1); break;
     case Key::Return:
     case Key::Space: OnPressKey(); break;

@@ -14,6 +14,7 @@
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
+#include "settings/TextTable.h"
 #include "tray/SlotView.h"
 
 namespace gf {
@@ -153,7 +154,7 @@ void Game::BuildScene() {
                                Rgba{0.86f, 0.22f, 0.32f, 1})
       .SetRaycastTarget(false);
   banner.CreateChild("Text").AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}),
-                                                   "Hard level!", 64);
+                                                   Text("level.hard"), 64);
   banner.SetActive(false);
   manager.hardLevel = &banner;
 

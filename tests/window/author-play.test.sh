@@ -13,9 +13,18 @@ if [[ "${2:-}" != --inside ]]; then
 fi
 work="$(mktemp -d)"
 author_pid=
+# The processes whose parent is $1, from /proc (no procps on a bare machine).
+children() {
+  local stat
+  for stat in /proc/[0-9]*/stat; do
+    read -r pid _ _ ppid _ 2>/dev/null <"$stat" || continue
+    [[ "$ppid" == "$1" ]] && echo "$pid"
+  done
+  return 0
+}
 cleanup() {
   if [[ -n "$author_pid" ]]; then
-    for child in $(pgrep -P "$author_pid" || true); do kill -KILL "$child" 2>/dev/null || true; done
+    for child in $(children "$author_pid"); do kill -KILL "$child" 2>/dev/null || true; done
     kill -KILL "$author_pid" 2>/dev/null || true
   fi
   rm -rf "$work"
@@ -80,7 +89,7 @@ shot kept
 differs after kept && fail "the window changed on a board that does not read"
 
 [[ -z "$(ls -A "$work/home")" ]] || fail "play wrote into the player's home: $(ls -R "$work/home")"
-game_pid="$(pgrep -P "$author_pid" || true)"
+game_pid="$(children "$author_pid")"
 [[ -n "$game_pid" ]] || fail "no game under grainfall-author play"
 kill -TERM "$game_pid"
 status=0
