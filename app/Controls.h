@@ -2,8 +2,9 @@
 // window, the page, the driver's `key`): the arrows walk a focus ring over
 // the board's groups and Enter or Space taps the one in focus; Tab walks the
 // buttons that can be pressed and Enter or Space presses the one in focus;
-// `+` and `-` zoom, `H` asks the hint, Escape pauses or resumes. Nothing
-// shows until a key is used, and a finger or a click puts the rings away.
+// `+` and `-` zoom, `H` asks the hint, Escape pauses or resumes (or closes
+// the help page). Nothing shows until a key is used, and a finger or a
+// click puts the rings away.
 #pragma once
 
 #include <optional>
