@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Controls.h"
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "game/GameManager.h"
@@ -17,6 +18,7 @@
 #include "platform/UiLabel.h"
 #include "platform/UiScrollView.h"
 #include "platform/UiSlider.h"
+#include "settings/SettingsManager.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
@@ -149,6 +151,7 @@ json Driver::DumpShown() {
   shown["hand"] = tutorial && active(tutorial->currentHand);
   shown["picker"] = windows && active(windows->pickerWindow);
   shown["ending"] = windows && active(windows->endingWindow);
+  shown["help"] = windows && active(windows->helpWindow);
   const HintManager* hint = HintManager::Instance;
   shown["hintButton"] = hint && active(hint->hintButton);
   shown["noWin"] = hint && active(hint->noWinWindow);
@@ -259,7 +262,15 @@ json Driver::Dump() {
   d["store"] = store;
   d["layout"] = DumpLayout(game_.ScreenLayout());
   d["hint"] = DumpHint();
+  // The switch as the game reads it, stored or taken from the system.
+  d["reducedMotion"] = SettingsManager::ReducedMotion();
   d["picker"] = DumpPicker();
+  d["focus"] = nullptr;
+  d["focusButton"] = nullptr;
+  if (const Controls* keys = Controls::Instance) {
+    if (const auto group = keys->FocusedGroup()) d["focus"] = {group->x, group->y};
+    if (const auto button = keys->FocusedButton()) d["focusButton"] = *button;
+  }
   return d;
 }
 
