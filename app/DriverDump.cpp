@@ -21,6 +21,7 @@
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
 #include "tutorial/LessonWords.h"
+#include "settings/TextTable.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -247,6 +248,7 @@ json Driver::Dump() {
   }
   d["tutorial"] = DumpTutorial();
   d["lessonWords"] = DumpLessonWords();
+  d["lang"] = TextTable::Shared().Language();
   d["mouse"] = engine.input.HasMouse();
   d["cells"] = DumpCells();
   DumpTray(d, engine.camera);
