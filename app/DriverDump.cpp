@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Controls.h"
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "game/GameManager.h"
@@ -279,6 +280,12 @@ json Driver::Dump() {
   d["reducedMotion"] = SettingsManager::ReducedMotion();
   d["help"] = DumpHelp();
   d["picker"] = DumpPicker();
+  d["focus"] = nullptr;
+  d["focusButton"] = nullptr;
+  if (const Controls* keys = Controls::Instance) {
+    if (const auto group = keys->FocusedGroup()) d["focus"] = {group->x, group->y};
+    if (const auto button = keys->FocusedButton()) d["focusButton"] = *button;
+  }
   return d;
 }
 
