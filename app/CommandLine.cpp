@@ -84,6 +84,9 @@ std::string UsageText() {
          "  --lang CODE            the language of every text: en, de, fr, es, pt, it,\n"
          "                         nl, pl, tr or ru (default: the one chosen in the\n"
          "                         pause window, else the system's)\n"
+         "  --reduced-motion       less motion (no intro sweep, no shakes) until the\n"
+         "                         pause window's switch is flipped; so does\n"
+         "                         GRAINFALL_REDUCED_MOTION=1\n"
          "  --headless             no window: a script drives the game\n"
          "  --script FILE          the driver's script (default: standard input)\n"
          "  --seed N               seed of the random source (default 1)\n"
@@ -123,6 +126,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--render") cl.render = true;
     else if (a == "--fullscreen") cl.fullscreen = true;
     else if (a == "--mouse") cl.mouse = true;
+    else if (a == "--reduced-motion") cl.reducedMotion = true;
     else if (a == "--reload-levels") cl.reloadLevels = true;
     else if (a == "--script") { if (!file(cl.script)) return std::nullopt; }
     else if (a == "--levels") { if (!file(cl.levels)) return std::nullopt; }

@@ -1,6 +1,6 @@
-// The player's switches, sound, vibration and colour-blind symbols, and the
-// language the player chose, kept in the key-value store and read afresh at every use, so a toggle reaches the
-// very next effect.
+// The player's switches, sound, vibration, colour-blind symbols and reduced
+// motion, and the language the player chose, kept in the key-value store and
+// read afresh at every use, so a toggle reaches the very next effect.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@ class SettingsManager final {
   static constexpr const char* kSoundKey = "sound_enabled";
   static constexpr const char* kVibrationKey = "vibration_enabled";
   static constexpr const char* kSymbolsKey = "symbols_enabled";
+  static constexpr const char* kReducedMotionKey = "reduced_motion";
   // The store keeps numbers only: a language is kept as its place in
   // TextTable::kLanguages, which only ever grows at its end.
   static constexpr const char* kLanguageKey = "language";
@@ -31,6 +32,11 @@ class SettingsManager final {
   static std::optional<std::string_view> ChosenLanguage();
   // Speaks `code` from now on and keeps it; false for a code not spoken.
   static bool ChooseLanguage(std::string_view code);
+  // Until the player flips it, what the system asks for. It changes only
+  // the look (no intro sweep, no shakes, sand seen only near its slot),
+  // never what a tap does or when.
+  static bool ReducedMotion();
+  static void SetReducedMotion(bool enabled);
 
   SettingsManager() = delete;
 };
