@@ -347,8 +347,9 @@ SceneNode& HelpWindow(SceneNode& ui) {
     SceneNode& picture = window.CreateChild(std::string("Picture ") + std::to_string(i + 1));
     Picture(picture, "Back", UiLayout::At(kHelpTop, at, {270, 250}), "panel", {0.9f, 0.93f, 1, 1});
     steps[i].draw(picture, at);
-    Said(picture, "Caption", UiLayout::At(kHelpTop, at + Vec2{0, -165}, {285, 46}), steps[i].caption, 34);
-    Said(picture, "Line", UiLayout::At(kHelpTop, at + Vec2{0, -208}, {285, 40}), steps[i].line, 30, kSoftInk);
+    // Sized for the longest caption of every language.
+    Said(picture, "Caption", UiLayout::At(kHelpTop, at + Vec2{0, -165}, {285, 46}), steps[i].caption, 30);
+    Said(picture, "Line", UiLayout::At(kHelpTop, at + Vec2{0, -208}, {285, 40}), steps[i].line, 27, kSoftInk);
   }
 
   Said(window, "Credits", UiLayout::At(kHelpTop, {0, -620}, {800, 70}), "help.credits", 56);
