@@ -79,6 +79,9 @@ std::string UsageText() {
          "  --fullscreen           start in full screen\n"
          "  --window WxH           the window's size (default 540x960)\n"
          "  --font FILE            the TrueType font for text\n"
+         "  --reduced-motion       less motion (no intro sweep, no shakes) until the\n"
+         "                         pause window's switch is flipped; so does\n"
+         "                         GRAINFALL_REDUCED_MOTION=1\n"
          "  --headless             no window: a script drives the game\n"
          "  --script FILE          the driver's script (default: standard input)\n"
          "  --seed N               seed of the random source (default 1)\n"
@@ -118,6 +121,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--render") cl.render = true;
     else if (a == "--fullscreen") cl.fullscreen = true;
     else if (a == "--mouse") cl.mouse = true;
+    else if (a == "--reduced-motion") cl.reducedMotion = true;
     else if (a == "--reload-levels") cl.reloadLevels = true;
     else if (a == "--script") { if (!file(cl.script)) return std::nullopt; }
     else if (a == "--levels") { if (!file(cl.levels)) return std::nullopt; }

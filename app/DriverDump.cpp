@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Controls.h"
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "game/GameManager.h"
+#include "game/HelpPage.h"
 #include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
@@ -17,6 +19,7 @@
 #include "platform/UiLabel.h"
 #include "platform/UiScrollView.h"
 #include "platform/UiSlider.h"
+#include "settings/SettingsManager.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
@@ -149,12 +152,26 @@ json Driver::DumpShown() {
   shown["hand"] = tutorial && active(tutorial->currentHand);
   shown["picker"] = windows && active(windows->pickerWindow);
   shown["ending"] = windows && active(windows->endingWindow);
+  shown["help"] = windows && active(windows->helpWindow);
   const HintManager* hint = HintManager::Instance;
   shown["hintButton"] = hint && active(hint->hintButton);
   shown["noWin"] = hint && active(hint->noWinWindow);
   shown["noHint"] = hint && active(hint->noHintNote);
   return shown;
 }
+
+// The help page while it shows: how far its credits have scrolled and how
+// far they can (layout pixels); null otherwise.
+namespace {
+json DumpHelp() {
+  const UIManager* windows = UIManager::Instance;
+  const SceneNode* window = windows ? windows->helpWindow.Get() : nullptr;
+  const HelpPage* page = window && window->ActiveInHierarchy() ? window->GetComponent<HelpPage>() : nullptr;
+  const UiScrollView* view = page ? page->credits.Get() : nullptr;
+  if (!view) return nullptr;
+  return {{"scroll", view->Scroll()}, {"maxScroll", view->MaxScroll()}};
+}
+}  // namespace
 
 // The level picker while it shows: how far it has scrolled (layout pixels,
 // of how far it can), which levels are in view, the line that says so, the
@@ -259,7 +276,16 @@ json Driver::Dump() {
   d["store"] = store;
   d["layout"] = DumpLayout(game_.ScreenLayout());
   d["hint"] = DumpHint();
+  // The switch as the game reads it, stored or taken from the system.
+  d["reducedMotion"] = SettingsManager::ReducedMotion();
+  d["help"] = DumpHelp();
   d["picker"] = DumpPicker();
+  d["focus"] = nullptr;
+  d["focusButton"] = nullptr;
+  if (const Controls* keys = Controls::Instance) {
+    if (const auto group = keys->FocusedGroup()) d["focus"] = {group->x, group->y};
+    if (const auto button = keys->FocusedButton()) d["focusButton"] = *button;
+  }
   return d;
 }
 

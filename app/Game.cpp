@@ -10,6 +10,7 @@
 #include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/UiButton.h"
+#include "platform/UiFocusRing.h"
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
@@ -172,13 +173,17 @@ void Game::BuildScene() {
 
   // The keyboard, after the touch controller: a key acts on the frame's
   // board as the touches have left it.
-  scene.CreateNode("Controls").AddComponent<Controls>();
+  Controls& controls = scene.CreateNode("Controls").AddComponent<Controls>();
 
   // Interface: the pause button, the tutorial's windows and the result and
   // pause windows, drawn over the rest of the screen.
   BuildInterface(interface_, ui, scene.Root(), RefreshSymbols);
   AddTurning(interface_, sliderNode);
   PlaceForScreen(interface_, layout_.landscape);
+
+  // The keyboard's rings go over every window, made last of all.
+  controls.DrawRingsOn(scene.CreateNode("FocusRing").AddComponent<UiFocusRing>(
+      "white", Rgba{1, 0.84f, 0.1f, 1}, Rgba{0.08f, 0.08f, 0.12f, 0.9f}, 3));
 }
 
 }  // namespace gf

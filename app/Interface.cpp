@@ -1,13 +1,16 @@
 // Sections: the pieces every window is made of (---- Pieces), the windows
-// (---- Windows), the lessons' cards and hands (---- Lessons), the places
+// (---- Windows), the lessons' cards and hands (---- Lessons), the help page (---- Help), the places
 // that turn with the screen (---- Turning) and the assembly (---- Assembly).
 #include "app/Interface.h"
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/SoundSynth.h"
+#include "game/HelpPage.h"
 #include "game/LevelPicker.h"
 #include "game/LevelView.h"
 #include "game/UIManager.h"
@@ -87,15 +90,15 @@ SettingsButton& SwitchButton(SceneNode& parent, const char* name, Vec2 offset, S
   SceneNode& node = parent.CreateChild(std::string("Switch ") + name);
   SettingsButton& settings = node.AddComponent<SettingsButton>();
   Ref<SettingsButton> weak(settings);
-  node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, {150, 150}), name,
+  node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, {140, 140}), name,
                               [weak] { if (weak) weak->Toggle(); });
-  UiImage& icon = node.CreateChild("Icon").AddComponent<UiImage>(UiLayout::At(kCentre, offset, {150, 150}));
+  UiImage& icon = node.CreateChild("Icon").AddComponent<UiImage>(UiLayout::At(kCentre, offset, {140, 140}));
   settings.type = type;
   settings.icon = &icon;
   settings.onSprite = onSprite;
   settings.offSprite = offSprite;
   settings.Refresh();  // drawn right from the window's first frame
-  Label(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -112}, {260, 50}), std::move(caption), 36,
+  Label(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -105}, {200, 50}), std::move(caption), 34,
         kSoftInk);
   return settings;
 }
@@ -149,21 +152,26 @@ SceneNode& LoseWindow(SceneNode& ui, UIManager& windows) {
 
 SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
   SceneNode& window = Window(ui, "PauseWindow", Text("pause.title"));
-  WordButton(window, "resume", {0, 110}, {560, 170}, Text("pause.resume"), [] { if (UIManager* w = Windows()) w->SetPause(false); });
-  WordButton(window, "restart", {-280, -90}, {250, 140}, Text("pause.restart"),
+  WordButton(window, "resume", {0, 128}, {560, 170}, Text("pause.resume"), [] { if (UIManager* w = Windows()) w->SetPause(false); });
+  WordButton(window, "restart", {-280, -50}, {250, 140}, Text("pause.restart"),
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
-  windows.previousLevelButton = &WordButton(window, "previous", {0, -90}, {250, 140}, Text("pause.previous"),
+  windows.previousLevelButton = &WordButton(window, "previous", {0, -50}, {250, 140}, Text("pause.previous"),
                                             [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button")
                                      .Node();
-  WordButton(window, "levels", {280, -90}, {250, 140}, Text("pause.levels"),
+  WordButton(window, "levels", {280, -50}, {250, 140}, Text("pause.levels"),
              [] { if (UIManager* w = Windows()) w->OpenPicker(); }, "button");
-  SwitchButton(window, "sound", {-260, -290}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
+  // The switches in a row of four, their captions under them.
+  SwitchButton(window, "sound", {-315, -235}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
                Text("pause.sound"));
-  SwitchButton(window, "vibration", {0, -290}, SettingsButton::Type::Vibration, "icon_vibration_on",
+  SwitchButton(window, "vibration", {-105, -235}, SettingsButton::Type::Vibration, "icon_vibration_on",
                "icon_vibration_off", Text("pause.vibration"));
-  SwitchButton(window, "symbols", {260, -290}, SettingsButton::Type::Symbols, "icon_symbols_on",
+  SwitchButton(window, "symbols", {105, -235}, SettingsButton::Type::Symbols, "icon_symbols_on",
                "icon_symbols_off", Text("pause.symbols"))
       .onToggled = std::move(symbolsToggled);
+  SwitchButton(window, "motion", {315, -235}, SettingsButton::Type::Motion, "icon_motion_reduced",
+               "icon_motion_full", Text("pause.motion"));
+  WordButton(window, "help", {0, -445}, {420, 110}, Text("pause.help"),
+             [] { if (UIManager* w = Windows()) w->OpenHelp(); }, "button");
   return window;
 }
 
@@ -208,6 +216,134 @@ SceneNode& EndingWindow(SceneNode& ui) {
         kSoftInk);
   WordButton(window, "levels", {0, -320}, {560, 170}, Text("ending.pick"),
              [] { if (UIManager* w = Windows()) w->OpenPicker(); });
+  return window;
+}
+
+// ---- Help
+
+// The help page's pictures are drawn from the board's and the tray's own
+// art, in layout pixels from the picture's middle (`at`, from the top of
+// the card).
+constexpr Vec2 kHelpTop{0.5f, 0.97f};
+constexpr Rgba kHelpRed{0.93f, 0.36f, 0.33f, 1};
+constexpr Rgba kHelpBlue{0.3f, 0.56f, 0.94f, 1};
+constexpr Rgba kHelpYellow{0.98f, 0.78f, 0.25f, 1};
+
+void Art(SceneNode& picture, const char* sprite, Vec2 at, Vec2 offset, Vec2 size, Rgba color = Rgba::White()) {
+  Picture(picture, sprite, UiLayout::At(kHelpTop, at + offset, size), sprite, color);
+}
+
+// "Tap a group": a red group of three beside a blue tile, its arrow
+// pointing the way it leaves, the hand on it.
+void TapPicture(SceneNode& picture, Vec2 at) {
+  for (float x : {-75.0f, -15.0f, 45.0f}) Art(picture, "tile", at, {x, 20}, {60, 60}, kHelpRed);
+  Art(picture, "tile", at, {45, -40}, {60, 60}, kHelpBlue);
+  Art(picture, "arrow", at, {-15, 20}, {44, 44});
+  Art(picture, "hand", at, {25, -60}, {90, 108});
+}
+
+// "Its sand fills a form": grains on their way down into a form of three
+// red slots, two of them already full.
+void FillPicture(SceneNode& picture, Vec2 at) {
+  Art(picture, "form_bg", at, {0, -50}, {220, 100});
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 slot{-65.0f + 65.0f * static_cast<float>(i), -50};
+    Art(picture, "slot", at, slot, {56, 56}, kHelpRed);
+    if (i < 2) Art(picture, "tile", at, slot, {50, 50}, kHelpRed);
+  }
+  for (Vec2 grain : {Vec2{60, 60}, Vec2{72, 36}, Vec2{52, 18}, Vec2{66, 0}, Vec2{80, 74}})
+    Art(picture, "grain", at, grain, {16, 16}, kHelpRed);
+}
+
+// "Fill every form to win": a closed form under a star; beside it the
+// waiting row, with room left in it.
+void WinPicture(SceneNode& picture, Vec2 at) {
+  Art(picture, "star", at, {0, 60}, {90, 90});
+  Art(picture, "form_bg", at, {0, -10}, {200, 70});
+  Art(picture, "cap", at, {0, -10}, {200, 70});
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 slot{-65.0f + 65.0f * static_cast<float>(i), -85};
+    Art(picture, "slot_buffer", at, slot, {56, 56});
+    if (i == 0) Art(picture, "tile", at, slot, {48, 48}, kHelpYellow);
+  }
+}
+
+// The shipped text of the font's licence, its paragraphs broken at spaces
+// into lines that the page's width holds.
+std::vector<std::string> LicenceLines() {
+  std::ifstream in(std::string(GRAINFALL_ASSETS_DIR) + "/fonts/DejaVuSans-LICENSE.txt");
+  if (!in) return {"DejaVu Sans: Copyright (c) 2003 by Bitstream, Inc.", "DejaVu changes are in public domain."};
+  constexpr size_t kWidth = 54;
+  std::vector<std::string> lines;
+  std::string paragraph, line;
+  auto flush = [&] {
+    while (paragraph.size() > kWidth) {
+      size_t cut = paragraph.rfind(' ', kWidth);
+      if (cut == std::string::npos || cut == 0) cut = kWidth;
+      lines.push_back(paragraph.substr(0, cut));
+      paragraph.erase(0, paragraph[cut] == ' ' ? cut + 1 : cut);
+    }
+    if (!paragraph.empty()) lines.push_back(paragraph);
+    paragraph.clear();
+  };
+  while (std::getline(in, line)) {
+    if (line.empty()) {
+      flush();
+      lines.emplace_back();
+    } else {
+      paragraph += paragraph.empty() ? line : " " + line;
+    }
+  }
+  flush();
+  return lines;
+}
+
+SceneNode& HelpWindow(SceneNode& ui) {
+  SceneNode& window = ui.CreateChild("HelpWindow");
+  window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
+  Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
+  Label(window, "Title", UiLayout::At(kHelpTop, {0, -100}, {800, 110}), Text("help.title"), 84);
+
+  struct Step {
+    void (*draw)(SceneNode&, Vec2);
+    std::string caption;
+    std::string line;
+  };
+  const Step steps[] = {
+      {TapPicture, Text("help.tap"), Text("help.tapLine")},
+      {FillPicture, Text("help.fill"), Text("help.fillLine")},
+      {WinPicture, Text("help.win"), Text("help.winLine")},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 at{-300.0f + 300.0f * static_cast<float>(i), -330};
+    SceneNode& picture = window.CreateChild(std::string("Picture ") + std::to_string(i + 1));
+    Picture(picture, "Back", UiLayout::At(kHelpTop, at, {270, 250}), "panel", {0.9f, 0.93f, 1, 1});
+    steps[i].draw(picture, at);
+    Label(picture, "Caption", UiLayout::At(kHelpTop, at + Vec2{0, -165}, {285, 46}), steps[i].caption, 34);
+    Label(picture, "Line", UiLayout::At(kHelpTop, at + Vec2{0, -208}, {285, 40}), steps[i].line, 30, kSoftInk);
+  }
+
+  Label(window, "Credits", UiLayout::At(kHelpTop, {0, -620}, {800, 70}), Text("help.credits"), 56);
+  constexpr float kTop = 670, kBottom = 250, kLine = 42;
+  SceneNode& area = window.CreateChild("Licence");
+  UiScrollView& scroll = area.AddComponent<UiScrollView>(
+      UiLayout{{0.04f, 0.03f}, {0.96f, 0.97f}, {0, (kBottom - kTop) / 2}, {-80, -(kTop + kBottom)}});
+  scroll.content = &area.CreateChild("Content");
+  scroll.thumbSprite = "slider_fill";
+  scroll.thumbColor = {kSoftInk.r, kSoftInk.g, kSoftInk.b, 0.6f};
+  scroll.wheelStep = 3 * kLine;
+  const std::vector<std::string> lines = LicenceLines();
+  for (size_t i = 0; i < lines.size(); ++i)
+    Label(*scroll.content, "Line", UiLayout::At(kHelpTop, {0, -kTop - kLine * (static_cast<float>(i) + 0.5f)}, {840, kLine}),
+          lines[i], 28, kSoftInk);
+  scroll.SetContentHeight(kLine * static_cast<float>(lines.size()));
+  window.AddComponent<HelpPage>().credits = &scroll;
+
+  SceneNode& close = window.CreateChild("Close");
+  close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
+                               [] { if (UIManager* w = Windows()) w->CloseHelp(); }, "button");
+  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), Text("picker.close"), 140 * 0.42f, kInk);
+  window.SetActive(false);
   return window;
 }
 
@@ -403,6 +539,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
     windows->pauseWindow = &PauseWindow(ui, *windows, std::move(symbolsToggled));
     windows->endingWindow = &EndingWindow(ui);
     windows->pickerWindow = &PickerWindow(ui);
+    windows->helpWindow = &HelpWindow(ui);
   }
   if (HintManager* hint = interface.hint.Get()) {
     hint->hintButton = &hintButton.Node();

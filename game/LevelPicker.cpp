@@ -12,6 +12,7 @@
 #include "platform/UiButton.h"
 #include "platform/UiLabel.h"
 #include "platform/UiScrollView.h"
+#include "settings/SettingsManager.h"
 #include "settings/TextTable.h"
 
 namespace gf {
@@ -80,7 +81,7 @@ void LevelPicker::Refuse(int index) {
     SceneNode& node = tile->Node();
     tweens.Kill(&node);
     node.SetLocalPosition({0, 0, 0});
-    tweens.ShakePosition(node, 0.4f, {14, 0, 0}, 24, 0).SetUpdate(true);
+    if (!SettingsManager::ReducedMotion()) tweens.ShakePosition(node, 0.4f, {14, 0, 0}, 24, 0).SetUpdate(true);
   }
   UiLabel* word = note.Get();
   if (!word) return;

@@ -88,6 +88,7 @@ int RunWindowGame(const CommandLine& cl) {
     return 2;
   }
   Engine& engine = game->GetEngine();
+  engine.prefersReducedMotion = cl.reducedMotion;
 
   SdlAppHooks hooks;
   hooks.resize = [&](Vec2 screen) { game->SetScreen(screen, cl.safeArea); };
