@@ -95,10 +95,15 @@ TEST_F(AnnouncerTest, NamesTheButtonsOnScreenByTheirWordsOrTheirIcons) {
   for (const SpokenButton& b : Announcer::Buttons(*game)) EXPECT_FALSE(b.label.empty()) << b.name;
 }
 
-// The whole game speaks one language: the test leaves it as it found it.
+// The whole game speaks one language: the test leaves it in English.
 TEST_F(AnnouncerTest, SpeaksThePlayersLanguage) {
-  ASSERT_TRUE(TextTable::Shared().SetLanguage("ru"));
-  StartGame("comforts/levels.json");
+  GameOptions options;
+  options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/comforts/levels.json";
+  options.language = "ru";
+  std::string error;
+  game = Game::Create(std::move(options), error);
+  ASSERT_TRUE(game) << error;
+  driver = std::make_unique<Driver>(*game, DriverSettings{});
   const std::string level = Heard("frames 1\nload 7\nwait 3\n");
   const std::string hint = Heard("press hint\nwait 0.5\n");
   const std::string canvas = Announcer::CanvasName();
