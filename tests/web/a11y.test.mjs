@@ -101,3 +101,20 @@ test("the page for assistive technology", async (t) => {
     assert.ok(nodes.some((n) => n.role === "button" && n.name === "Next" && n.focusable));
   });
 });
+
+test("the page speaks the browser's language to a screen reader", async (t) => {
+  const server = await startServer();
+  const phone = await openPhone({ locale: "ru-RU" });
+  const { page } = phone;
+  t.after(async () => {
+    await phone.browser.close();
+    await server.stop().catch(() => {});
+  });
+  await page.goto(server.url);
+  assert.equal(await page.evaluate(() => document.documentElement.lang), "ru", "from the start, while it loads");
+  await waitForGame(page).catch((e) => { throw new Error(`${e.message}\n${phone.logs.join("\n")}`); });
+  assert.equal(await page.evaluate(() => document.documentElement.lang), "ru");
+  assert.equal(await page.getByRole("application", { name: "Grainfall: поле с плитками и лоток с формами" }).count(), 1);
+  await waitForLive(page, "Уровень 1");
+  await page.getByRole("button", { name: "Пауза", exact: true }).waitFor({ state: "attached", timeout: 10000 });
+});
