@@ -71,12 +71,17 @@ std::string UsageText() {
          "  --version              the game's version\n"
          "  --levels FILE          the level list to play (default: the shipped one)\n"
          "  --level N              start on level N of the list (1 is the first)\n"
+         "  --reload-levels        the window reads the level list and its boards again\n"
+         "                         and restarts the level whenever they change on disk\n"
          "  --colors FILE          the colour library (default: the shipped one)\n"
          "  --store FILE           the save file (default: the user's data folder;\n"
          "                         in memory with --headless)\n"
          "  --fullscreen           start in full screen\n"
          "  --window WxH           the window's size (default 540x960)\n"
          "  --font FILE            the TrueType font for text\n"
+         "  --reduced-motion       less motion (no intro sweep, no shakes) until the\n"
+         "                         pause window's switch is flipped; so does\n"
+         "                         GRAINFALL_REDUCED_MOTION=1\n"
          "  --headless             no window: a script drives the game\n"
          "  --script FILE          the driver's script (default: standard input)\n"
          "  --seed N               seed of the random source (default 1)\n"
@@ -116,6 +121,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--render") cl.render = true;
     else if (a == "--fullscreen") cl.fullscreen = true;
     else if (a == "--mouse") cl.mouse = true;
+    else if (a == "--reduced-motion") cl.reducedMotion = true;
+    else if (a == "--reload-levels") cl.reloadLevels = true;
     else if (a == "--script") { if (!file(cl.script)) return std::nullopt; }
     else if (a == "--levels") { if (!file(cl.levels)) return std::nullopt; }
     else if (a == "--colors") { if (!file(cl.colors)) return std::nullopt; }

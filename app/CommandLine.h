@@ -21,7 +21,11 @@ struct CommandLine {
   bool headless = false;
   bool render = false;
   bool fullscreen = false;
+  bool reloadLevels = false;  // window: restart the level when its files change
   bool mouse = false;  // headless: the player has a mouse from the start
+  // Less motion until the player's switch says otherwise (also asked for by
+  // GRAINFALL_REDUCED_MOTION=1 in the environment).
+  bool reducedMotion = false;
   std::string script = "-";  // standard input
   std::string levels;        // empty: the shipped level list
   int level = 0;             // 1-based as players count; 0: where the save left off

@@ -1,5 +1,6 @@
 #include "app/Controls.h"
 
+#include "game/UIManager.h"
 #include "platform/Engine.h"
 #include "platform/UiButton.h"
 
@@ -7,8 +8,14 @@ namespace gf {
 
 void Controls::Update() {
   Engine& engine = Engine::Get();
-  for (const KeyPress& key : engine.input.Keys())
-    if (key.key == Key::Escape) PressPauseOrResume(engine);
+  for (const KeyPress& key : engine.input.Keys()) {
+    if (key.key != Key::Escape) continue;
+    // Escape closes the help page first, back to the pause window under it.
+    if (UIManager* windows = UIManager::Instance; windows && windows->IsHelpOpen())
+      windows->CloseHelp();
+    else
+      PressPauseOrResume(engine);
+  }
 }
 
 void PressPauseOrResume(Engine& engine) {

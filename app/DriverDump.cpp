@@ -17,6 +17,7 @@
 #include "platform/UiLabel.h"
 #include "platform/UiScrollView.h"
 #include "platform/UiSlider.h"
+#include "settings/SettingsManager.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
@@ -149,6 +150,7 @@ json Driver::DumpShown() {
   shown["hand"] = tutorial && active(tutorial->currentHand);
   shown["picker"] = windows && active(windows->pickerWindow);
   shown["ending"] = windows && active(windows->endingWindow);
+  shown["help"] = windows && active(windows->helpWindow);
   const HintManager* hint = HintManager::Instance;
   shown["hintButton"] = hint && active(hint->hintButton);
   shown["noWin"] = hint && active(hint->noWinWindow);
@@ -259,6 +261,8 @@ json Driver::Dump() {
   d["store"] = store;
   d["layout"] = DumpLayout(game_.ScreenLayout());
   d["hint"] = DumpHint();
+  // The switch as the game reads it, stored or taken from the system.
+  d["reducedMotion"] = SettingsManager::ReducedMotion();
   d["picker"] = DumpPicker();
   return d;
 }

@@ -13,6 +13,7 @@
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
+#include "settings/TextTable.h"
 #include "tray/SlotView.h"
 
 namespace gf {
@@ -34,6 +35,7 @@ std::string Game::ShippedColorsPath() { return std::string(GRAINFALL_ASSETS_DIR)
 
 std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   std::unique_ptr<Game> game(new Game());
+  game->levelsPath_ = options.levelsPath.empty() ? ShippedLevelsPath() : options.levelsPath;
   LevelLoader loader(LevelLoader::Check::Play);
   try {
     game->library_ = loader.LoadCellLibrary(options.colorsPath.empty() ? ShippedColorsPath()
@@ -66,6 +68,23 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
 Game::~Game() {
   // The scene goes first, while the assets it points at still exist.
   engine_.reset();
+}
+
+bool Game::ReloadLevels(std::string& error) {
+  LevelLoader loader(LevelLoader::Check::Play);
+  LevelList fresh;
+  try {
+    fresh = loader.LoadLevelList(levelsPath_, LevelLoader::Boards::WithList);
+  } catch (const LevelFileError& e) {
+    error = e.what();
+    return false;
+  }
+  const int index = std::min(manager_->LevelIndex(), static_cast<int>(fresh.levels.size()) - 1);
+  levels_ = std::move(fresh);
+  for (const std::string& warning : loader.Warnings()) engine_->log.Warning(warning);
+  if (HintManager* hint = HintManager::Instance) hint->LevelsReplaced();
+  manager_->LoadLevel(index);
+  return true;
 }
 
 LevelTouchController* Game::TouchController() const { return touch_.Get(); }
@@ -134,7 +153,7 @@ void Game::BuildScene() {
                                Rgba{0.86f, 0.22f, 0.32f, 1})
       .SetRaycastTarget(false);
   banner.CreateChild("Text").AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}),
-                                                   "Hard level!", 64);
+                                                   Text("level.hard"), 64);
   banner.SetActive(false);
   manager.hardLevel = &banner;
 

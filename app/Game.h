@@ -61,6 +61,11 @@ class Game {
   LevelTouchController* TouchController() const;
   UiSlider* ZoomSlider() const;
   const LevelList& Levels() const { return levels_; }
+  // Reads the level list and its boards again and restarts the level in
+  // play from them (the designer's edits). On a refused file nothing
+  // changes and `error` says why.
+  bool ReloadLevels(std::string& error);
+  const std::string& LevelsPath() const { return levelsPath_; }
 
   static std::string ShippedLevelsPath();
   static std::string ShippedColorsPath();
@@ -71,6 +76,7 @@ class Game {
 
   // Declared before the engine: the scene refers to them until it is gone.
   LevelList levels_;
+  std::string levelsPath_;
   CellLibrary library_;
   std::unique_ptr<Engine> engine_;
   Layout layout_;

@@ -1,8 +1,13 @@
+// Sections: the pieces every window is made of (---- Pieces), the windows
+// (---- Windows), the lessons' cards and hands (---- Lessons), the help page (---- Help), the places
+// that turn with the screen (---- Turning) and the assembly (---- Assembly).
 #include "app/Interface.h"
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/SoundSynth.h"
 #include "game/LevelPicker.h"
@@ -18,6 +23,7 @@
 #include "settings/AudioTemplate.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsButton.h"
+#include "settings/TextTable.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
 #include "tutorial/LessonWords.h"
@@ -25,6 +31,8 @@
 
 namespace gf {
 namespace {
+
+// ---- Pieces
 
 // Anchors: fractions of the screen.
 constexpr Vec2 kCentre{0.5f, 0.5f};
@@ -81,21 +89,23 @@ SettingsButton& SwitchButton(SceneNode& parent, const char* name, Vec2 offset, S
   SceneNode& node = parent.CreateChild(std::string("Switch ") + name);
   SettingsButton& settings = node.AddComponent<SettingsButton>();
   Ref<SettingsButton> weak(settings);
-  node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, {150, 150}), name,
+  node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, {140, 140}), name,
                               [weak] { if (weak) weak->Toggle(); });
-  UiImage& icon = node.CreateChild("Icon").AddComponent<UiImage>(UiLayout::At(kCentre, offset, {150, 150}));
+  UiImage& icon = node.CreateChild("Icon").AddComponent<UiImage>(UiLayout::At(kCentre, offset, {140, 140}));
   settings.type = type;
   settings.icon = &icon;
   settings.onSprite = onSprite;
   settings.offSprite = offSprite;
   settings.Refresh();  // drawn right from the window's first frame
-  Label(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -112}, {260, 50}), std::move(caption), 36,
+  Label(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -105}, {200, 50}), std::move(caption), 34,
         kSoftInk);
   return settings;
 }
 
+// ---- Windows
+
 // A full-screen window: a dimmed screen that catches every touch, and a card.
-SceneNode& Window(SceneNode& ui, const char* name, const char* title) {
+SceneNode& Window(SceneNode& ui, const char* name, const std::string& title) {
   SceneNode& window = ui.CreateChild(name);
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
   Picture(window, "Card", UiLayout::At(kCentre, {0, 0}, kPanelSize), "panel");
@@ -109,18 +119,19 @@ SceneNode& Window(SceneNode& ui, const char* name, const char* title) {
 UIManager* Windows() { return UIManager::Instance; }
 
 SceneNode& WinWindow(SceneNode& ui) {
-  SceneNode& window = Window(ui, "WinWindow", "Well done!");
+  SceneNode& window = Window(ui, "WinWindow", Text("win.title"));
   // Three stars, the middle one raised.
   Picture(window, "Star Left", UiLayout::At(kCentre, {-190, 60}, {170, 170}), "star");
   Picture(window, "Star Middle", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star");
   Picture(window, "Star Right", UiLayout::At(kCentre, {190, 60}, {170, 170}), "star");
-  Label(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), "Every form filled!", 50, kSoftInk);
-  WordButton(window, "next", {0, -320}, {560, 170}, "Next", [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
+  Label(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), Text("win.message"), 50, kSoftInk);
+  WordButton(window, "next", {0, -320}, {560, 170}, Text("win.next"), [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
   return window;
 }
 
 // A title and a line over the lose window's card, for one way to lose.
-SceneNode& LoseNote(SceneNode& window, const char* name, const char* title, const char* message) {
+SceneNode& LoseNote(SceneNode& window, const char* name, const std::string& title,
+                    const std::string& message) {
   SceneNode& note = window.CreateChild(name);
   Label(note, "Title", UiLayout::At(kCentre, {0, kTitleY}, {800, 130}), title, 96);
   Label(note, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), message, 52, kSoftInk);
@@ -130,31 +141,36 @@ SceneNode& LoseNote(SceneNode& window, const char* name, const char* title, cons
 
 SceneNode& LoseWindow(SceneNode& ui, UIManager& windows) {
   SceneNode& window = Window(ui, "LoseWindow", "");
-  windows.outOfRoomNote = &LoseNote(window, "OutOfRoom", "Out of room!", "The tray is full.");
-  windows.noMovesNote = &LoseNote(window, "NoMoves", "No moves left", "Every tile is blocked.");
-  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), "Give it another go!", 52, kSoftInk);
-  WordButton(window, "restart", {0, -300}, {560, 170}, "Try again",
+  windows.outOfRoomNote = &LoseNote(window, "OutOfRoom", Text("lose.out_of_room.title"), Text("lose.out_of_room.message"));
+  windows.noMovesNote = &LoseNote(window, "NoMoves", Text("lose.no_moves.title"), Text("lose.no_moves.message"));
+  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), Text("lose.again"), 52, kSoftInk);
+  WordButton(window, "restart", {0, -300}, {560, 170}, Text("lose.retry"),
              [] { if (UIManager* w = Windows()) w->OnRestart(); });
   return window;
 }
 
 SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
-  SceneNode& window = Window(ui, "PauseWindow", "Paused");
-  WordButton(window, "resume", {0, 110}, {560, 170}, "Resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
-  WordButton(window, "restart", {-280, -90}, {250, 140}, "Restart",
+  SceneNode& window = Window(ui, "PauseWindow", Text("pause.title"));
+  WordButton(window, "resume", {0, 128}, {560, 170}, Text("pause.resume"), [] { if (UIManager* w = Windows()) w->SetPause(false); });
+  WordButton(window, "restart", {-280, -50}, {250, 140}, Text("pause.restart"),
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
-  windows.previousLevelButton = &WordButton(window, "previous", {0, -90}, {250, 140}, "Previous level",
+  windows.previousLevelButton = &WordButton(window, "previous", {0, -50}, {250, 140}, Text("pause.previous"),
                                             [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button")
                                      .Node();
-  WordButton(window, "levels", {280, -90}, {250, 140}, "Levels",
+  WordButton(window, "levels", {280, -50}, {250, 140}, Text("pause.levels"),
              [] { if (UIManager* w = Windows()) w->OpenPicker(); }, "button");
-  SwitchButton(window, "sound", {-260, -290}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
-               "Sound");
-  SwitchButton(window, "vibration", {0, -290}, SettingsButton::Type::Vibration, "icon_vibration_on",
-               "icon_vibration_off", "Vibration");
-  SwitchButton(window, "symbols", {260, -290}, SettingsButton::Type::Symbols, "icon_symbols_on",
-               "icon_symbols_off", "Symbols")
+  // The switches in a row of four, their captions under them.
+  SwitchButton(window, "sound", {-315, -235}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
+               Text("pause.sound"));
+  SwitchButton(window, "vibration", {-105, -235}, SettingsButton::Type::Vibration, "icon_vibration_on",
+               "icon_vibration_off", Text("pause.vibration"));
+  SwitchButton(window, "symbols", {105, -235}, SettingsButton::Type::Symbols, "icon_symbols_on",
+               "icon_symbols_off", Text("pause.symbols"))
       .onToggled = std::move(symbolsToggled);
+  SwitchButton(window, "motion", {315, -235}, SettingsButton::Type::Motion, "icon_motion_reduced",
+               "icon_motion_full", Text("pause.motion"));
+  WordButton(window, "help", {0, -445}, {420, 110}, Text("pause.help"),
+             [] { if (UIManager* w = Windows()) w->OpenHelp(); }, "button");
   return window;
 }
 
@@ -164,7 +180,7 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& window = ui.CreateChild("PickerWindow");
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
   Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
-  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -105}, {800, 120}), "Levels", 96);
+  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -105}, {800, 120}), Text("picker.title"), 96);
   // Where in the list the tiles in view are, under the title.
   UiLabel& place = Label(window, "Place", UiLayout::At({0.5f, 0.97f}, {0, -200}, {800, 56}), "", 44, kSoftInk);
   constexpr float kTop = 250, kBottom = 270;
@@ -185,33 +201,160 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
-  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "Close", 140 * 0.42f, kInk);
+  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), Text("picker.close"), 140 * 0.42f, kInk);
   window.SetActive(false);
   return window;
 }
 
 SceneNode& EndingWindow(SceneNode& ui) {
-  SceneNode& window = Window(ui, "EndingWindow", "All done!");
+  SceneNode& window = Window(ui, "EndingWindow", Text("ending.title"));
   Picture(window, "Star", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star");
-  Label(window, "Message", UiLayout::At(kCentre, {0, -60}, {800, 70}), "Every level of the pack is won.", 46,
+  Label(window, "Message", UiLayout::At(kCentre, {0, -60}, {800, 70}), Text("ending.message"), 46,
         kSoftInk);
-  Label(window, "Message 2", UiLayout::At(kCentre, {0, -125}, {800, 70}), "Pick any level to play it again.", 46,
+  Label(window, "Message 2", UiLayout::At(kCentre, {0, -125}, {800, 70}), Text("ending.message2"), 46,
         kSoftInk);
-  WordButton(window, "levels", {0, -320}, {560, 170}, "Pick a level",
+  WordButton(window, "levels", {0, -320}, {560, 170}, Text("ending.pick"),
              [] { if (UIManager* w = Windows()) w->OpenPicker(); });
+  return window;
+}
+
+// ---- Help
+
+// The help page's pictures are drawn from the board's and the tray's own
+// art, in layout pixels from the picture's middle (`at`, from the top of
+// the card).
+constexpr Vec2 kHelpTop{0.5f, 0.97f};
+constexpr Rgba kHelpRed{0.93f, 0.36f, 0.33f, 1};
+constexpr Rgba kHelpBlue{0.3f, 0.56f, 0.94f, 1};
+constexpr Rgba kHelpYellow{0.98f, 0.78f, 0.25f, 1};
+
+void Art(SceneNode& picture, const char* sprite, Vec2 at, Vec2 offset, Vec2 size, Rgba color = Rgba::White()) {
+  Picture(picture, sprite, UiLayout::At(kHelpTop, at + offset, size), sprite, color);
+}
+
+// "Tap a group": a red group of three beside a blue tile, its arrow
+// pointing the way it leaves, the hand on it.
+void TapPicture(SceneNode& picture, Vec2 at) {
+  for (float x : {-75.0f, -15.0f, 45.0f}) Art(picture, "tile", at, {x, 20}, {60, 60}, kHelpRed);
+  Art(picture, "tile", at, {45, -40}, {60, 60}, kHelpBlue);
+  Art(picture, "arrow", at, {-15, 20}, {44, 44});
+  Art(picture, "hand", at, {25, -60}, {90, 108});
+}
+
+// "Its sand fills a form": grains on their way down into a form of three
+// red slots, two of them already full.
+void FillPicture(SceneNode& picture, Vec2 at) {
+  Art(picture, "form_bg", at, {0, -50}, {220, 100});
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 slot{-65.0f + 65.0f * static_cast<float>(i), -50};
+    Art(picture, "slot", at, slot, {56, 56}, kHelpRed);
+    if (i < 2) Art(picture, "tile", at, slot, {50, 50}, kHelpRed);
+  }
+  for (Vec2 grain : {Vec2{60, 60}, Vec2{72, 36}, Vec2{52, 18}, Vec2{66, 0}, Vec2{80, 74}})
+    Art(picture, "grain", at, grain, {16, 16}, kHelpRed);
+}
+
+// "Fill every form to win": a closed form under a star; beside it the
+// waiting row, with room left in it.
+void WinPicture(SceneNode& picture, Vec2 at) {
+  Art(picture, "star", at, {0, 60}, {90, 90});
+  Art(picture, "form_bg", at, {0, -10}, {200, 70});
+  Art(picture, "cap", at, {0, -10}, {200, 70});
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 slot{-65.0f + 65.0f * static_cast<float>(i), -85};
+    Art(picture, "slot_buffer", at, slot, {56, 56});
+    if (i == 0) Art(picture, "tile", at, slot, {48, 48}, kHelpYellow);
+  }
+}
+
+// The shipped text of the font's licence, its paragraphs broken at spaces
+// into lines that the page's width holds.
+std::vector<std::string> LicenceLines() {
+  std::ifstream in(std::string(GRAINFALL_ASSETS_DIR) + "/fonts/DejaVuSans-LICENSE.txt");
+  if (!in) return {"DejaVu Sans: Copyright (c) 2003 by Bitstream, Inc.", "DejaVu changes are in public domain."};
+  constexpr size_t kWidth = 54;
+  std::vector<std::string> lines;
+  std::string paragraph, line;
+  auto flush = [&] {
+    while (paragraph.size() > kWidth) {
+      size_t cut = paragraph.rfind(' ', kWidth);
+      if (cut == std::string::npos || cut == 0) cut = kWidth;
+      lines.push_back(paragraph.substr(0, cut));
+      paragraph.erase(0, paragraph[cut] == ' ' ? cut + 1 : cut);
+    }
+    if (!paragraph.empty()) lines.push_back(paragraph);
+    paragraph.clear();
+  };
+  while (std::getline(in, line)) {
+    if (line.empty()) {
+      flush();
+      lines.emplace_back();
+    } else {
+      paragraph += paragraph.empty() ? line : " " + line;
+    }
+  }
+  flush();
+  return lines;
+}
+
+SceneNode& HelpWindow(SceneNode& ui) {
+  SceneNode& window = ui.CreateChild("HelpWindow");
+  window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
+  Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
+  Label(window, "Title", UiLayout::At(kHelpTop, {0, -100}, {800, 110}), Text("help.title"), 84);
+
+  struct Step {
+    void (*draw)(SceneNode&, Vec2);
+    std::string caption;
+    std::string line;
+  };
+  const Step steps[] = {
+      {TapPicture, Text("help.tap"), Text("help.tapLine")},
+      {FillPicture, Text("help.fill"), Text("help.fillLine")},
+      {WinPicture, Text("help.win"), Text("help.winLine")},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 at{-300.0f + 300.0f * static_cast<float>(i), -330};
+    SceneNode& picture = window.CreateChild(std::string("Picture ") + std::to_string(i + 1));
+    Picture(picture, "Back", UiLayout::At(kHelpTop, at, {270, 250}), "panel", {0.9f, 0.93f, 1, 1});
+    steps[i].draw(picture, at);
+    Label(picture, "Caption", UiLayout::At(kHelpTop, at + Vec2{0, -165}, {285, 46}), steps[i].caption, 34);
+    Label(picture, "Line", UiLayout::At(kHelpTop, at + Vec2{0, -208}, {285, 40}), steps[i].line, 30, kSoftInk);
+  }
+
+  Label(window, "Credits", UiLayout::At(kHelpTop, {0, -620}, {800, 70}), Text("help.credits"), 56);
+  constexpr float kTop = 670, kBottom = 250, kLine = 42;
+  SceneNode& area = window.CreateChild("Licence");
+  UiScrollView& scroll = area.AddComponent<UiScrollView>(
+      UiLayout{{0.04f, 0.03f}, {0.96f, 0.97f}, {0, (kBottom - kTop) / 2}, {-80, -(kTop + kBottom)}});
+  scroll.content = &area.CreateChild("Content");
+  scroll.thumbSprite = "slider_fill";
+  scroll.thumbColor = {kSoftInk.r, kSoftInk.g, kSoftInk.b, 0.6f};
+  scroll.wheelStep = 3 * kLine;
+  const std::vector<std::string> lines = LicenceLines();
+  for (size_t i = 0; i < lines.size(); ++i)
+    Label(*scroll.content, "Line", UiLayout::At(kHelpTop, {0, -kTop - kLine * (static_cast<float>(i) + 0.5f)}, {840, kLine}),
+          lines[i], 28, kSoftInk);
+  scroll.SetContentHeight(kLine * static_cast<float>(lines.size()));
+
+  SceneNode& close = window.CreateChild("Close");
+  close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
+                               [] { if (UIManager* w = Windows()) w->CloseHelp(); }, "button");
+  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), Text("picker.close"), 140 * 0.42f, kInk);
+  window.SetActive(false);
   return window;
 }
 
 // What the hint says when no tap wins any more.
 SceneNode& NoWinWindow(SceneNode& ui) {
-  SceneNode& window = Window(ui, "NoWinWindow", "No way through");
-  Label(window, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), "No win is left from here.", 52, kSoftInk);
-  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), "Start the level over?", 52, kSoftInk);
-  WordButton(window, "restart", {0, -200}, {560, 170}, "Restart", [] {
+  SceneNode& window = Window(ui, "NoWinWindow", Text("nowin.title"));
+  Label(window, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), Text("nowin.message"), 52, kSoftInk);
+  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), Text("nowin.message2"), 52, kSoftInk);
+  WordButton(window, "restart", {0, -200}, {560, 170}, Text("nowin.restart"), [] {
     if (HintManager* hint = HintManager::Instance) hint->CloseNoWin();
     if (UIManager* w = Windows()) w->OnRestart();
   });
-  WordButton(window, "close", {0, -390}, {400, 130}, "Keep playing", [] {
+  WordButton(window, "close", {0, -390}, {400, 130}, Text("nowin.keep"), [] {
     if (HintManager* hint = HintManager::Instance) hint->CloseNoWin();
   }, "button");
   return window;
@@ -223,10 +366,12 @@ SceneNode& NoHintNote(SceneNode& ui) {
   SceneNode& note = ui.CreateChild("NoHintNote");
   const UiLayout card = UiLayout::At(kTopRight, {-330, -260}, {560, 110});
   Picture(note, "Card", card, "panel", kCardTint);
-  Label(note, "Text", card, "No hint right now", 48);
+  Label(note, "Text", card, Text("hint.none"), 48);
   note.SetActive(false);
   return note;
 }
+
+// ---- Lessons
 
 // A pointing hand inside a window, in screen pixels from `anchor`: its
 // fingertip at `tip`, swiping towards `target` unless it only taps.
@@ -281,38 +426,40 @@ void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
   const Vec2 overTray{0, 710};
 
   SceneNode& drag = Explanation(ui, "DragTutorial", kBottomMiddle, overTray, card,
-                                {"Drag with one finger", "to look around the board"},
-                                {"Drag with the mouse", "to look around the board"});
+                                {Text("lesson.drag.touch.1"), Text("lesson.drag.2")},
+                                {Text("lesson.drag.mouse.1"), Text("lesson.drag.2")});
   WindowHand(drag, kCentre, {-170, 120}, FingerAnimationType::SwipeBack, {170, 120});
   tutorial.dragTutorialWindow = &drag;
 
   SceneNode& slider = Explanation(ui, "SliderTutorial", kBottomMiddle, overTray, {820, 200},
-                                  {"Slide the bar to zoom", "up for closer, down for wider"},
-                                  {"Slide the bar or scroll to zoom", "up for closer, down for wider"});
+                                  {Text("lesson.slider.touch.1"), Text("lesson.slider.2")},
+                                  {Text("lesson.slider.mouse.1"), Text("lesson.slider.2")});
   // Along the zoom slider at the right edge.
   WindowHand(slider, kRightMiddle, {-80, 0}, FingerAnimationType::SwipeBack, {-80, 380});
   tutorial.sliderTutorialWindow = &slider;
 
   SceneNode& zoom = Explanation(ui, "ZoomTutorial", kBottomMiddle, overTray, card,
-                                {"Pinch with two fingers", "to zoom in and out"},
-                                {"Pinch or scroll to zoom", "or slide the bar at the right"});
+                                {Text("lesson.zoom.touch.1"), Text("lesson.zoom.touch.2")},
+                                {Text("lesson.zoom.mouse.1"), Text("lesson.zoom.mouse.2")});
   WindowHand(zoom, kCentre, {-40, 60}, FingerAnimationType::SwipeBack, {-200, -60});
   WindowHand(zoom, kCentre, {40, 160}, FingerAnimationType::SwipeBack, {200, 280});
   tutorial.zoomTutorialWindow = &zoom;
 
   SceneNode& slots = Explanation(ui, "SlotsTutorial", kBottomMiddle, overTray, {940, 200},
-                                 {"No form for a tile? It waits below.", "Keep a slot free, or the tray fills up!"});
+                                 {Text("lesson.slots.1"), Text("lesson.slots.2")});
   tutorial.slotsTutorialWindow = &slots;
 
   // Under the restart button in the top right corner, pointing at it.
   SceneNode& restart = Explanation(ui, "RestartTutorial", kTopRight, {-360, -360}, {640, 200},
-                                   {"Stuck? Start over!", "Tap here to restart the level"},
-                                   {"Stuck? Start over!", "Click here to restart the level"});
+                                   {Text("lesson.restart.1"), Text("lesson.restart.touch.2")},
+                                   {Text("lesson.restart.1"), Text("lesson.restart.mouse.2")});
   WindowHand(restart, kTopRight, {-120, -150}, FingerAnimationType::Tap);
   tutorial.restartTutorialWindow = &restart;
 }
 
 }  // namespace
+
+// ---- Turning
 
 namespace {
 
@@ -351,6 +498,8 @@ void PlaceForScreen(Interface& interface, bool landscape) {
     if (UiElement* element = t.element.Get()) element->SetLayout(landscape ? t.landscape : t.portrait);
 }
 
+// ---- Assembly
+
 Interface CreateInterfaceManagers(Scene& scene) {
   Interface interface;
   interface.audio = &InstantiateAudioManager(scene, SoundSynth::SharedBank());
@@ -388,6 +537,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
     windows->pauseWindow = &PauseWindow(ui, *windows, std::move(symbolsToggled));
     windows->endingWindow = &EndingWindow(ui);
     windows->pickerWindow = &PickerWindow(ui);
+    windows->helpWindow = &HelpWindow(ui);
   }
   if (HintManager* hint = interface.hint.Get()) {
     hint->hintButton = &hintButton.Node();

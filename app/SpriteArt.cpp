@@ -534,6 +534,8 @@ class Painter {
         {"icon_hint", Bulb},
         {"icon_symbols_on", SymbolTrio},
         {"icon_symbols_off", [](const Frame& f) { return Slashed(f, SymbolTrio(f)); }},
+        {"icon_motion_reduced", [](const Frame& f) { return Union(f.Disc(0, 0, 13), f.Box(0, -22, 20, 3, 2)); }},
+        {"icon_motion_full", [](const Frame& f) { return Union(f.Disc(12, 0, 13), SpeedLines(f)); }},
     };
     for (const Icon& icon : icons) {
       Frame f = Ui(120, 120);
@@ -587,6 +589,12 @@ class Painter {
     s = Union(s, f.Line({22, 12}, {22, -12}, 3));
     s = Union(s, f.Line({-31, 7}, {-31, -7}, 3));
     return Union(s, f.Line({31, 7}, {31, -7}, 3));
+  }
+  // Streaks behind a ball that rushes to the right.
+  static Shape SpeedLines(const Frame& f) {
+    Shape s = f.Line({-30, 10}, {-8, 10}, 3);
+    s = Union(s, f.Line({-36, 0}, {-10, 0}, 3));
+    return Union(s, f.Line({-30, -10}, {-8, -10}, 3));
   }
   static Shape Slashed(const Frame& f, Shape s) {
     const Shape cut = f.Line({-28, 28}, {28, -28}, 7);

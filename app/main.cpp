@@ -1,5 +1,6 @@
 // grainfall: the game. With --headless a script drives it (see the driver).
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,7 @@ int RunHeadless(const gf::CommandLine& cl) {
     return 2;
   }
   game->GetEngine().input.SetHasMouse(cl.mouse);
+  game->GetEngine().prefersReducedMotion = cl.reducedMotion;
   gf::DriverSettings settings{cl.dt};
   // --render: the real renderer, offscreen, for `screenshot`.
   std::unique_ptr<gf::RenderBackend> renderer;
@@ -82,11 +84,14 @@ int RunHeadless(const gf::CommandLine& cl) {
 
 static int Start(int argc, char** argv) {
   std::string error;
-  const auto cl = gf::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  auto cl = gf::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {
     std::cerr << "grainfall: " << error << '\n';
     return 2;
   }
+  // The desktop has no one setting for less motion: the player asks here.
+  if (const char* asked = std::getenv("GRAINFALL_REDUCED_MOTION"); asked && std::string(asked) == "1")
+    cl->reducedMotion = true;
   if (cl->help) {
     std::cout << gf::UsageText();
     return 0;

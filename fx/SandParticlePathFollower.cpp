@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
+#include "settings/SettingsManager.h"
 
 namespace gf {
 namespace {
@@ -37,6 +38,7 @@ void SandParticlePathFollower::TakeRoom(const ParticleEmitter& emitter) {
   if (particles.size() != capacity) particles.assign(capacity, Particle{});
   targetOffsets.reserve(capacity);
   speedMultipliers.reserve(capacity);
+  grainAlphas.reserve(capacity);
 }
 
 void SandParticlePathFollower::Play(SceneNode& targetTrans, std::function<void()> callback,
@@ -58,6 +60,7 @@ void SandParticlePathFollower::Play(SceneNode& targetTrans, std::function<void()
   allArrived = false;
   targetOffsets.clear();
   speedMultipliers.clear();
+  grainAlphas.clear();
 }
 
 void SandParticlePathFollower::SetColor(Rgba color) {
@@ -88,6 +91,7 @@ void SandParticlePathFollower::LateUpdate() {
     hasEmitted = true;
     Random& random = Engine::Get().random;
     const float t = std::clamp(lerpSmooth, 0.0f, 1.0f);
+    const bool reducedMotion = SettingsManager::ReducedMotion();
     for (int i = 0; i < n; ++i) {
       Particle& grain = particles[static_cast<size_t>(i)];
       const uint32_t key = grain.randomSeed;
@@ -95,14 +99,16 @@ void SandParticlePathFollower::LateUpdate() {
         const Vec2 u = random.InsideUnitCircle();
         targetOffsets.insert(key, {u.x * offsetRadius, u.y * offsetRadius, 0});
         speedMultipliers.insert(key, random.Range(1 - speedVariation, 1 + speedVariation));
+        grainAlphas.insert(key, grain.color.a);
       }
-      Steer(grain, *targetOffsets.find(key), *speedMultipliers.find(key), t);
+      Steer(grain, *targetOffsets.find(key), *speedMultipliers.find(key), t, reducedMotion);
     }
   }
   emitter->SetParticles(std::span<const Particle>(particles.data(), static_cast<size_t>(n)));
 }
 
-void SandParticlePathFollower::Steer(Particle& grain, Vec3 offset, float multiplier, float t) {
+void SandParticlePathFollower::Steer(Particle& grain, Vec3 offset, float multiplier, float t,
+                                     bool reducedMotion) {
   // Only scattered grains have finite lifetimes; they just slow down.
   if (scatterOnArrival && grain.remainingLifetime < grain.startLifetime) {
     grain.velocity = grain.velocity * kScatterDamping;
@@ -112,6 +118,10 @@ void SandParticlePathFollower::Steer(Particle& grain, Vec3 offset, float multipl
   const SceneNode* aim = target.Get();
   if (!aim) return;  // gone with its board; the grains go with it
   const Vec3 goal = aim->WorldPosition() + offset;
+  if (reducedMotion || grain.color.a == 0) {
+    const float alpha = *grainAlphas.find(grain.randomSeed);
+    grain.color.a = reducedMotion && Distance(grain.position, goal) > kReducedMotionReach ? 0 : alpha;
+  }
 
   const Vec3 wanted = Normalized(goal - grain.position) * (speed * multiplier);
   grain.velocity += (wanted - grain.velocity) * t;
@@ -159,6 +169,7 @@ void SandParticlePathFollower::Update() {
   allArrived = true;
   targetOffsets.clear();
   speedMultipliers.clear();
+  grainAlphas.clear();
   Node().SetActive(false);
 }
 

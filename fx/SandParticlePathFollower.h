@@ -25,6 +25,9 @@ class SandParticlePathFollower final : public Component {
   static constexpr float kScatterDamping = 0.97f;
   // Opacity range of the grains.
   static constexpr float kMinGrainAlpha = 0.4f;
+  // With reduced motion a grain still flies its whole way (the tray's
+  // timing rests on it) but is seen only over this last stretch to its slot.
+  static constexpr float kReducedMotionReach = 1.2f;
 
   SandParticlePathFollower();
 
@@ -50,6 +53,8 @@ class SandParticlePathFollower final : public Component {
   // multiplier. Both always hold the same keys.
   SeedMap<Vec3> targetOffsets;
   SeedMap<float> speedMultipliers;
+  // Per grain, its own opacity, kept while reduced motion hides it.
+  SeedMap<float> grainAlphas;
   bool scatterOnArrival = false;
 
   void Play(SceneNode& targetTrans, std::function<void()> callback,
@@ -69,7 +74,7 @@ class SandParticlePathFollower final : public Component {
 
  private:
   void TakeRoom(const ParticleEmitter& emitter);
-  void Steer(Particle& grain, Vec3 offset, float multiplier, float t);
+  void Steer(Particle& grain, Vec3 offset, float multiplier, float t, bool reducedMotion);
   void Arrive(Particle& grain, float multiplier, float t);
 
   // The emitter's own grain, kept while a symbol stands in for it.

@@ -10,12 +10,15 @@
 #include "platform/Engine.h"
 #include "platform/UiLabel.h"
 #include "settings/AudioManager.h"
+#include "settings/TextTable.h"
 #include "tray/FormsManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
 
-std::string LevelLabelText(int levelIndex) { return "Level " + std::to_string(levelIndex + 1); }
+std::string LevelLabelText(int levelIndex) {
+  return Text("level.label", {{"level", std::to_string(levelIndex + 1)}});
+}
 
 LevelController* GameManager::CurrentLevel() const { return currentLevel_.Get(); }
 

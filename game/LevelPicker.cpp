@@ -12,6 +12,8 @@
 #include "platform/UiButton.h"
 #include "platform/UiLabel.h"
 #include "platform/UiScrollView.h"
+#include "settings/SettingsManager.h"
+#include "settings/TextTable.h"
 
 namespace gf {
 
@@ -59,8 +61,9 @@ void LevelPicker::ShowPlace() {
   if (!label) return;
   const auto [first, last] = TilesInView();
   label->SetText(first == 0 ? std::string()
-                            : std::to_string(first) + "\u2013" + std::to_string(last) + " of " +
-                                  std::to_string(tiles_.size()));
+                            : Text("picker.place", {{"first", std::to_string(first)},
+                                                          {"last", std::to_string(last)},
+                                                          {"count", std::to_string(tiles_.size())}}));
 }
 
 void LevelPicker::OnTile(int index) {
@@ -78,11 +81,11 @@ void LevelPicker::Refuse(int index) {
     SceneNode& node = tile->Node();
     tweens.Kill(&node);
     node.SetLocalPosition({0, 0, 0});
-    tweens.ShakePosition(node, 0.4f, {14, 0, 0}, 24, 0).SetUpdate(true);
+    if (!SettingsManager::ReducedMotion()) tweens.ShakePosition(node, 0.4f, {14, 0, 0}, 24, 0).SetUpdate(true);
   }
   UiLabel* word = note.Get();
   if (!word) return;
-  word->SetText("Level " + std::to_string(index + 1) + " is locked");
+  word->SetText(Text("picker.locked", {{"level", std::to_string(index + 1)}}));
   word->Node().SetActive(true);
   noteTimer_.Kill();
   Ref<UiLabel> shown(word);

@@ -43,6 +43,15 @@ void UIManager::OpenPicker() {
 
 void UIManager::ClosePicker() { SetShown(pickerWindow, false); }
 
+void UIManager::OpenHelp() { SetShown(helpWindow, true); }
+
+void UIManager::CloseHelp() { SetShown(helpWindow, false); }
+
+bool UIManager::IsHelpOpen() const {
+  const SceneNode* window = helpWindow.Get();
+  return window && window->ActiveSelf();
+}
+
 void UIManager::OnPickLevel(int levelIndex) {
   const GameManager* game = GameManager::Instance;
   if (!game || levelIndex < 0 || levelIndex > game->LevelMax()) return;
@@ -62,6 +71,7 @@ void UIManager::HideAll() {
   SetShown(pauseWindow, false);
   SetShown(pickerWindow, false);
   SetShown(endingWindow, false);
+  SetShown(helpWindow, false);
 }
 
 void UIManager::SetPause(bool isPause) {
@@ -70,6 +80,7 @@ void UIManager::SetPause(bool isPause) {
   const GameManager* game = GameManager::Instance;
   SetShown(previousLevelButton, game && game->LevelIndex() > 0);
   SetShown(pauseWindow, isPause);
+  if (!isPause) SetShown(helpWindow, false);
 }
 
 void UIManager::LeaveLevelFor(int levelIndex) {

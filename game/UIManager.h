@@ -1,6 +1,7 @@
 // The level's windows (win, lose, pause; the level picker and the ending
 // after the last level) and what their buttons and the pause button do: go
-// on to the next or previous level, restart, pick a level, pause and resume.
+// on to the next or previous level, restart, pick a level, pause and resume,
+// open the help page.
 // Pausing stops the game clock.
 #pragma once
 
@@ -24,6 +25,8 @@ class UIManager final : public Component {
   // level, which has none.
   Ref<SceneNode> previousLevelButton;
   Ref<SceneNode> endingWindow;
+  // How to play and the credits, opened from the pause window.
+  Ref<SceneNode> helpWindow;
   // Inside the lose window: what it says for each reason, one shown at a time.
   Ref<SceneNode> outOfRoomNote;
   Ref<SceneNode> noMovesNote;
@@ -44,6 +47,10 @@ class UIManager final : public Component {
   // player has reached it.
   void OnPickLevel(int levelIndex);
   void ShowEnding();
+  // The help page opens over the pause window and closes back to it.
+  void OpenHelp();
+  void CloseHelp();
+  bool IsHelpOpen() const;
 
  protected:
   void Awake() override { Instance = this; }

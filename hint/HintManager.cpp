@@ -152,6 +152,13 @@ bool HintManager::ReadAtRest() {
   return resting_;
 }
 
+void HintManager::LevelsReplaced() {
+  Forget();
+  modelLevel_ = nullptr;
+  model_.reset();
+  modelRefused_ = false;
+}
+
 void HintManager::Forget() {
   answer_ = {};
   planHashes_.clear();

@@ -82,6 +82,9 @@ class HintManager final : public Component {
   // The hint button's action.
   void OnHintPressed();
   void CloseNoWin();
+  // The level list was read anew: nothing known of its levels still holds,
+  // even where a level stands at the same address.
+  void LevelsReplaced();
 
  protected:
   void Awake() override { Instance = this; }

@@ -7,6 +7,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/Engine.h"
 #include "platform/UiSlider.h"
+#include "settings/SettingsManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -239,6 +240,10 @@ void LevelTouchController::StartAnimation() {
     return;
   }
   if (currentData && currentData->allowZoom && currentData->showZoomSlider) {
+    // With reduced motion the board stands at the sweep's end from the
+    // start; the sweep still runs, from there to there, so that play starts
+    // on the very frame it always does.
+    if (SettingsManager::ReducedMotion()) SetMapScale(target);
     Ref<LevelTouchController> self(this);
     auto zoom = [self, target] {
       if (auto* controller = self.Get()) controller->StartIntroZoom(target);

@@ -52,6 +52,10 @@ class Engine final {
   Particles particles;
   Tweens tweens;
   Ui ui;
+  // The player's system asks for less motion (the page's
+  // prefers-reduced-motion, the window's --reduced-motion): the default of
+  // the game's own switch.
+  bool prefersReducedMotion = false;
 
  private:
   std::unique_ptr<KeyValueStore> store_;

@@ -19,7 +19,9 @@ from fontTools.ttLib import TTFont
 # The folders whose code puts text on the screen; the engine (platform/) and
 # the tools show none of the game's own.
 SOURCE_DIRS = ["app", "game", "board", "fx", "tray", "input", "tutorial", "settings", "hint", "level"]
-TEXT_ASSETS = ["assets/levels/levels.json"]
+TEXT_ASSETS = ["assets/levels/levels.json", "assets/lang/*.json"]
+# Plain texts the game shows whole (the font's licence in the credits).
+PLAIN_TEXT_ASSETS = ["assets/fonts/DejaVuSans-LICENSE.txt"]
 # Numbers are drawn from these; "?" stands in for a glyph that is missing.
 ALWAYS = "0123456789-?. "
 
@@ -83,9 +85,13 @@ def json_strings(value):
 
 
 def asset_texts(root):
-    for name in TEXT_ASSETS:
-        for text in json_strings(json.loads((root / name).read_text(encoding="utf-8"))):
-            yield name, text
+    for pattern in TEXT_ASSETS:
+        for path in sorted(root.glob(pattern)):
+            name = str(path.relative_to(root))
+            for text in json_strings(json.loads(path.read_text(encoding="utf-8"))):
+                yield name, text
+    for name in PLAIN_TEXT_ASSETS:
+        yield name, (root / name).read_text(encoding="utf-8")
 
 
 def needed(root):

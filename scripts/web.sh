@@ -30,6 +30,9 @@ mkdir -p "$obj/pack/levels"
 cp assets/colors.json "$obj/pack/"
 cp assets/levels/levels.json "$obj/pack/levels/"
 cp -r assets/levels/boards "$obj/pack/levels/"
+cp -r assets/lang "$obj/pack/"
+mkdir -p "$obj/pack/fonts"
+cp assets/fonts/DejaVuSans-LICENSE.txt "$obj/pack/fonts/"
 # Debian's python, which has fontTools (python3-fonttools).
 /usr/bin/python3 scripts/web-font.py "$font" "$obj/pack/font.ttf"
 

@@ -11,6 +11,7 @@ bool SettingsButton::SwitchIsOn() const {
     case Type::Sound: return SettingsManager::SoundEnabled();
     case Type::Vibration: return SettingsManager::VibrationEnabled();
     case Type::Symbols: return SettingsManager::SymbolsEnabled();
+    case Type::Motion: return SettingsManager::ReducedMotion();
   }
   return false;
 }
@@ -22,6 +23,8 @@ void SettingsButton::Refresh() {
 void SettingsButton::Toggle() {
   if (type == Type::Vibration) {
     SettingsManager::SetVibrationEnabled(!SettingsManager::VibrationEnabled());
+  } else if (type == Type::Motion) {
+    SettingsManager::SetReducedMotion(!SettingsManager::ReducedMotion());
   } else if (type == Type::Symbols) {
     SettingsManager::SetSymbolsEnabled(!SettingsManager::SymbolsEnabled());
   } else {

@@ -14,7 +14,7 @@ class UiImage;
 
 class SettingsButton final : public Component {
  public:
-  enum class Type { Sound = 0, Vibration = 1, Symbols = 2 };
+  enum class Type { Sound = 0, Vibration = 1, Symbols = 2, Motion = 3 };
 
   // Designer-set.
   Type type = Type::Sound;

@@ -18,5 +18,9 @@ bool SettingsManager::VibrationEnabled() { return ReadSwitch(kVibrationKey); }
 void SettingsManager::SetVibrationEnabled(bool enabled) { WriteSwitch(kVibrationKey, enabled); }
 bool SettingsManager::SymbolsEnabled() { return ReadSwitch(kSymbolsKey, 0); }
 void SettingsManager::SetSymbolsEnabled(bool enabled) { WriteSwitch(kSymbolsKey, enabled); }
+bool SettingsManager::ReducedMotion() {
+  return ReadSwitch(kReducedMotionKey, Engine::Get().prefersReducedMotion ? 1 : 0);
+}
+void SettingsManager::SetReducedMotion(bool enabled) { WriteSwitch(kReducedMotionKey, enabled); }
 
 }  // namespace gf

@@ -1,6 +1,6 @@
-// The player's switches, sound, vibration and colour-blind symbols, kept in
-// the key-value store and read afresh at every use, so a toggle reaches the
-// very next effect.
+// The player's switches, sound, vibration, colour-blind symbols and reduced
+// motion, kept in the key-value store and read afresh at every use, so a
+// toggle reaches the very next effect.
 #pragma once
 
 namespace gf {
@@ -10,6 +10,7 @@ class SettingsManager final {
   static constexpr const char* kSoundKey = "sound_enabled";
   static constexpr const char* kVibrationKey = "vibration_enabled";
   static constexpr const char* kSymbolsKey = "symbols_enabled";
+  static constexpr const char* kReducedMotionKey = "reduced_motion";
 
   // On when the stored integer is 1; a missing key reads as on.
   static bool SoundEnabled();
@@ -20,6 +21,11 @@ class SettingsManager final {
   // until the player asks for symbols.
   static bool SymbolsEnabled();
   static void SetSymbolsEnabled(bool enabled);
+  // Until the player flips it, what the system asks for. It changes only
+  // the look (no intro sweep, no shakes, sand seen only near its slot),
+  // never what a tap does or when.
+  static bool ReducedMotion();
+  static void SetReducedMotion(bool enabled);
 
   SettingsManager() = delete;
 };

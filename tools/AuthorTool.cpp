@@ -1,6 +1,6 @@
 // Sections, each opening with a "// ---- " line:
 //   The command line       the arguments, numbers and lists, the generator's options
-//   Board commands         titles, a lone board's list, the authoring commands, validate, solve, preview
+//   Board commands         titles, a lone board's list, the authoring commands, validate, solve, preview, play
 //   Generating and rating  a level's entry line and rating, generate, rate
 //   The tool               solving on the game, the usage, running a command
 
@@ -34,6 +34,7 @@
 #include "tools/LevelRater.h"
 #include "tools/LevelSource.h"
 #include "tools/LevelValidator.h"
+#include "tools/PlayWindow.h"
 #include "tools/Preview.h"
 #include "tools/SeededRandom.h"
 
@@ -432,6 +433,20 @@ int TakePreviews(const Arguments& a, LevelSource& source, std::ostream& out, std
   return AuthorTool::kOk;
 }
 
+int Play(LevelSource& source, std::ostream& err) {
+  std::optional<TemporaryList> lone;
+  if (!source.IsList()) lone.emplace(source.Levels().front().boardFile);
+  const std::string levelsPath = lone ? lone->Path() : source.File();
+  std::string error;
+  const int status =
+      PlayWindow::Run(Preview::GameBinaryBesideTool(), levelsPath, source.Levels().front().index, error);
+  if (status < 0) {
+    err << "grainfall-author: " << error << '\n';
+    return AuthorTool::kFailed;
+  }
+  return status == 0 ? AuthorTool::kOk : AuthorTool::kFailed;
+}
+
 // ---- Generating and rating ----
 
 std::string Figure(double share) {
@@ -680,6 +695,8 @@ std::string AuthorTool::Usage() {
          "  solve           print a driver script that wins the level, checked on the game\n"
          "  preview         draw the board as the game does, to --out or beside the board file, on a\n"
          "                  screen of --screen WxH pixels (default 1080x1920)\n"
+         "  play            open the game's window on the level (the first, or --level), restarting\n"
+         "                  it whenever its files are saved; the player's save file is left alone\n"
          "  hint-play       play each level of a list that offers the hint by its hints alone\n"
          "  generate        make a level the solver and the game win, write its board to FILE and\n"
          "                  print its level entry; same seed and knobs, same level:\n"
@@ -705,7 +722,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
   }
   static const std::vector<std::string> kCommands = {"cache-cells", "init-arrows", "clear-grid",
                                                      "update-borders", "validate", "solve", "preview",
-                                                     "generate", "rate", "hint-play"};
+                                                     "generate", "rate", "hint-play", "play"};
   if (std::find(kCommands.begin(), kCommands.end(), a.command) == kCommands.end()) {
     err << "grainfall-author: unknown command '" << a.command << "'\n" << Usage();
     return kBadInput;
@@ -717,6 +734,7 @@ int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     if (a.command == "solve") return Solve(a, source, out, err);
     if (a.command == "preview") return TakePreviews(a, source, out, err);
     if (a.command == "rate") return Rate(a, source, out, err);
+    if (a.command == "play") return Play(source, err);
     if (a.command == "hint-play") return HintPlay(a, source, out, err);
     return Authoring(a, source, out, err);
   } catch (const LevelFileError& e) {

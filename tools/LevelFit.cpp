@@ -24,6 +24,8 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The intro's wait and zoom, with room to spare.
 constexpr float kLongestIntro = 6.0f;
+// World units the board may shift without the player seeing it jump.
+constexpr float kMoved = 1e-3f;
 
 std::string Pixel(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
 std::string At(Vec2 p) { return "(" + Pixel(p.x) + ", " + Pixel(p.y) + ")"; }
@@ -61,8 +63,16 @@ class Fit {
       if (!driver.Execute(line, out, error)) return {{true, "the game would not load the level: " + error}};
     const LevelData* data = game_.Manager().CurrentData();
     if (!data || game_.Manager().LevelIndex() != levelIndex) return {{true, "the game would not load the level"}};
-    for (int f = 0; f < static_cast<int>(kLongestIntro / kFrameTime) && !IntroDone(*data); ++f) driver.RunFrames(1);
+    const std::optional<Vec3> placed = MapPosition();
+    std::optional<Vec3> pulled;
+    for (int f = 0; f < static_cast<int>(kLongestIntro / kFrameTime) && !IntroDone(*data); ++f) {
+      driver.RunFrames(1);
+      const std::optional<Vec3> now = MapPosition();
+      if (!pulled && placed && now && (std::fabs(now->x - placed->x) > kMoved || std::fabs(now->y - placed->y) > kMoved))
+        pulled = now;
+    }
     driver.RunFrames(6);
+    if (pulled) ReportPull(data->levelTemplate.position, *placed, *pulled);
 
     CheckTray();
     std::string atStart = CellsProblem("at the end of the intro");
@@ -89,6 +99,24 @@ class Fit {
   const Layout& L() const { return game_.ScreenLayout(); }
   const Camera& Cam() { return game_.GetEngine().camera; }
   Rect Screen() const { return {{screen_.x * 0.5f, screen_.y * 0.5f}, {float(screen_.x), float(screen_.y)}}; }
+
+  std::optional<Vec3> MapPosition() {
+    LevelTouchController* touch = game_.TouchController();
+    if (!touch || !touch->mapRoot) return std::nullopt;
+    return touch->mapRoot->WorldPosition();
+  }
+
+  // The zoom keeps the board within its pan bounds and the view; a board
+  // placed outside them jumps as the zoom starts. Where it lands is where
+  // the board's file should place it.
+  void ReportPull(Vec3 position, Vec3 placed, Vec3 pulled) {
+    const Vec3 needed = position + (pulled - placed);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the board moves as the zoom starts, from (%.2f, %.2f) to (%.2f, %.2f); place it at [%.2f, %.2f, %g]",
+                  placed.x, placed.y, pulled.x, pulled.y, needed.x, needed.y, position.z);
+    Warning(text);
+  }
 
   bool IntroDone(const LevelData& data) {
     if (!game_.Manager().IsGame()) return false;

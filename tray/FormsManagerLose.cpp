@@ -10,6 +10,7 @@
 #include "fx/SandParticlePathFollower.h"
 #include "game/GameManager.h"
 #include "platform/Engine.h"
+#include "settings/SettingsManager.h"
 
 namespace gf {
 namespace {
@@ -65,6 +66,7 @@ void FormsManager::DropSlotLose(Cell& cell) {
 }
 
 void FormsManager::ShakeBuffer() {
+  if (SettingsManager::ReducedMotion()) return;
   if (SceneNode* root = bufferRoot.Get())
     TheTweens()
         .ShakePosition(*root, kShakeTime, {kShakeStrength, 0, 0}, kShakeVibrato, 0, false, true)

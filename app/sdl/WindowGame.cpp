@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/Game.h"
+#include "app/LevelFileWatch.h"
+#include "game/GameManager.h"
 #include "app/SaveFilePlace.h"
 #include "app/SpriteArt.h"
 #include "app/sdl/WindowModule.h"
@@ -15,6 +18,9 @@
 
 namespace gf {
 namespace {
+
+// How often, in real seconds, the level files are looked at for edits.
+constexpr float kLevelFileLook = 0.25f;
 
 std::string FontPath(const CommandLine& cl) {
   return cl.font.empty() ? std::string(GRAINFALL_DEFAULT_FONT) : cl.font;
@@ -82,10 +88,28 @@ int RunWindowGame(const CommandLine& cl) {
     return 2;
   }
   Engine& engine = game->GetEngine();
+  engine.prefersReducedMotion = cl.reducedMotion;
 
   SdlAppHooks hooks;
   hooks.resize = [&](Vec2 screen) { game->SetScreen(screen, cl.safeArea); };
-  hooks.frame = [&](float dt, std::vector<Touch> touches) { game->Frame(dt, std::move(touches)); };
+  // A designer's edits show as they are saved: the level starts afresh
+  // from the files; a file that does not read leaves the level as it was.
+  std::optional<LevelFileWatch> watch;
+  if (cl.reloadLevels) watch.emplace(game->LevelsPath());
+  float sinceLook = 0;
+  hooks.frame = [&](float dt, std::vector<Touch> touches) {
+    if (watch && (sinceLook += dt) >= kLevelFileLook) {
+      sinceLook = 0;
+      if (watch->Changed()) {
+        if (game->ReloadLevels(error))
+          std::cerr << "grainfall: reloaded level " << game->Manager().LevelIndex() + 1 << " from "
+                    << game->LevelsPath() << '\n';
+        else
+          std::cerr << "grainfall: kept the level as it was: " << error << '\n';
+      }
+    }
+    game->Frame(dt, std::move(touches));
+  };
   // The sound device is opened once the first frame is up: finding none can
   // take a while, and the mixer's voices simply start sounding then.
   // GRAINFALL_STARTUP_TIME=1 reports how long the first frame took to show.

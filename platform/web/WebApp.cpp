@@ -35,6 +35,11 @@ EM_JS(int, gf_pointer_is_fine, (), {
   return (typeof matchMedia === 'function' && matchMedia('(pointer: fine)').matches) ? 1 : 0;
 });
 
+// The player's system asks for less motion.
+EM_JS(int, gf_prefers_reduced_motion, (), {
+  return (typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches) ? 1 : 0;
+});
+
 // The keys the game knows, by the browser's key names.
 std::optional<KeyPress> GameKey(const std::string& name) {
   static const std::pair<const char*, Key> kKeys[] = {
@@ -266,6 +271,7 @@ void WebApp::OnBlur() {
 void WebApp::Run(Engine& engine, Vec2 screen, WebAppHooks hooks) {
   engine_ = &engine;
   if (gf_pointer_is_fine()) engine.input.SetHasMouse(true);
+  engine.prefersReducedMotion = gf_prefers_reduced_motion() != 0;
   screen_ = screen;
   hooks_ = std::move(hooks);
   previous_ = emscripten_get_now();

@@ -35,12 +35,38 @@ class InterfaceTest : public DriverHarness {
 
 using Names = std::vector<std::string>;
 
+// The help page opens over the pause window, takes every touch while it
+// shows, and closes back to the pause window by its button or by Escape.
+TEST_F(InterfaceTest, HelpPageOpensFromThePauseWindowAndClosesBackToIt) {
+  json d = Run("wait 3\npress pause\nframes 1\npress help\nframes 1\ndump\n");
+  EXPECT_TRUE(d["shown"]["help"]);
+  EXPECT_EQ(Buttons(d), (Names{"close"}));
+  d = Run("key Escape\nframes 1\ndump\n");
+  EXPECT_FALSE(d["shown"]["help"]);
+  EXPECT_TRUE(d["shown"]["pause"]) << "Escape closes the page, not the pause window under it";
+  d = Run("press help\nframes 1\npress close\nframes 1\ndump\n");
+  EXPECT_FALSE(d["shown"]["help"]);
+  EXPECT_TRUE(d["shown"]["pause"]);
+}
+
+// The reduced-motion switch: off unless the system asks, kept in the store.
+TEST_F(InterfaceTest, MotionSwitchIsKeptInTheStore) {
+  json d = Run("wait 3\npress pause\nframes 1\ndump\n");
+  EXPECT_FALSE(d["reducedMotion"]);
+  d = Run("press motion\nframes 1\ndump\n");
+  EXPECT_TRUE(d["reducedMotion"]);
+  EXPECT_EQ(d["store"]["reduced_motion"], 1);
+  game->GetEngine().prefersReducedMotion = true;
+  d = Run("press motion\nframes 1\ndump\n");
+  EXPECT_FALSE(d["reducedMotion"]) << "the player's own choice wins over the system's";
+}
+
 TEST_F(InterfaceTest, PauseWindowHoldsTheGameAndItsButtons) {
   json d = Run("wait 3\npress pause\nframes 1\ndump\n");
   EXPECT_TRUE(d["shown"]["pause"]);
   EXPECT_TRUE(d["isPause"]);
   EXPECT_EQ(d["timeScale"], 0);
-  EXPECT_EQ(Buttons(d), (Names{"levels", "restart", "resume", "sound", "symbols", "vibration"}))
+  EXPECT_EQ(Buttons(d), (Names{"help", "levels", "motion", "restart", "resume", "sound", "symbols", "vibration"}))
       << "the window covers the game screen's buttons; the first level has none before it";
 
   d = Run("press resume\nframes 1\ndump\n");

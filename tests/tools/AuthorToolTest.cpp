@@ -173,7 +173,7 @@ LevelData Corners(int width, int height) {
   b.cells[1].name = "Cell 1";
   for (CellData& c : b.cells)
     c.position = {c.index.x - (width - 1) * 0.5f, c.index.y - (height - 1) * 0.5f, 0};
-  b.position = {0, 2.1f, 0};
+  b.position = {0, 1.5f, 0};
   b.cells[0].isTutorialCell = true;
   return level;
 }
@@ -183,6 +183,8 @@ LevelData Corners(int width, int height) {
 // after the intro; a board the player must zoom out to see is a warning.
 TEST_F(AuthorToolTest, ValidateFindsWhatWouldNotShowOnScreen) {
   const std::string tray = R"("formsPosition": [0, -6.6, 0], "bufferPosition": [0, -4.2, 0])";
+  LevelData beyondBounds = Corners(2, 1);
+  beyondBounds.levelTemplate.position = {0, 2.1f, 0};
   // Two forms ten wide, side by side.
   LevelData wideForms = Corners(3, 3);
   SlotsForm wide = Form({1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -202,6 +204,8 @@ TEST_F(AuthorToolTest, ValidateFindsWhatWouldNotShowOnScreen) {
       {"10-wide forms", wideForms, tray, true, "form 2's slot 1 at"},
       {"board under the zoom slider", Corners(8, 4), tray, false, "under the zoom slider"},
       {"board larger than the view", Corners(12, 12), tray, false, "the player must zoom out or pan"},
+      {"board beyond its pan bounds", beyondBounds, tray, false,
+       "the board moves as the zoom starts, from (0.00, 2.10) to (0.00, 0.50); place it at [0.00, 0.50, 0]"},
   };
   for (const Case& c : cases) {
     WriteBoard("board.json", c.level);
