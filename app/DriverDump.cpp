@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Controls.h"
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "game/GameManager.h"
+#include "game/HelpPage.h"
 #include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
@@ -22,6 +24,7 @@
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
 #include "tutorial/LessonWords.h"
+#include "settings/TextTable.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -158,6 +161,19 @@ json Driver::DumpShown() {
   return shown;
 }
 
+// The help page while it shows: how far its credits have scrolled and how
+// far they can (layout pixels); null otherwise.
+namespace {
+json DumpHelp() {
+  const UIManager* windows = UIManager::Instance;
+  const SceneNode* window = windows ? windows->helpWindow.Get() : nullptr;
+  const HelpPage* page = window && window->ActiveInHierarchy() ? window->GetComponent<HelpPage>() : nullptr;
+  const UiScrollView* view = page ? page->credits.Get() : nullptr;
+  if (!view) return nullptr;
+  return {{"scroll", view->Scroll()}, {"maxScroll", view->MaxScroll()}};
+}
+}  // namespace
+
 // The level picker while it shows: how far it has scrolled (layout pixels,
 // of how far it can), which levels are in view, the line that says so, the
 // scroll thumb's rectangle, and what a locked tile has just said.
@@ -249,6 +265,7 @@ json Driver::Dump() {
   }
   d["tutorial"] = DumpTutorial();
   d["lessonWords"] = DumpLessonWords();
+  d["lang"] = TextTable::Shared().Language();
   d["mouse"] = engine.input.HasMouse();
   d["cells"] = DumpCells();
   DumpTray(d, engine.camera);
@@ -263,7 +280,14 @@ json Driver::Dump() {
   d["hint"] = DumpHint();
   // The switch as the game reads it, stored or taken from the system.
   d["reducedMotion"] = SettingsManager::ReducedMotion();
+  d["help"] = DumpHelp();
   d["picker"] = DumpPicker();
+  d["focus"] = nullptr;
+  d["focusButton"] = nullptr;
+  if (const Controls* keys = Controls::Instance) {
+    if (const auto group = keys->FocusedGroup()) d["focus"] = {group->x, group->y};
+    if (const auto button = keys->FocusedButton()) d["focusButton"] = *button;
+  }
   return d;
 }
 

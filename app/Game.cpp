@@ -10,10 +10,13 @@
 #include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "platform/UiButton.h"
+#include "platform/UiFocusRing.h"
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
+#include "settings/SettingsManager.h"
 #include "settings/TextTable.h"
+#include "settings/Words.h"
 #include "tray/SlotView.h"
 
 namespace gf {
@@ -26,6 +29,15 @@ void RefreshSymbols() {
   if (!board) return;
   for (Cell* cell : board->Node().GetComponentsInChildren<Cell>(true)) cell->RefreshSymbol();
   for (SlotView* slot : board->Node().GetComponentsInChildren<SlotView>(true)) slot->RefreshSymbol();
+}
+
+// The language asked for on the command line, else the one the player
+// chose, else the system's, else English.
+std::string_view SpokenLanguage(const GameOptions& options) {
+  if (!options.language.empty()) return options.language;
+  if (const auto chosen = SettingsManager::ChosenLanguage()) return *chosen;
+  const std::string_view system = TextTable::LanguageOfLocale(options.systemLocale);
+  return system.empty() ? "en" : system;
 }
 
 }  // namespace
@@ -54,6 +66,11 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   }
   game->engine_ = std::make_unique<Engine>(std::move(options.store));
   game->engine_->random.Seed(options.seed);
+  // Before the scene is built, so that every label starts in its language.
+  if (std::string why; !TextTable::Shared().SetLanguage(SpokenLanguage(options), &why)) {
+    error = why;
+    return nullptr;
+  }
   // The authoring warnings of the boards belong to the game's log.
   for (const std::string& warning : loader.Warnings()) game->engine_->log.Warning(warning);
   game->layout_ = Layout::For({static_cast<float>(options.screen.x), static_cast<float>(options.screen.y)},
@@ -152,8 +169,9 @@ void Game::BuildScene() {
   banner.AddComponent<UiImage>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}), "banner",
                                Rgba{0.86f, 0.22f, 0.32f, 1})
       .SetRaycastTarget(false);
-  banner.CreateChild("Text").AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}),
-                                                   Text("level.hard"), 64);
+  SceneNode& bannerText = banner.CreateChild("Text");
+  bannerText.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}), Text("level.hard"), 64);
+  bannerText.AddComponent<Words>("level.hard");
   banner.SetActive(false);
   manager.hardLevel = &banner;
 
@@ -172,13 +190,17 @@ void Game::BuildScene() {
 
   // The keyboard, after the touch controller: a key acts on the frame's
   // board as the touches have left it.
-  scene.CreateNode("Controls").AddComponent<Controls>();
+  Controls& controls = scene.CreateNode("Controls").AddComponent<Controls>();
 
   // Interface: the pause button, the tutorial's windows and the result and
   // pause windows, drawn over the rest of the screen.
   BuildInterface(interface_, ui, scene.Root(), RefreshSymbols);
   AddTurning(interface_, sliderNode);
   PlaceForScreen(interface_, layout_.landscape);
+
+  // The keyboard's rings go over every window, made last of all.
+  controls.DrawRingsOn(scene.CreateNode("FocusRing").AddComponent<UiFocusRing>(
+      "white", Rgba{1, 0.84f, 0.1f, 1}, Rgba{0.08f, 0.08f, 0.12f, 0.9f}, 3));
 }
 
 }  // namespace gf

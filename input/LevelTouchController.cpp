@@ -171,6 +171,12 @@ void LevelTouchController::WheelStep(float notches) {
   if (auto* tutorial = TutorialManager::Instance) tutorial->OnPinchZoom();
 }
 
+void LevelTouchController::ZoomStep(float notches) {
+  auto* game = GameManager::Instance;
+  if (game && (!game->IsGame() || game->IsPause())) return;
+  if (currentData && mapRoot) WheelStep(notches);
+}
+
 bool LevelTouchController::IsTouchOverUI(const Touch& touch) const {
   return Engine::Get().ui.IsPointerOverUi(touch.fingerId);
 }

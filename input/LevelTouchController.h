@@ -74,6 +74,9 @@ class LevelTouchController final : public Component {
   void UpdateSlider();
   void OnSliderValueChanged(float value);
 
+  // A zoom key: what a notch of the wheel does, while the board is in play.
+  void ZoomStep(float notches);
+
   float IntroTargetScale() const { return (maxScale + minScale) / kIntroScaleDivisor; }
 
  protected:
