@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "game/GameManager.h"
+#include "game/HelpPage.h"
 #include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
@@ -159,6 +160,19 @@ json Driver::DumpShown() {
   return shown;
 }
 
+// The help page while it shows: how far its credits have scrolled and how
+// far they can (layout pixels); null otherwise.
+namespace {
+json DumpHelp() {
+  const UIManager* windows = UIManager::Instance;
+  const SceneNode* window = windows ? windows->helpWindow.Get() : nullptr;
+  const HelpPage* page = window && window->ActiveInHierarchy() ? window->GetComponent<HelpPage>() : nullptr;
+  const UiScrollView* view = page ? page->credits.Get() : nullptr;
+  if (!view) return nullptr;
+  return {{"scroll", view->Scroll()}, {"maxScroll", view->MaxScroll()}};
+}
+}  // namespace
+
 // The level picker while it shows: how far it has scrolled (layout pixels,
 // of how far it can), which levels are in view, the line that says so, the
 // scroll thumb's rectangle, and what a locked tile has just said.
@@ -264,6 +278,7 @@ json Driver::Dump() {
   d["hint"] = DumpHint();
   // The switch as the game reads it, stored or taken from the system.
   d["reducedMotion"] = SettingsManager::ReducedMotion();
+  d["help"] = DumpHelp();
   d["picker"] = DumpPicker();
   d["focus"] = nullptr;
   d["focusButton"] = nullptr;

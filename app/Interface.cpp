@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/SoundSynth.h"
+#include "game/HelpPage.h"
 #include "game/LevelPicker.h"
 #include "game/LevelView.h"
 #include "game/UIManager.h"
@@ -336,6 +337,7 @@ SceneNode& HelpWindow(SceneNode& ui) {
     Label(*scroll.content, "Line", UiLayout::At(kHelpTop, {0, -kTop - kLine * (static_cast<float>(i) + 0.5f)}, {840, kLine}),
           lines[i], 28, kSoftInk);
   scroll.SetContentHeight(kLine * static_cast<float>(lines.size()));
+  window.AddComponent<HelpPage>().credits = &scroll;
 
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",

@@ -36,14 +36,23 @@ class InterfaceTest : public DriverHarness {
 using Names = std::vector<std::string>;
 
 // The help page opens over the pause window, takes every touch while it
-// shows, and closes back to the pause window by its button or by Escape.
+// shows, scrolls its credits with the keys, and closes back to the pause
+// window by its button or by Escape.
 TEST_F(InterfaceTest, HelpPageOpensFromThePauseWindowAndClosesBackToIt) {
   json d = Run("wait 3\npress pause\nframes 1\npress help\nframes 1\ndump\n");
   EXPECT_TRUE(d["shown"]["help"]);
   EXPECT_EQ(Buttons(d), (Names{"close"}));
+  ASSERT_TRUE(d["help"].is_object());
+  EXPECT_EQ(d["help"]["scroll"], 0);
+  EXPECT_GT(d["help"]["maxScroll"], 0) << "the licence is longer than the page: it scrolls";
+  d = Run("key Down\nframes 1\ndump\n");
+  EXPECT_GT(d["help"]["scroll"], 0);
+  d = Run("key Up\nframes 1\ndump\n");
+  EXPECT_EQ(d["help"]["scroll"], 0);
   d = Run("key Escape\nframes 1\ndump\n");
   EXPECT_FALSE(d["shown"]["help"]);
   EXPECT_TRUE(d["shown"]["pause"]) << "Escape closes the page, not the pause window under it";
+  EXPECT_TRUE(d["help"].is_null());
   d = Run("press help\nframes 1\npress close\nframes 1\ndump\n");
   EXPECT_FALSE(d["shown"]["help"]);
   EXPECT_TRUE(d["shown"]["pause"]);

@@ -44,6 +44,13 @@ compare() {  # NAME SCRIPT
   fi
 }
 
+# The switch is on for the runs that ask for it, by option or environment.
+asks() { printf 'frames 2\ndump\n' | "$@" | grep -o '"reducedMotion":[a-z]*'; }
+[ "$(asks "$build/grainfall" --headless)" = '"reducedMotion":false' ] || { echo "on without being asked"; exit 1; }
+[ "$(asks "$build/grainfall" --headless --reduced-motion)" = '"reducedMotion":true' ] || { echo "--reduced-motion is not on"; exit 1; }
+[ "$(GRAINFALL_REDUCED_MOTION=1 asks "$build/grainfall" --headless)" = '"reducedMotion":true' ] ||
+  { echo "GRAINFALL_REDUCED_MOTION=1 is not on"; exit 1; }
+
 # Solutions, a dump after every tap and at the end.
 for level in 0 1 3 6 10 20 45 90; do
   "$build/grainfall-author" solve "$levels" --level "$level" | sed 's/^\(tap-cell .*\)$/\1\ndump/' > "$work/solve-$level.txt"

@@ -8,6 +8,7 @@
 #include "fx/SandSettings.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessLoop.h"
+#include "settings/SettingsManager.h"
 
 namespace gf {
 namespace {
@@ -96,6 +97,39 @@ TEST_F(SandTest, FlightToADistantTargetRunsEachActionOnceInOrder) {
   // Both maps are empty again and keep their room.
   EXPECT_EQ(sand.targetOffsets.size(), 0u);
   EXPECT_EQ(sand.speedMultipliers.size(), 0u);
+}
+
+// With less motion the grains fly the same way but show only near their
+// aim; the flight's end is not put off by it.
+TEST_F(SandTest, ReducedMotionShowsGrainsOnlyOverTheLastStretch) {
+  SettingsManager::SetReducedMotion(true);
+  target->SetLocalPosition({0, -6, 0});
+  SandSettings s;
+  s.offsetRadius = 0;
+  SandParticlePathFollower& sand = MakeSand(20, s);
+  sand.SetColor({1, 0, 0, 1});
+  PlayCounting(sand);
+  int seenFar = 0, hiddenNear = 0, seenNear = 0;
+  std::vector<Particle> grains(20);
+  for (int frame = 0; frame < 600 && !sand.allArrived; ++frame) {
+    loop.RunFrame();
+    const int n = Emitter(sand).GetParticles(std::span<Particle>(grains));
+    for (int i = 0; i < n; ++i) {
+      const Particle& g = grains[static_cast<size_t>(i)];
+      const bool near = Distance(g.position, target->WorldPosition()) <
+                        SandParticlePathFollower::kReducedMotionReach * 0.9f;
+      const bool far = Distance(g.position, target->WorldPosition()) >
+                       SandParticlePathFollower::kReducedMotionReach * 1.1f;
+      if (far && g.color.a > 0) ++seenFar;
+      if (near && g.color.a == 0) ++hiddenNear;
+      if (near && g.color.a >= SandParticlePathFollower::kMinGrainAlpha) ++seenNear;
+    }
+  }
+  EXPECT_TRUE(sand.allArrived);
+  EXPECT_EQ(firstFrames.size(), 1u);
+  EXPECT_EQ(seenFar, 0) << "no grain shows on the long way";
+  EXPECT_EQ(hiddenNear, 0) << "every grain shows by its slot, at its own opacity";
+  EXPECT_GT(seenNear, 0);
 }
 
 TEST_F(SandTest, FollowsAMovingTarget) {
