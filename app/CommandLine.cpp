@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/TextTable.h"
+
 namespace gf {
 namespace {
 
@@ -79,6 +81,9 @@ std::string UsageText() {
          "  --fullscreen           start in full screen\n"
          "  --window WxH           the window's size (default 540x960)\n"
          "  --font FILE            the TrueType font for text\n"
+         "  --lang CODE            the language of every text: en, de, fr, es, pt, it,\n"
+         "                         nl, pl, tr or ru (default: the one chosen in the\n"
+         "                         pause window, else the system's)\n"
          "  --reduced-motion       less motion (no intro sweep, no shakes) until the\n"
          "                         pause window's switch is flipped; so does\n"
          "                         GRAINFALL_REDUCED_MOTION=1\n"
@@ -140,6 +145,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--level wants a level number from 1 on, not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--lang") {
+      if (!value(v)) return std::nullopt;
+      if (!TextTable::IsLanguage(v)) {
+        error = "--lang wants one of en, de, fr, es, pt, it, nl, pl, tr, ru, not '" + v + "'";
+        return std::nullopt;
+      }
+      cl.lang = v;
     } else if (a == "--safe-area") {
       if (!value(v)) return std::nullopt;
       if (!ParseSafeArea(v, cl.safeArea)) {
@@ -163,6 +175,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
   }
   return cl;
+}
+
+std::string LocaleOfEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return {};
 }
 
 }  // namespace gf

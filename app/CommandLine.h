@@ -32,6 +32,7 @@ struct CommandLine {
   std::string colors;        // empty: the shipped colour library
   std::string store;         // empty: in memory (headless) or the user's data folder (window)
   std::string font;          // empty: the installed DejaVu Sans
+  std::string lang;          // empty: the player's choice, else the system's
   uint64_t seed = 1;
   float dt = 1.0f / 60.0f;
   Vec2i screen{1080, 1920};
@@ -44,5 +45,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                                             std::string& error);
 
 std::string UsageText();
+
+// The locale the environment names for messages (LC_ALL, else LC_MESSAGES,
+// else LANG), as POSIX orders them; empty when none is set.
+std::string LocaleOfEnvironment();
 
 }  // namespace gf

@@ -24,6 +24,7 @@
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
 #include "tutorial/LessonWords.h"
+#include "settings/TextTable.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -264,6 +265,7 @@ json Driver::Dump() {
   }
   d["tutorial"] = DumpTutorial();
   d["lessonWords"] = DumpLessonWords();
+  d["lang"] = TextTable::Shared().Language();
   d["mouse"] = engine.input.HasMouse();
   d["cells"] = DumpCells();
   DumpTray(d, engine.camera);

@@ -14,7 +14,9 @@
 #include "platform/UiImage.h"
 #include "platform/UiLabel.h"
 #include "platform/UiSlider.h"
+#include "settings/SettingsManager.h"
 #include "settings/TextTable.h"
+#include "settings/Words.h"
 #include "tray/SlotView.h"
 
 namespace gf {
@@ -27,6 +29,15 @@ void RefreshSymbols() {
   if (!board) return;
   for (Cell* cell : board->Node().GetComponentsInChildren<Cell>(true)) cell->RefreshSymbol();
   for (SlotView* slot : board->Node().GetComponentsInChildren<SlotView>(true)) slot->RefreshSymbol();
+}
+
+// The language asked for on the command line, else the one the player
+// chose, else the system's, else English.
+std::string_view SpokenLanguage(const GameOptions& options) {
+  if (!options.language.empty()) return options.language;
+  if (const auto chosen = SettingsManager::ChosenLanguage()) return *chosen;
+  const std::string_view system = TextTable::LanguageOfLocale(options.systemLocale);
+  return system.empty() ? "en" : system;
 }
 
 }  // namespace
@@ -55,6 +66,11 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
   }
   game->engine_ = std::make_unique<Engine>(std::move(options.store));
   game->engine_->random.Seed(options.seed);
+  // Before the scene is built, so that every label starts in its language.
+  if (std::string why; !TextTable::Shared().SetLanguage(SpokenLanguage(options), &why)) {
+    error = why;
+    return nullptr;
+  }
   // The authoring warnings of the boards belong to the game's log.
   for (const std::string& warning : loader.Warnings()) game->engine_->log.Warning(warning);
   game->layout_ = Layout::For({static_cast<float>(options.screen.x), static_cast<float>(options.screen.y)},
@@ -153,8 +169,9 @@ void Game::BuildScene() {
   banner.AddComponent<UiImage>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}), "banner",
                                Rgba{0.86f, 0.22f, 0.32f, 1})
       .SetRaycastTarget(false);
-  banner.CreateChild("Text").AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}),
-                                                   Text("level.hard"), 64);
+  SceneNode& bannerText = banner.CreateChild("Text");
+  bannerText.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -300}, {760, 150}), Text("level.hard"), 64);
+  bannerText.AddComponent<Words>("level.hard");
   banner.SetActive(false);
   manager.hardLevel = &banner;
 

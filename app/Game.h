@@ -37,6 +37,11 @@ struct GameOptions {
   bool realFrames = false;
   // The 0-based level to start on; -1: the one the save file left off at.
   int startLevel = -1;
+  // The language to speak (a code of TextTable::kLanguages), whatever the
+  // player chose; empty: the player's choice, else the system's locale's.
+  std::string language;
+  // The system's locale ("de_DE.UTF-8", the page's "pt-BR"); empty: none.
+  std::string systemLocale;
 };
 
 class Game {

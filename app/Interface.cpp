@@ -3,6 +3,7 @@
 // that turn with the screen (---- Turning) and the assembly (---- Assembly).
 #include "app/Interface.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/SoundSynth.h"
+#include "game/GameManager.h"
 #include "game/HelpPage.h"
 #include "game/LevelPicker.h"
 #include "game/LevelView.h"
@@ -24,7 +26,9 @@
 #include "settings/AudioTemplate.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsButton.h"
+#include "settings/SettingsManager.h"
 #include "settings/TextTable.h"
+#include "settings/Words.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
 #include "tutorial/LessonWords.h"
@@ -59,6 +63,14 @@ UiLabel& Label(SceneNode& parent, const char* name, UiLayout layout, std::string
   return parent.CreateChild(name).AddComponent<UiLabel>(layout, std::move(text), size, color);
 }
 
+// A label whose words are the text of `key`, in the player's language.
+UiLabel& Said(SceneNode& parent, const char* name, UiLayout layout, const char* key, float size,
+              Rgba color = kInk) {
+  UiLabel& label = Label(parent, name, layout, Text(key), size, color);
+  label.Node().AddComponent<Words>(key);
+  return label;
+}
+
 UiImage& Picture(SceneNode& parent, const char* name, UiLayout layout, std::string sprite,
                  Rgba color = Rgba::White()) {
   UiImage& image = parent.CreateChild(name).AddComponent<UiImage>(layout, std::move(sprite), color);
@@ -67,13 +79,13 @@ UiImage& Picture(SceneNode& parent, const char* name, UiLayout layout, std::stri
 }
 
 // A wide green pill with a word on it: the window's main way on.
-UiButton& WordButton(SceneNode& parent, const char* name, Vec2 offset, Vec2 size, std::string word,
+UiButton& WordButton(SceneNode& parent, const char* name, Vec2 offset, Vec2 size, const char* word,
                      UiButton::Action action, const char* sprite = "button_green") {
   SceneNode& node = parent.CreateChild(std::string("Button ") + name);
   UiButton& button =
       node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, size), name, std::move(action), sprite);
   const Rgba text = std::string(sprite) == "button_green" ? Rgba::White() : kInk;
-  Label(node, "Text", UiLayout::At(kCentre, offset + Vec2{0, 6}, size), std::move(word), size.y * 0.42f, text);
+  Said(node, "Text", UiLayout::At(kCentre, offset + Vec2{0, 6}, size), word, size.y * 0.42f, text);
   return button;
 }
 
@@ -86,7 +98,7 @@ UiButton& IconButton(SceneNode& parent, const char* name, UiLayout layout, const
 
 // A round switch whose icon follows its setting.
 SettingsButton& SwitchButton(SceneNode& parent, const char* name, Vec2 offset, SettingsButton::Type type,
-                             const char* onSprite, const char* offSprite, std::string caption) {
+                             const char* onSprite, const char* offSprite, const char* caption) {
   SceneNode& node = parent.CreateChild(std::string("Switch ") + name);
   SettingsButton& settings = node.AddComponent<SettingsButton>();
   Ref<SettingsButton> weak(settings);
@@ -98,19 +110,20 @@ SettingsButton& SwitchButton(SceneNode& parent, const char* name, Vec2 offset, S
   settings.onSprite = onSprite;
   settings.offSprite = offSprite;
   settings.Refresh();  // drawn right from the window's first frame
-  Label(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -105}, {200, 50}), std::move(caption), 34,
-        kSoftInk);
+  Said(node, "Caption", UiLayout::At(kCentre, offset + Vec2{0, -105}, {200, 50}), caption, 34, kSoftInk);
   return settings;
 }
 
 // ---- Windows
 
 // A full-screen window: a dimmed screen that catches every touch, and a card.
-SceneNode& Window(SceneNode& ui, const char* name, const std::string& title) {
+SceneNode& Window(SceneNode& ui, const char* name, const char* title) {
   SceneNode& window = ui.CreateChild(name);
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
   Picture(window, "Card", UiLayout::At(kCentre, {0, 0}, kPanelSize), "panel");
-  Label(window, "Title", UiLayout::At(kCentre, {0, kTitleY}, {800, 130}), title, 96);
+  const UiLayout titlePlace = UiLayout::At(kCentre, {0, kTitleY}, {800, 130});
+  if (*title) Said(window, "Title", titlePlace, title, 96);
+  else Label(window, "Title", titlePlace, "", 96);
   UiLabel& level = Label(window, "Level", UiLayout::At(kCentre, {0, kLevelY}, {800, 80}), "", 54, kSoftInk);
   window.AddComponent<LevelView>().levelText = &level;
   window.SetActive(false);
@@ -120,58 +133,73 @@ SceneNode& Window(SceneNode& ui, const char* name, const std::string& title) {
 UIManager* Windows() { return UIManager::Instance; }
 
 SceneNode& WinWindow(SceneNode& ui) {
-  SceneNode& window = Window(ui, "WinWindow", Text("win.title"));
+  SceneNode& window = Window(ui, "WinWindow", "win.title");
   // Three stars, the middle one raised.
   Picture(window, "Star Left", UiLayout::At(kCentre, {-190, 60}, {170, 170}), "star");
   Picture(window, "Star Middle", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star");
   Picture(window, "Star Right", UiLayout::At(kCentre, {190, 60}, {170, 170}), "star");
-  Label(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), Text("win.message"), 50, kSoftInk);
-  WordButton(window, "next", {0, -320}, {560, 170}, Text("win.next"), [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
+  Said(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), "win.message", 50, kSoftInk);
+  WordButton(window, "next", {0, -320}, {560, 170}, "win.next", [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
   return window;
 }
 
 // A title and a line over the lose window's card, for one way to lose.
-SceneNode& LoseNote(SceneNode& window, const char* name, const std::string& title,
-                    const std::string& message) {
+SceneNode& LoseNote(SceneNode& window, const char* name, const char* title, const char* message) {
   SceneNode& note = window.CreateChild(name);
-  Label(note, "Title", UiLayout::At(kCentre, {0, kTitleY}, {800, 130}), title, 96);
-  Label(note, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), message, 52, kSoftInk);
+  Said(note, "Title", UiLayout::At(kCentre, {0, kTitleY}, {800, 130}), title, 96);
+  Said(note, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), message, 52, kSoftInk);
   note.SetActive(false);
   return note;
 }
 
 SceneNode& LoseWindow(SceneNode& ui, UIManager& windows) {
   SceneNode& window = Window(ui, "LoseWindow", "");
-  windows.outOfRoomNote = &LoseNote(window, "OutOfRoom", Text("lose.out_of_room.title"), Text("lose.out_of_room.message"));
-  windows.noMovesNote = &LoseNote(window, "NoMoves", Text("lose.no_moves.title"), Text("lose.no_moves.message"));
-  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), Text("lose.again"), 52, kSoftInk);
-  WordButton(window, "restart", {0, -300}, {560, 170}, Text("lose.retry"),
+  windows.outOfRoomNote = &LoseNote(window, "OutOfRoom", "lose.out_of_room.title", "lose.out_of_room.message");
+  windows.noMovesNote = &LoseNote(window, "NoMoves", "lose.no_moves.title", "lose.no_moves.message");
+  Said(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), "lose.again", 52, kSoftInk);
+  WordButton(window, "restart", {0, -300}, {560, 170}, "lose.retry",
              [] { if (UIManager* w = Windows()) w->OnRestart(); });
   return window;
 }
 
+// The next language of the game's list, spoken and kept from now on, with
+// the words that are not a label's own (the level's name) worded afresh.
+void SpeakNextLanguage(SceneNode& ui) {
+  const auto& languages = TextTable::kLanguages;
+  const auto spoken = std::find(languages.begin(), languages.end(), TextTable::Shared().Language());
+  const auto next = spoken == languages.end() || spoken + 1 == languages.end() ? languages.begin() : spoken + 1;
+  SettingsManager::ChooseLanguage(*next);
+  if (GameManager* game = GameManager::Instance) game->RefreshLevelLabel();
+  for (LevelView* view : ui.GetComponentsInChildren<LevelView>(true)) view->Refresh();
+}
+
 SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
-  SceneNode& window = Window(ui, "PauseWindow", Text("pause.title"));
-  WordButton(window, "resume", {0, 128}, {560, 170}, Text("pause.resume"), [] { if (UIManager* w = Windows()) w->SetPause(false); });
-  WordButton(window, "restart", {-280, -50}, {250, 140}, Text("pause.restart"),
+  SceneNode& window = Window(ui, "PauseWindow", "pause.title");
+  WordButton(window, "resume", {0, 128}, {560, 170}, "pause.resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
+  WordButton(window, "restart", {-280, -50}, {250, 140}, "pause.restart",
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
-  windows.previousLevelButton = &WordButton(window, "previous", {0, -50}, {250, 140}, Text("pause.previous"),
+  windows.previousLevelButton = &WordButton(window, "previous", {0, -50}, {250, 140}, "pause.previous",
                                             [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button")
                                      .Node();
-  WordButton(window, "levels", {280, -50}, {250, 140}, Text("pause.levels"),
+  WordButton(window, "levels", {280, -50}, {250, 140}, "pause.levels",
              [] { if (UIManager* w = Windows()) w->OpenPicker(); }, "button");
   // The switches in a row of four, their captions under them.
   SwitchButton(window, "sound", {-315, -235}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
-               Text("pause.sound"));
+               "pause.sound");
   SwitchButton(window, "vibration", {-105, -235}, SettingsButton::Type::Vibration, "icon_vibration_on",
-               "icon_vibration_off", Text("pause.vibration"));
+               "icon_vibration_off", "pause.vibration");
   SwitchButton(window, "symbols", {105, -235}, SettingsButton::Type::Symbols, "icon_symbols_on",
-               "icon_symbols_off", Text("pause.symbols"))
+               "icon_symbols_off", "pause.symbols")
       .onToggled = std::move(symbolsToggled);
   SwitchButton(window, "motion", {315, -235}, SettingsButton::Type::Motion, "icon_motion_reduced",
-               "icon_motion_full", Text("pause.motion"));
-  WordButton(window, "help", {0, -445}, {420, 110}, Text("pause.help"),
+               "icon_motion_full", "pause.motion");
+  // Help and the language side by side at the card's foot; the language is
+  // named in its own tongue, so that any player finds their own.
+  WordButton(window, "help", {-215, -445}, {400, 110}, "pause.help",
              [] { if (UIManager* w = Windows()) w->OpenHelp(); }, "button");
+  Ref<SceneNode> root(ui);
+  WordButton(window, "language", {215, -445}, {400, 110}, "language.name",
+             [root] { if (SceneNode* node = root.Get()) SpeakNextLanguage(*node); }, "button");
   return window;
 }
 
@@ -181,7 +209,7 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& window = ui.CreateChild("PickerWindow");
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
   Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
-  Label(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -105}, {800, 120}), Text("picker.title"), 96);
+  Said(window, "Title", UiLayout::At({0.5f, 0.97f}, {0, -105}, {800, 120}), "picker.title", 96);
   // Where in the list the tiles in view are, under the title.
   UiLabel& place = Label(window, "Place", UiLayout::At({0.5f, 0.97f}, {0, -200}, {800, 56}), "", 44, kSoftInk);
   constexpr float kTop = 250, kBottom = 270;
@@ -202,19 +230,19 @@ SceneNode& PickerWindow(SceneNode& ui) {
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
                                [] { if (UIManager* w = Windows()) w->ClosePicker(); }, "button");
-  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), Text("picker.close"), 140 * 0.42f, kInk);
+  Said(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "picker.close", 140 * 0.42f, kInk);
   window.SetActive(false);
   return window;
 }
 
 SceneNode& EndingWindow(SceneNode& ui) {
-  SceneNode& window = Window(ui, "EndingWindow", Text("ending.title"));
+  SceneNode& window = Window(ui, "EndingWindow", "ending.title");
   Picture(window, "Star", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star");
-  Label(window, "Message", UiLayout::At(kCentre, {0, -60}, {800, 70}), Text("ending.message"), 46,
+  Said(window, "Message", UiLayout::At(kCentre, {0, -60}, {800, 70}), "ending.message", 46,
         kSoftInk);
-  Label(window, "Message 2", UiLayout::At(kCentre, {0, -125}, {800, 70}), Text("ending.message2"), 46,
+  Said(window, "Message 2", UiLayout::At(kCentre, {0, -125}, {800, 70}), "ending.message2", 46,
         kSoftInk);
-  WordButton(window, "levels", {0, -320}, {560, 170}, Text("ending.pick"),
+  WordButton(window, "levels", {0, -320}, {560, 170}, "ending.pick",
              [] { if (UIManager* w = Windows()) w->OpenPicker(); });
   return window;
 }
@@ -302,28 +330,29 @@ SceneNode& HelpWindow(SceneNode& ui) {
   SceneNode& window = ui.CreateChild("HelpWindow");
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
   Picture(window, "Card", UiLayout::Stretch({0.04f, 0.03f}, {0.96f, 0.97f}), "panel");
-  Label(window, "Title", UiLayout::At(kHelpTop, {0, -100}, {800, 110}), Text("help.title"), 84);
+  Said(window, "Title", UiLayout::At(kHelpTop, {0, -100}, {800, 110}), "help.title", 84);
 
   struct Step {
     void (*draw)(SceneNode&, Vec2);
-    std::string caption;
-    std::string line;
+    const char* caption;
+    const char* line;
   };
   const Step steps[] = {
-      {TapPicture, Text("help.tap"), Text("help.tapLine")},
-      {FillPicture, Text("help.fill"), Text("help.fillLine")},
-      {WinPicture, Text("help.win"), Text("help.winLine")},
+      {TapPicture, "help.tap", "help.tapLine"},
+      {FillPicture, "help.fill", "help.fillLine"},
+      {WinPicture, "help.win", "help.winLine"},
   };
   for (int i = 0; i < 3; ++i) {
     const Vec2 at{-300.0f + 300.0f * static_cast<float>(i), -330};
     SceneNode& picture = window.CreateChild(std::string("Picture ") + std::to_string(i + 1));
     Picture(picture, "Back", UiLayout::At(kHelpTop, at, {270, 250}), "panel", {0.9f, 0.93f, 1, 1});
     steps[i].draw(picture, at);
-    Label(picture, "Caption", UiLayout::At(kHelpTop, at + Vec2{0, -165}, {285, 46}), steps[i].caption, 34);
-    Label(picture, "Line", UiLayout::At(kHelpTop, at + Vec2{0, -208}, {285, 40}), steps[i].line, 30, kSoftInk);
+    // Sized for the longest caption of every language.
+    Said(picture, "Caption", UiLayout::At(kHelpTop, at + Vec2{0, -165}, {285, 46}), steps[i].caption, 30);
+    Said(picture, "Line", UiLayout::At(kHelpTop, at + Vec2{0, -208}, {285, 40}), steps[i].line, 27, kSoftInk);
   }
 
-  Label(window, "Credits", UiLayout::At(kHelpTop, {0, -620}, {800, 70}), Text("help.credits"), 56);
+  Said(window, "Credits", UiLayout::At(kHelpTop, {0, -620}, {800, 70}), "help.credits", 56);
   constexpr float kTop = 670, kBottom = 250, kLine = 42;
   SceneNode& area = window.CreateChild("Licence");
   UiScrollView& scroll = area.AddComponent<UiScrollView>(
@@ -342,21 +371,21 @@ SceneNode& HelpWindow(SceneNode& ui) {
   SceneNode& close = window.CreateChild("Close");
   close.AddComponent<UiButton>(UiLayout::At({0.5f, 0.03f}, {0, 115}, {420, 140}), "close",
                                [] { if (UIManager* w = Windows()) w->CloseHelp(); }, "button");
-  Label(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), Text("picker.close"), 140 * 0.42f, kInk);
+  Said(close, "Text", UiLayout::At({0.5f, 0.03f}, {0, 121}, {420, 140}), "picker.close", 140 * 0.42f, kInk);
   window.SetActive(false);
   return window;
 }
 
 // What the hint says when no tap wins any more.
 SceneNode& NoWinWindow(SceneNode& ui) {
-  SceneNode& window = Window(ui, "NoWinWindow", Text("nowin.title"));
-  Label(window, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), Text("nowin.message"), 52, kSoftInk);
-  Label(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), Text("nowin.message2"), 52, kSoftInk);
-  WordButton(window, "restart", {0, -200}, {560, 170}, Text("nowin.restart"), [] {
+  SceneNode& window = Window(ui, "NoWinWindow", "nowin.title");
+  Said(window, "Message", UiLayout::At(kCentre, {0, 90}, {800, 70}), "nowin.message", 52, kSoftInk);
+  Said(window, "Message 2", UiLayout::At(kCentre, {0, 20}, {800, 70}), "nowin.message2", 52, kSoftInk);
+  WordButton(window, "restart", {0, -200}, {560, 170}, "nowin.restart", [] {
     if (HintManager* hint = HintManager::Instance) hint->CloseNoWin();
     if (UIManager* w = Windows()) w->OnRestart();
   });
-  WordButton(window, "close", {0, -390}, {400, 130}, Text("nowin.keep"), [] {
+  WordButton(window, "close", {0, -390}, {400, 130}, "nowin.keep", [] {
     if (HintManager* hint = HintManager::Instance) hint->CloseNoWin();
   }, "button");
   return window;
@@ -368,7 +397,7 @@ SceneNode& NoHintNote(SceneNode& ui) {
   SceneNode& note = ui.CreateChild("NoHintNote");
   const UiLayout card = UiLayout::At(kTopRight, {-330, -260}, {560, 110});
   Picture(note, "Card", card, "panel", kCardTint);
-  Label(note, "Text", card, Text("hint.none"), 48);
+  Said(note, "Text", card, "hint.none", 48);
   note.SetActive(false);
   return note;
 }
@@ -408,9 +437,10 @@ SceneNode& Explanation(SceneNode& ui, const char* name, Vec2 anchor, Vec2 offset
   SceneNode& window = ui.CreateChild(name);
   Picture(window, "Card", UiLayout::At(anchor, offset, size), "panel", kCardTint);
   auto& words = window.AddComponent<LessonWords>();
-  words.firstLine = &Label(window, "Line 1", UiLayout::At(anchor, offset + Vec2{0, 34}, {size.x - 60, 64}), touch.first, 50);
+  words.firstLine = &Label(window, "Line 1", UiLayout::At(anchor, offset + Vec2{0, 34}, {size.x - 60, 64}),
+                           Text(touch.first), 50);
   words.secondLine = &Label(window, "Line 2", UiLayout::At(anchor, offset + Vec2{0, -34}, {size.x - 60, 64}),
-                            touch.second, 40, kSoftInk);
+                            Text(touch.second), 40, kSoftInk);
   words.touch = std::move(touch);
   words.mouse = std::move(mouse);
   window.SetActive(false);
@@ -428,33 +458,33 @@ void TutorialWindows(TutorialManager& tutorial, SceneNode& ui) {
   const Vec2 overTray{0, 710};
 
   SceneNode& drag = Explanation(ui, "DragTutorial", kBottomMiddle, overTray, card,
-                                {Text("lesson.drag.touch.1"), Text("lesson.drag.2")},
-                                {Text("lesson.drag.mouse.1"), Text("lesson.drag.2")});
+                                {"lesson.drag.touch.1", "lesson.drag.2"},
+                                {"lesson.drag.mouse.1", "lesson.drag.2"});
   WindowHand(drag, kCentre, {-170, 120}, FingerAnimationType::SwipeBack, {170, 120});
   tutorial.dragTutorialWindow = &drag;
 
   SceneNode& slider = Explanation(ui, "SliderTutorial", kBottomMiddle, overTray, {820, 200},
-                                  {Text("lesson.slider.touch.1"), Text("lesson.slider.2")},
-                                  {Text("lesson.slider.mouse.1"), Text("lesson.slider.2")});
+                                  {"lesson.slider.touch.1", "lesson.slider.2"},
+                                  {"lesson.slider.mouse.1", "lesson.slider.2"});
   // Along the zoom slider at the right edge.
   WindowHand(slider, kRightMiddle, {-80, 0}, FingerAnimationType::SwipeBack, {-80, 380});
   tutorial.sliderTutorialWindow = &slider;
 
   SceneNode& zoom = Explanation(ui, "ZoomTutorial", kBottomMiddle, overTray, card,
-                                {Text("lesson.zoom.touch.1"), Text("lesson.zoom.touch.2")},
-                                {Text("lesson.zoom.mouse.1"), Text("lesson.zoom.mouse.2")});
+                                {"lesson.zoom.touch.1", "lesson.zoom.touch.2"},
+                                {"lesson.zoom.mouse.1", "lesson.zoom.mouse.2"});
   WindowHand(zoom, kCentre, {-40, 60}, FingerAnimationType::SwipeBack, {-200, -60});
   WindowHand(zoom, kCentre, {40, 160}, FingerAnimationType::SwipeBack, {200, 280});
   tutorial.zoomTutorialWindow = &zoom;
 
   SceneNode& slots = Explanation(ui, "SlotsTutorial", kBottomMiddle, overTray, {940, 200},
-                                 {Text("lesson.slots.1"), Text("lesson.slots.2")});
+                                 {"lesson.slots.1", "lesson.slots.2"});
   tutorial.slotsTutorialWindow = &slots;
 
   // Under the restart button in the top right corner, pointing at it.
   SceneNode& restart = Explanation(ui, "RestartTutorial", kTopRight, {-360, -360}, {640, 200},
-                                   {Text("lesson.restart.1"), Text("lesson.restart.touch.2")},
-                                   {Text("lesson.restart.1"), Text("lesson.restart.mouse.2")});
+                                   {"lesson.restart.1", "lesson.restart.touch.2"},
+                                   {"lesson.restart.1", "lesson.restart.mouse.2"});
   WindowHand(restart, kTopRight, {-120, -150}, FingerAnimationType::Tap);
   tutorial.restartTutorialWindow = &restart;
 }

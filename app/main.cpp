@@ -28,6 +28,8 @@ int RunHeadless(const gf::CommandLine& cl) {
   options.safeArea = cl.safeArea;
   options.seed = cl.seed;
   options.startLevel = cl.level - 1;
+  options.language = cl.lang;
+  options.systemLocale = gf::LocaleOfEnvironment();
   if (!cl.store.empty()) {
     if (const auto problem = gf::FileKeyValueStore::CheckPath(cl.store)) {
       std::cerr << "grainfall: cannot use the save file " << *problem << '\n';

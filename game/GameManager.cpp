@@ -20,6 +20,11 @@ std::string LevelLabelText(int levelIndex) {
   return Text("level.label", {{"level", std::to_string(levelIndex + 1)}});
 }
 
+void GameManager::RefreshLevelLabel() {
+  levelLabel_ = LevelLabelText(levelIndex_);
+  if (UiLabel* text = levelText.Get()) text->SetText(levelLabel_);
+}
+
 LevelController* GameManager::CurrentLevel() const { return currentLevel_.Get(); }
 
 void GameManager::Awake() {
@@ -63,8 +68,7 @@ void GameManager::LoadLevel(int requestedIndex) {
   if (FormsManager* tray = board.formsManager.Get()) tray->trayOffset = trayOffset;
   if (SceneNode* grid = board.GridRoot()) grid->SetClipRect(boardArea);
 
-  levelLabel_ = LevelLabelText(levelIndex_);
-  if (UiLabel* text = levelText.Get()) text->SetText(levelLabel_);
+  RefreshLevelLabel();
   engine.Store().SetInt(kLevelIndexKey, levelIndex_);
   RaiseLevelMax(levelIndex_);
 

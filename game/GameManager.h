@@ -63,6 +63,8 @@ class GameManager final : public Component {
   LevelController* CurrentLevel() const;
   // What the level label shows now.
   const std::string& LevelLabel() const { return levelLabel_; }
+  // Words the label afresh, in the language spoken now.
+  void RefreshLevelLabel();
   // Why the last level asked for could not be loaded: its board file, read
   // at that load, was refused (empty when every load has worked).
   const std::string& BoardError() const { return boardError_; }

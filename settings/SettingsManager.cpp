@@ -1,6 +1,9 @@
 #include "settings/SettingsManager.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
+#include "settings/TextTable.h"
 
 namespace gf {
 namespace {
@@ -22,5 +25,19 @@ bool SettingsManager::ReducedMotion() {
   return ReadSwitch(kReducedMotionKey, Engine::Get().prefersReducedMotion ? 1 : 0);
 }
 void SettingsManager::SetReducedMotion(bool enabled) { WriteSwitch(kReducedMotionKey, enabled); }
+
+std::optional<std::string_view> SettingsManager::ChosenLanguage() {
+  const int place = Engine::Get().Store().GetInt(kLanguageKey, -1);
+  if (place < 0 || place >= static_cast<int>(TextTable::kLanguages.size())) return std::nullopt;
+  return TextTable::kLanguages[static_cast<size_t>(place)];
+}
+
+bool SettingsManager::ChooseLanguage(std::string_view code) {
+  const auto& languages = TextTable::kLanguages;
+  const auto it = std::find(languages.begin(), languages.end(), code);
+  if (it == languages.end() || !TextTable::Shared().SetLanguage(code)) return false;
+  Engine::Get().Store().SetInt(kLanguageKey, static_cast<int>(it - languages.begin()));
+  return true;
+}
 
 }  // namespace gf

@@ -1,7 +1,10 @@
 // The player's switches, sound, vibration, colour-blind symbols and reduced
-// motion, kept in the key-value store and read afresh at every use, so a
-// toggle reaches the very next effect.
+// motion, and the language the player chose, kept in the key-value store and
+// read afresh at every use, so a toggle reaches the very next effect.
 #pragma once
+
+#include <optional>
+#include <string_view>
 
 namespace gf {
 
@@ -11,6 +14,9 @@ class SettingsManager final {
   static constexpr const char* kVibrationKey = "vibration_enabled";
   static constexpr const char* kSymbolsKey = "symbols_enabled";
   static constexpr const char* kReducedMotionKey = "reduced_motion";
+  // The store keeps numbers only: a language is kept as its place in
+  // TextTable::kLanguages, which only ever grows at its end.
+  static constexpr const char* kLanguageKey = "language";
 
   // On when the stored integer is 1; a missing key reads as on.
   static bool SoundEnabled();
@@ -21,6 +27,11 @@ class SettingsManager final {
   // until the player asks for symbols.
   static bool SymbolsEnabled();
   static void SetSymbolsEnabled(bool enabled);
+  // The language the player chose; none until they choose one (or when the
+  // stored number names no language), and the system's locale speaks.
+  static std::optional<std::string_view> ChosenLanguage();
+  // Speaks `code` from now on and keeps it; false for a code not spoken.
+  static bool ChooseLanguage(std::string_view code);
   // Until the player flips it, what the system asks for. It changes only
   // the look (no intro sweep, no shakes, sand seen only near its slot),
   // never what a tap does or when.

@@ -1,6 +1,7 @@
 #include "settings/TextTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,16 @@ TextTable& TextTable::Shared() {
 
 bool TextTable::IsLanguage(std::string_view code) {
   return std::find(kLanguages.begin(), kLanguages.end(), code) != kLanguages.end();
+}
+
+std::string_view TextTable::LanguageOfLocale(std::string_view locale) {
+  const std::string_view language = locale.substr(0, locale.find_first_of("_-.@"));
+  if (language.size() != 2) return {};
+  const char lower[] = {static_cast<char>(std::tolower(static_cast<unsigned char>(language[0]))),
+                        static_cast<char>(std::tolower(static_cast<unsigned char>(language[1])))};
+  for (std::string_view code : kLanguages)
+    if (code == std::string_view(lower, 2)) return code;
+  return {};
 }
 
 TextTable::Table TextTable::ReadTable(const std::string& folder, std::string_view code) {

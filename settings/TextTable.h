@@ -23,6 +23,9 @@ class TextTable final {
   static TextTable& Shared();
 
   static bool IsLanguage(std::string_view code);
+  // The spoken language a locale names ("de_DE.UTF-8", "pt-BR", "ru"), or
+  // empty when it names none of them ("C", "POSIX", "ja_JP").
+  static std::string_view LanguageOfLocale(std::string_view locale);
   // The table of `code` from `folder` (assets/lang): a text for each key.
   // Throws std::runtime_error naming the file and the fault.
   static Table ReadTable(const std::string& folder, std::string_view code);

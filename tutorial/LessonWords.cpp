@@ -1,6 +1,7 @@
 #include "tutorial/LessonWords.h"
 
 #include "platform/Engine.h"
+#include "settings/TextTable.h"
 
 namespace gf {
 
@@ -10,8 +11,8 @@ const LessonWords::Lines& LessonWords::Current() const {
 
 void LessonWords::Refresh() {
   const Lines& lines = Current();
-  if (UiLabel* label = firstLine.Get(); label && label->Text() != lines.first) label->SetText(lines.first);
-  if (UiLabel* label = secondLine.Get(); label && label->Text() != lines.second) label->SetText(lines.second);
+  for (auto [label, key] : {std::pair{firstLine.Get(), &lines.first}, std::pair{secondLine.Get(), &lines.second}})
+    if (label && label->Text() != Text(*key)) label->SetText(Text(*key));
 }
 
 }  // namespace gf

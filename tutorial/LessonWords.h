@@ -1,6 +1,7 @@
 // The words of a lesson window, for fingers or for a mouse: a lesson asks
 // for what the player's device can do ("Pinch or scroll to zoom" where
-// there is a mouse), and changes its words when a mouse turns up.
+// there is a mouse), and changes its words when a mouse turns up, or when
+// the player picks another language.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ namespace gf {
 
 class LessonWords final : public Component {
  public:
+  // The keys of the two lines' texts.
   struct Lines {
     std::string first, second;
   };
@@ -24,12 +26,13 @@ class LessonWords final : public Component {
   // it, and only started ones are called before the picture.
   LessonWords() { ReceivePreRender(); }
 
-  // The lines for the device in use now.
+  // The lines' keys for the device in use now.
   const Lines& Current() const;
 
  protected:
   void OnEnable() override { Refresh(); }
-  // Before every picture: the first wheel turn may have come this frame.
+  // Before every picture: the first wheel turn (or another language) may
+  // have come this frame.
   void PreRender() override { Refresh(); }
 
  private:

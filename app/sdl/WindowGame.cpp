@@ -65,6 +65,8 @@ int RunWindowGame(const CommandLine& cl) {
   options.colorsPath = cl.colors;
   options.seed = cl.seed;
   options.startLevel = cl.level - 1;
+  options.language = cl.lang;
+  options.systemLocale = LocaleOfEnvironment();
   const Vec2 drawable = app.DrawableSize();
   options.screen = {static_cast<int>(drawable.x), static_cast<int>(drawable.y)};
   options.safeArea = cl.safeArea;

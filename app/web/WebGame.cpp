@@ -149,6 +149,8 @@ int main() {
   options.safeArea = SafeAreaNow(web.app);
   options.boardsOnLoad = true;
   options.realFrames = true;
+  // The browser's language is the page's locale ("de-DE").
+  options.systemLocale = emscripten_run_script_string("navigator.language || ''");
   web.game = gf::Game::Create(std::move(options), error);
   if (!web.game) {
     Fail(error);

@@ -84,3 +84,21 @@ TEST(CommandLineTest, LevelStartsTheGameOnThatLevelCountingFromOne) {
 
 }  // namespace
 }  // namespace gf
+
+namespace gf {
+namespace {
+
+TEST(CommandLineTest, LangTakesOnlyALanguageTheGameSpeaks) {
+  std::string error;
+  const auto cl = ParseCommandLine({"--headless", "--lang", "tr"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->lang, "tr");
+  EXPECT_EQ(ParseCommandLine({}, error)->lang, "") << "the player's choice or the system's by default";
+  for (const char* bad : {"xx", "EN", "de_DE", ""}) {
+    EXPECT_FALSE(ParseCommandLine({"--lang", bad}, error));
+    EXPECT_EQ(error, std::string("--lang wants one of en, de, fr, es, pt, it, nl, pl, tr, ru, not '") + bad + "'");
+  }
+}
+
+}  // namespace
+}  // namespace gf

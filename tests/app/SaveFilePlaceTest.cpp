@@ -10,23 +10,14 @@
 #include <string>
 
 #include "app/SaveFilePlace.h"
+#include "tests/platform/TestFiles.h"
 
 namespace gf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 class SaveFilePlaceTest : public ::testing::Test {
  protected:

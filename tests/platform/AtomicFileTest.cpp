@@ -10,18 +10,14 @@
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "tests/platform/TestFiles.h"
 
 namespace gf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadAll;
+using test::WriteAll;
 
 std::size_t FilesIn(const fs::path& dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));

@@ -10,22 +10,14 @@
 #include <unistd.h>
 
 #include "platform/KeyValueStore.h"
+#include "tests/platform/TestFiles.h"
 
 namespace gf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 class KeyValueStoreTest : public ::testing::Test {
  protected:

@@ -5,13 +5,9 @@
 # does not read, and leaves the player's own save file alone.
 # Usage: tests/window/author-play.test.sh [BUILD_DIR]
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-if [[ "${2:-}" != --inside ]]; then
-  exec xvfb-run -a -s "-screen 0 540x960x24" "$here/$(basename "$0")" "$build" --inside
-fi
-work="$(mktemp -d)"
+source "$(dirname "$0")/common.sh"
+in_screen 540 960
+begin
 author_pid=
 # The processes whose parent is $1, from /proc (no procps on a bare machine).
 children() {
@@ -28,20 +24,7 @@ cleanup() {
     kill -KILL "$author_pid" 2>/dev/null || true
   fi
   rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "author-play.test: $1" >&2
-  [[ -s "$work/err" ]] && sed 's/^/  the game said: /' "$work/err" >&2
-  exit 1
-}
-wait_for() {
-  local seconds="$1"; shift
-  for ((i = 0; i < seconds * 10; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
+  return 0
 }
 shot() { import -window root "$work/$1.png" 2>/dev/null; }
 # Two screenshots a second apart that agree: the intro has settled.

@@ -7,36 +7,10 @@
 # screen by its skin-coloured pixels, which nothing else on the level has.
 # Usage: tests/window/hint.test.sh [BUILD_DIR]
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
 readonly W=540 H=960 LEVEL=7
-
-if [[ "${2:-}" != --inside ]]; then
-  exec xvfb-run -a -s "-screen 0 ${W}x${H}x24" "$here/$(basename "$0")" "$build" --inside
-fi
-
-work="$(mktemp -d)"
-game_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "hint.test: $1" >&2
-  [[ -s "$work/err" ]] && sed 's/^/  the game said: /' "$work/err" >&2
-  exit 1
-}
-say() { echo "hint.test: $1"; }
-
-wait_for() {  # SECONDS TEST...: polls every 0.1 s
-  local tries=$(($1 * 10)); shift
-  for ((i = 0; i < tries; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/common.sh"
+in_screen "$W" "$H"
+begin
 
 # ---- Where to click: the headless game at the window's size ----
 python3 - "$build/grainfall" "$work" "$H" "$LEVEL" <<'PY' || fail "could not plan the clicks with the headless game"
@@ -65,12 +39,7 @@ PY
 
 # ---- The window ----
 printf 'grainfall-store 1\nLEVEL_INDEX %d\nLEVEL_MAX %d\n' "$LEVEL" "$LEVEL" > "$work/store.txt"
-: > "$work/err"
-GRAINFALL_STARTUP_TIME=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-  "$build/grainfall" --window "${W}x${H}" --store "$work/store.txt" >/dev/null 2>"$work/err" &
-game_pid=$!
-first_frame_shown() { grep -q "first frame shown" "$work/err"; }
-wait_for 60 first_frame_shown || fail "no first frame within 60 s"
+start_game --window "${W}x${H}" --store "$work/store.txt"
 sleep 3  # the intro
 
 skin() {
@@ -93,10 +62,4 @@ click "$bx" "$by"  # while the tile's sand still flies
 wait_for 10 hand_shown || fail "the click on the bulb while things flew was lost: no hand once they rested"
 say "a click while things flew: the hand shows once they rest, with no second click"
 
-kill -TERM "$game_pid"
-game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
-wait_for 20 game_gone || fail "the game did not close within 20 s of being asked"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "the game exited with $status when closed"
+close_game

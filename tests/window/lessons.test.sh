@@ -8,39 +8,10 @@
 # screen by its white card, and seen to go.
 # Usage: tests/window/lessons.test.sh [BUILD_DIR]
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
 readonly W=540 H=960
-
-if [[ "${2:-}" != --inside ]]; then
-  exec xvfb-run -a -s "-screen 0 ${W}x${H}x24" "$here/$(basename "$0")" "$build" --inside
-fi
-
-work="$(mktemp -d)"
-game_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "lessons.test: $1" >&2
-  [[ -s "$work/err" ]] && sed 's/^/  the game said: /' "$work/err" >&2
-  exit 1
-}
-say() { echo "lessons.test: $1"; }
-
-# Polls a test every 0.1 s for up to `seconds`.
-wait_for() {
-  local seconds="$1"; shift
-  local tries=$((seconds * 10))
-  for ((i = 0; i < tries; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/common.sh"
+in_screen "$W" "$H"
+begin
 
 # ---- Where to click: the headless game at the window's size ----
 # The window lays the game out as the driver does for the same screen, so the
@@ -109,26 +80,10 @@ PY
 
 # ---- The window ----
 
-start_game() {  # a store's text (or none: a fresh store)
+open_game() {  # a store's text (or none: a fresh store)
   # (the text comes through $(...), which drops its last line end)
   [[ -n "${1:-}" ]] && printf '%s\n' "$1" > "$work/store.txt"
-  : > "$work/err"
-  GRAINFALL_STARTUP_TIME=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-    "$build/grainfall" --window "${W}x${H}" --store "$work/store.txt" >/dev/null 2>"$work/err" &
-  game_pid=$!
-  wait_for 60 first_frame_shown || fail "no first frame within 60 s"
-}
-first_frame_shown() { grep -q "first frame shown" "$work/err"; }
-game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
-
-# SDL turns SIGTERM into the window's quit, as a close of the window is.
-close_game() {
-  kill -TERM "$game_pid"
-  wait_for 20 game_gone || fail "the game did not close within 20 s of being asked"
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=
-  ((status == 0)) || fail "the game exited with $status when closed"
+  start_game --window "${W}x${H}" --store "$work/store.txt"
 }
 
 shot() { import -window root "$work/shot.png"; }
@@ -150,7 +105,7 @@ stored() { grep -q "^$1 $2$" "$work/store.txt"; }
 
 # ---- Level 1, won by clicks, and kept ----
 
-start_game ""
+open_game ""
 # The intro: 2.5 s of the game's time, a little more on a slow machine,
 # whose frames the game caps at a thirtieth of a second.
 sleep 4
@@ -172,7 +127,7 @@ shot
 convert "$work/shot.png" -crop "300x80+120+20" "$work/label-2.png"
 close_game
 
-start_game ""
+open_game ""
 sleep 3
 stored LEVEL_INDEX 1 || fail "reopened, the game is not on level 2 (store: $(tr '\n' ' ' < "$work/store.txt"))"
 stored LEVEL_MAX 1 || fail "reopened, the game lost the furthest level (store: $(tr '\n' ' ' < "$work/store.txt"))"
@@ -188,7 +143,7 @@ say "reopened on level 2"
 store_at() { printf 'grainfall-store 2\nLEVEL_INDEX %d\nLEVEL_MAX %d\nend\n' "$1" "$1"; }
 
 # Level 6: a click on the lesson's tile shows the buffer's explanation.
-start_game "$(store_at 5)"
+open_game "$(store_at 5)"
 sleep 4
 read -r _ cx cy < "$work/lesson-6.txt"
 click "$cx" "$cy"
@@ -197,7 +152,7 @@ close_game
 say "level 6: the tile's lesson ended by a click"
 
 # Level 7: the restart button ends the lesson.
-start_game "$(store_at 6)"
+open_game "$(store_at 6)"
 wait_for 10 restart_card_shown || fail "level 7: no restart lesson on screen"
 read -r rx ry < "$work/restart.txt"
 click "$rx" "$ry"
@@ -207,7 +162,7 @@ say "level 7: the restart lesson ended by a click"
 
 read -r bx by < "$work/board.txt"
 # Level 9: a drag with the mouse.
-start_game "$(store_at 8)"
+open_game "$(store_at 8)"
 wait_for 10 tray_card_shown || fail "level 9: no drag lesson on screen"
 sleep 0.5
 xdotool mousemove "$bx" "$by" mousedown 1 sleep 0.1 mousemove $((bx + 20)) "$by" sleep 0.1 \
@@ -218,7 +173,7 @@ say "level 9: the drag lesson ended by the mouse"
 
 # Levels 13 and 14: the wheel (X's buttons 4 and 5).
 for level in 13 14; do
-  start_game "$(store_at $((level - 1)))"
+  open_game "$(store_at $((level - 1)))"
   wait_for 10 tray_card_shown || fail "level $level: no zoom lesson on screen"
   sleep 0.5
   xdotool mousemove "$bx" "$by" click $((level == 13 ? 5 : 4))

@@ -5,37 +5,10 @@
 # on screen by where the green tile of the level in play stands.
 # Usage: tests/window/picker.test.sh [BUILD_DIR]
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
 readonly W=540 H=960
-
-if [[ "${2:-}" != --inside ]]; then
-  exec xvfb-run -a -s "-screen 0 ${W}x${H}x24" "$here/$(basename "$0")" "$build" --inside
-fi
-
-work="$(mktemp -d)"
-game_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "picker.test: $1" >&2
-  [[ -s "$work/err" ]] && sed 's/^/  the game said: /' "$work/err" >&2
-  exit 1
-}
-say() { echo "picker.test: $1"; }
-
-wait_for() {
-  local seconds="$1"; shift
-  local tries=$((seconds * 10))
-  for ((i = 0; i < tries; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/common.sh"
+in_screen "$W" "$H"
+begin
 
 store='grainfall-store 2
 LEVEL_INDEX 40
@@ -71,12 +44,7 @@ read -r pitch _ <<< "$(plan pitch)"
 
 # ---- The window ----
 printf '%s' "$store" > "$work/store.txt"
-: > "$work/err"
-GRAINFALL_STARTUP_TIME=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-  "$build/grainfall" --window "${W}x${H}" --store "$work/store.txt" >/dev/null 2>"$work/err" &
-game_pid=$!
-first_frame_shown() { grep -q "first frame shown" "$work/err"; }
-wait_for 60 first_frame_shown || fail "no first frame within 60 s"
+start_game --window "${W}x${H}" --store "$work/store.txt"
 sleep 3  # the intro
 
 click() { xdotool mousemove "$1" "$2" click 1; }
@@ -118,10 +86,5 @@ xdotool key Down
 wait_for 10 moved_by || fail "the Down key did not scroll the picker a row down"
 say "the keys scroll it"
 
-kill -TERM "$game_pid"
-wait_for 20 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the game did not close within 20 s"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "the game exited with $status when closed"
+close_game
 say "passed"

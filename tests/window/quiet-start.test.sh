@@ -4,39 +4,18 @@
 # standard error, and nothing of the libraries SDL tried on the way.
 # Usage: tests/window/quiet-start.test.sh [BUILD_DIR]
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-game_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "quiet-start.test: $1" >&2
-  [[ -s "$work/err" ]] && sed 's/^/  the game said: /' "$work/err" >&2
-  exit 1
-}
-wait_for() {
-  local seconds="$1"; shift
-  for ((i = 0; i < seconds * 20; ++i)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+source "$(dirname "$0")/common.sh"
+begin
 one_line_like() { [[ "$(wc -l <"$work/err")" == 1 ]] && grep -qE "$1" "$work/err"; }
 
-if [[ "${2:-}" != --inside ]]; then
+if [[ -z "${WINDOW_TEST_SCREEN:-}" ]]; then
   # No display of any kind (nor the folder a display protocol's library looks for).
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
     "$build/grainfall" --store "$work/store.txt" >/dev/null 2>"$work/err" || status=$?
   ((status == 2)) || fail "without a display the game exited with $status, not 2"
   one_line_like "^grainfall: cannot open a window" || fail "without a display: not one line of the game's own"
-  rm -rf "$work"
-  exec xvfb-run -a -s "-screen 0 540x960x24" "$here/$(basename "$0")" "$build" --inside
+  in_screen 540 960
 fi
 
 # A window whose sound device cannot be opened: ALSA's, named by a card that
@@ -49,9 +28,5 @@ wait_for 60 said_something || fail "nothing said of the missing sound device wit
 sleep 0.5  # anything that would follow that line
 one_line_like "^grainfall: no sound device: .*; playing without sound$" ||
   fail "without a sound device: not one line of the game's own"
-kill -TERM "$game_pid"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "the game exited with $status when closed"
+close_game
 echo "quiet-start.test: passed"
