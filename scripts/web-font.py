@@ -90,8 +90,9 @@ def asset_texts(root):
             name = str(path.relative_to(root))
             for text in json_strings(json.loads(path.read_text(encoding="utf-8"))):
                 yield name, text
-    for name in PLAIN_TEXT_ASSETS:
-        yield name, (root / name).read_text(encoding="utf-8")
+    for pattern in PLAIN_TEXT_ASSETS:
+        for path in sorted(root.glob(pattern)):
+            yield str(path.relative_to(root)), path.read_text(encoding="utf-8")
 
 
 def needed(root):

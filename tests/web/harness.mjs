@@ -61,8 +61,9 @@ export function browserPath() {
 // A phone: 390 x 844 CSS pixels at a device pixel ratio of 3, touch on;
 // with `touch: false` the same screen with a mouse and no touch at all;
 // `viewport` gives another size (a phone held sideways); `reducedMotion`
-// ("reduce") is the system's ask for less motion.
-export async function openPhone({ touch = true, viewport = { width: 390, height: 844 }, reducedMotion } = {}) {
+// ("reduce") is the system's ask for less motion; `locale` ("de-DE") the
+// browser's language.
+export async function openPhone({ touch = true, viewport = { width: 390, height: 844 }, reducedMotion, locale } = {}) {
   const browser = await chromium.launch({
     executablePath: browserPath(),
     headless: true,
@@ -72,6 +73,7 @@ export async function openPhone({ touch = true, viewport = { width: 390, height:
   const context = await browser.newContext({
     viewport, deviceScaleFactor: 3, isMobile: touch, hasTouch: touch,
     ...(reducedMotion ? { reducedMotion } : {}),
+    ...(locale ? { locale } : {}),
   });
   // Every call of navigator.vibrate is kept, for the tests to read.
   await context.addInitScript(() => {
