@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/Controls.h"
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "board/LevelController.h"
@@ -73,7 +74,7 @@ std::string LabelOf(const UiButton& button) {
 
 }  // namespace
 
-std::string Announcer::Next(const Game& game) {
+std::string Announcer::Next(Game& game) {
   GameManager& manager = game.Manager();
   std::string line;
   if (LevelController* board = manager.CurrentLevel(); board != board_.Get() || (!board && boardSeen_)) {
@@ -105,7 +106,18 @@ std::string Announcer::Next(const Game& game) {
     hint_ = answer.kind;
     hintCell_ = answer.cell;
   }
+  TellFocus(game, line);
   return line;
+}
+
+// The button the keyboard's ring moves to is said by its name.
+void Announcer::TellFocus(Game& game, std::string& line) {
+  const Controls* controls = Controls::Instance;
+  std::string focused = controls ? controls->FocusedButton().value_or("") : "";
+  if (focused == focused_) return;
+  focused_ = std::move(focused);
+  if (focused_.empty()) return;
+  if (const UiButton* button = game.GetEngine().ui.FindPressableButton(focused_)) Add(line, LabelOf(*button));
 }
 
 std::vector<SpokenButton> Announcer::Buttons(Game& game) {

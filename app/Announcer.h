@@ -1,6 +1,7 @@
 // What a screen reader is told as the game goes: a level loaded, a win, a
 // loss (and when no moves are left), the pack's end, the hint's answer in words; and the
-// buttons a tap would press now, by the names a player reads on them.
+// buttons a tap would press now, by the names a player reads on them, and
+// the one the keyboard's focus moves to.
 #pragma once
 
 #include <string>
@@ -24,7 +25,7 @@ class Announcer {
  public:
   // What has come about since the last call, as one line in the player's
   // language; empty when nothing has.
-  std::string Next(const Game& game);
+  std::string Next(Game& game);
 
   // Every button a tap would press now, in the order they are laid out.
   static std::vector<SpokenButton> Buttons(Game& game);
@@ -34,6 +35,8 @@ class Announcer {
   static std::string Language();
 
  private:
+  void TellFocus(Game& game, std::string& line);
+
   Ref<LevelController> board_;
   bool boardSeen_ = false;
   bool win_ = false;
@@ -41,6 +44,7 @@ class Announcer {
   bool ending_ = false;
   HintManager::AnswerKind hint_ = HintManager::AnswerKind::None;
   Vec2i hintCell_;
+  std::string focused_;
 };
 
 }  // namespace gf

@@ -90,6 +90,9 @@ TEST_F(AnnouncerTest, NamesTheButtonsOnScreenByTheirWordsOrTheirIcons) {
   EXPECT_EQ(LabelOf("resume"), "Resume");
   EXPECT_EQ(LabelOf("sound"), "Sound");
   EXPECT_EQ(LabelOf("pause"), "(not on screen)") << "covered by the pause window";
+  announcer.Next(*game);
+  EXPECT_EQ(Heard("key Tab\nframes 1\n"), "Resume") << "the keyboard's focus goes to a button";
+  EXPECT_EQ(Heard("key Tab\nframes 1\n"), "Restart");
   Run("press levels\nframes 2\n");
   EXPECT_EQ(LabelOf("level-0"), "Level 1");
   for (const SpokenButton& b : Announcer::Buttons(*game)) EXPECT_FALSE(b.label.empty()) << b.name;
