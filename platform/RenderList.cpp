@@ -35,7 +35,8 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   const bool regathered = gathered_ != &scene || gatheredAt_ != SceneNode::TreeClock();
   if (regathered) GatherScene(scene);
   bool reshown = false, moved = false;
-  if (cameraMoved || placedAt_ != SceneNode::PlacementClock()) Place(cameraMoved, reshown, moved);
+  if (cameraMoved || shownStale_ || placedAt_ != SceneNode::PlacementClock())
+    Place(cameraMoved, reshown, moved);
 
   // The world's items stay from the last build while the same sprites are
   // shown with the same looks; only those whose chain moved are redone.
@@ -83,6 +84,7 @@ void RenderList::GatherScene(Scene& scene) {
   emitters_.clear();
   ui_.clear();
   newSprites_.clear();
+  shownStale_ = false;
   movedTo_.assign(oldPlaced_.size(), kGone);
   uint32_t next = 0;
   const auto roots = static_cast<uint32_t>(oldPlaced_.size());
@@ -221,9 +223,10 @@ int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t paren
   Placed& p = placed_.emplace_back(Placed{&node, parent, 0, node.CullRadius() >= 0});
   if (node.ClipRect()) p.clipBy = &node;
   else if (parent >= 0) p.clipBy = placed_[static_cast<size_t>(parent)].clipBy;
+  // A test of another circle holds nothing for this one.
   if (was) {
     p.off = was->off;
-    p.tested = was->tested;
+    p.tested = was->radius == node.CullRadius() ? was->tested : 0;
   }
   uint64_t chainAt = node.PlacedAt();
   bool hidden = false;
@@ -231,8 +234,11 @@ int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t paren
     chainAt = std::max(chainAt, chainPlacedAt_[static_cast<size_t>(parent)]);
     hidden = hidden_[static_cast<size_t>(parent)] != 0;
   }
+  // A kept entry's subtree comes along as it was hidden or shown; when
+  // the entry itself went on or off screen, the shown sprites are listed
+  // again from its new state.
   if (!hidden) {
-    Retest(p, chainAt);
+    if (Retest(p, chainAt) && was) shownStale_ = true;
     hidden = p.culls && p.off;
   }
   chainPlacedAt_.push_back(chainAt);
@@ -316,7 +322,6 @@ void RenderList::MergeSprites() {
   mergeNew(sprites_);
   std::erase_if(newSprites_, [&](const Sprite& sprite) { return hidden_[sprite.at] != 0; });
   mergeNew(shown_);
-  shownStale_ = false;
 }
 
 // ---- Placing ----
@@ -358,6 +363,7 @@ void RenderList::Place(bool cameraMoved, bool& reshown, bool& moved) {
 bool RenderList::Retest(Placed& p, uint64_t chainAt) {
   if (!p.culls || (p.tested != 0 && p.tested >= chainAt)) return false;
   const bool off = OffScreen(*p.node);
+  p.radius = p.node->CullRadius();
   const bool flipped = off != p.off;
   p.off = off;
   p.tested = SceneNode::PlacementClock();

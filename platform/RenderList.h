@@ -118,6 +118,7 @@ class RenderList {
     uint32_t end;    // one past the last of its subtree here
     bool culls;
     bool off = false;     // its cull circle, when last tested, was off screen
+    float radius = -1;    // its cull radius then
     uint64_t tested = 0;  // the placement clock at that test
     // The nearest node at or above it with a clip rectangle, or null.
     const SceneNode* clipBy = nullptr;

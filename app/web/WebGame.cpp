@@ -8,12 +8,15 @@
 #include <string>
 
 #include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
 
+#include "app/Announcer.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
 #include "game/GameManager.h"
 #include "game/Layout.h"
+#include "platform/UiButton.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebStore.h"
 
@@ -33,6 +36,10 @@ struct WebGame {
   std::string reply;
   std::string boardErrorShown;
   bool devicesPending = false;
+  gf::Announcer announcer;
+  std::string buttonsShown;
+  std::string languageShown;
+  std::string canvasNameShown;
 };
 
 WebGame* the = nullptr;
@@ -57,6 +64,19 @@ EM_JS(void, gf_page_failed, (const char* message), {
 // kept under, or is empty when it stays where it was and is not written.
 EM_JS(void, gf_page_store_damaged, (const char* aside), {
   if (Module.onStoreDamaged) Module.onStoreDamaged(UTF8ToString(aside));
+});
+
+// What a screen reader hears: a line for the page's live region, the
+// buttons on screen for its list of buttons (a JSON array of {name, label}),
+// and the language that the page and the canvas's name speak.
+EM_JS(void, gf_page_announce, (const char* line), {
+  if (Module.onAnnounce) Module.onAnnounce(UTF8ToString(line));
+});
+EM_JS(void, gf_page_buttons, (const char* buttons), {
+  if (Module.onButtons) Module.onButtons(JSON.parse(UTF8ToString(buttons)));
+});
+EM_JS(void, gf_page_speaks, (const char* language, const char* canvasName), {
+  if (Module.onLanguage) Module.onLanguage(UTF8ToString(language), UTF8ToString(canvasName));
 });
 
 gf::SafeArea SafeAreaNow(const gf::WebApp& app) {
@@ -97,9 +117,48 @@ void ReportBoardError(WebGame& web) {
   Fail(error);
 }
 
+// A string as JSON writes it, quotes and all.
+std::string Quoted(const std::string& text) { return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+std::string ButtonsJson(gf::Game& game) {
+  std::string out = "[";
+  for (const gf::SpokenButton& b : gf::Announcer::Buttons(game)) {
+    if (out.size() > 1) out += ',';
+    out += "{\"name\":" + Quoted(b.name) + ",\"label\":" + Quoted(b.label) + "}";
+  }
+  return out + "]";
+}
+
+// Tells the page what changed in this frame, and only that: the page's
+// screen reader speaks each new line once.
+void TellPage(WebGame& web) {
+  const std::string language = gf::Announcer::Language();
+  if (std::string canvasName = gf::Announcer::CanvasName();
+      language != web.languageShown || canvasName != web.canvasNameShown) {
+    web.languageShown = language;
+    web.canvasNameShown = std::move(canvasName);
+    gf_page_speaks(language.c_str(), web.canvasNameShown.c_str());
+  }
+  if (const std::string line = web.announcer.Next(*web.game); !line.empty()) gf_page_announce(line.c_str());
+  if (std::string buttons = ButtonsJson(*web.game); buttons != web.buttonsShown) {
+    web.buttonsShown = std::move(buttons);
+    gf_page_buttons(web.buttonsShown.c_str());
+  }
+}
+
 }  // namespace
 
 extern "C" {
+
+// Presses a button on screen by its name, as a tap on it would; 0 when no
+// such button can be pressed now.
+EMSCRIPTEN_KEEPALIVE int gf_press_button(const char* name) {
+  if (!the || !the->game) return 0;
+  gf::UiButton* button = the->game->GetEngine().ui.FindPressableButton(name);
+  if (!button || !button->GetAction()) return 0;
+  button->GetAction()();
+  return 1;
+}
 
 // The driver's dump, as one line of JSON.
 EMSCRIPTEN_KEEPALIVE const char* gf_dump() {
@@ -184,6 +243,7 @@ int main() {
     }
     the->game->Frame(dt, std::move(touches));
     ReportBoardError(*the);
+    TellPage(*the);
   };
   hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };
   hooks.firstFrame = [] {

@@ -16,9 +16,11 @@ using nlohmann::json;
 
 class KeysTest : public DriverHarness {
  protected:
-  void StartShipped() {
+  void StartShipped(int level = 0) {
+    GameOptions options;
+    options.startLevel = level;
     std::string error;
-    game = Game::Create(GameOptions{}, error);
+    game = Game::Create(std::move(options), error);
     ASSERT_TRUE(game) << error;
     driver = std::make_unique<Driver>(*game, DriverSettings{});
   }
@@ -91,6 +93,26 @@ TEST_F(KeysTest, ThePauseWindowAndThePickerWorkByKeys) {
   EXPECT_FALSE(d["shown"]["picker"].get<bool>());
   EXPECT_FALSE(d["shown"]["pause"].get<bool>());
   EXPECT_FALSE(d["isPause"].get<bool>());
+}
+
+// A board that stalls: the lose window opens with its button in focus, and
+// Enter restarts the level.
+TEST_F(KeysTest, TheLoseWindowAnswersEnter) {
+  StartGame("driver/stall.json");
+  json d = Run("frames 2\ndump\n");
+  for (int step = 0; step < 10 && !d["shown"]["lose"].get<bool>(); ++step)
+    d = Run("key Return\nwait 1.5\nkey Right\nframes 1\ndump\n");
+  ASSERT_TRUE(d["shown"]["lose"].get<bool>());
+  EXPECT_EQ(d["focusButton"], "restart");
+  d = Run("key Return\nframes 2\ndump\n");
+  EXPECT_FALSE(d["shown"]["lose"].get<bool>());
+  EXPECT_TRUE(d["isGame"].get<bool>());
+}
+
+TEST_F(KeysTest, HAsksTheHint) {
+  StartShipped(7);
+  EXPECT_TRUE(Run("wait 4\ndump\n")["hint"].is_null());
+  EXPECT_FALSE(Run("key h\nwait 1\ndump\n")["hint"].is_null());
 }
 
 TEST_F(KeysTest, PlusAndMinusZoom) {

@@ -1,9 +1,16 @@
+// Sections, each opening with a "// ---- " line:
+//   What is drawn      order, layers, corners, text and particles
+//   Culling            cells off screen and cull tests made again
+//   Kept and fresh     a kept list against one built from nothing
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,6 +46,8 @@ class RenderListTest : public ::testing::Test {
   Engine engine;
   RenderList list;
 };
+
+// ---- What is drawn ----
 
 TEST_F(RenderListTest, SortingOrderFirstThenTreeOrderThenUiOnTop) {
   SceneNode& ui = engine.scene.CreateNode("ui");
@@ -195,6 +204,8 @@ TEST_F(RenderListTest, AListDrawsWhicheverSceneItIsGiven) {
   }
 }
 
+// ---- Culling ----
+
 // The screen spans x in [-5, 5] and y in [-10, 10]. A node that promises
 // its sprites lie within its cull radius is passed by when that circle is
 // wholly off screen (a pixel or two to spare), its particles never.
@@ -235,12 +246,56 @@ TEST_F(RenderListTest, OffScreenCullNodesLeaveOutTheirSpritesButNotTheirGrains) 
       << "back on screen";
 }
 
+// A cull test holds only for the circle and the place it was made for,
+// even when the same frame changes the cell's tree: then the cell is
+// worked out again while its pieces are kept as they were.
+TEST_F(RenderListTest, ACellIsCulledAfreshWhenItsCircleChangesWithItsTree) {
+  struct Case {
+    const char* name;
+    Vec3 from;
+    float radius;
+    std::function<void(SceneNode&)> change;
+    bool shown;
+  };
+  const std::vector<Case> cases{
+      // At x = 6 a circle of 1.5 reaches x = 4.5 on screen, one of 0.5 does not.
+      {"circle shrinks off screen", {6, 0, 0}, 1.5f, [](SceneNode& c) { c.SetCullRadius(0.5f); }, false},
+      {"circle grows on screen", {6, 0, 0}, 0.5f, [](SceneNode& c) { c.SetCullRadius(1.5f); }, true},
+      {"moves off as an effect comes", {0, 0, 0}, 1, [](SceneNode& c) {
+         c.SetLocalPosition({8, 0, 0});
+         c.CreateChild("sand");
+       }, false},
+      {"moves on as a piece goes", {8, 0, 0}, 1, [](SceneNode& c) {
+         c.SetLocalPosition({0, 0, 0});
+         c.Child(1).SetActive(false);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    engine.scene.Clear();
+    SceneNode& cell = engine.scene.CreateNode("cell");
+    cell.SetLocalPosition(c.from);
+    cell.SetCullRadius(c.radius);
+    cell.CreateChild("piece").AddComponent<SpriteView>("piece");
+    cell.CreateChild("other piece").AddComponent<SpriteView>("other piece");
+    Drawn();
+    c.change(cell);
+    EXPECT_EQ(!Drawn().empty(), c.shown) << c.name;
+    RenderList fresh;
+    fresh.Build(engine.scene, engine.camera);
+    ExpectSameItems(list, fresh, c.name);
+  }
+}
+
+// ---- Kept and fresh ----
 
 // A list kept from build to build reuses what it worked out before; after
 // any mix of changes to the tree, the sprites and the camera it must draw
 // exactly what a list built from nothing draws. Boards of a few sizes, as
-// each falls into other patterns of reused memory and places.
-class KeptRenderListTest : public RenderListTest, public ::testing::WithParamInterface<int> {};
+// each falls into other patterns of reused memory and places, each with a
+// few sequences of changes: rare mixes (a cell reshaped in the frame it
+// moves) show up only in some.
+class KeptRenderListTest : public RenderListTest,
+                           public ::testing::WithParamInterface<std::tuple<int, uint32_t>> {};
 
 TEST_P(KeptRenderListTest, DrawsWhatAFreshListDraws) {
   std::vector<Ref<SceneNode>> nodes;
@@ -283,12 +338,13 @@ TEST_P(KeptRenderListTest, DrawsWhatAFreshListDraws) {
     addCell(engine.scene.Root(), {static_cast<float>(i * 2 - 5), static_cast<float>(i * 3 - 8), 0});
   SceneNode& board = engine.scene.CreateNode("board");
   nodes.emplace_back(&board);
-  for (int i = 0; i < GetParam(); ++i)
+  const auto [cells, seed] = GetParam();
+  for (int i = 0; i < cells; ++i)
     addCell(board, {static_cast<float>(i % 6) * 1.5f - 4, static_cast<float>(i / 6) * 2.5f - 6, 0});
   engine.scene.CreateNode("label").AddComponent<UiLabel>(UiLayout::FullScreen(), "Level 9");
   emitters[2]->Play();
 
-  std::mt19937 random(15);
+  std::mt19937 random(seed);
   const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   const auto coin = [&](float lo, float hi) {
     return lo + (hi - lo) * static_cast<float>(random() % 1000) / 1000.0f;
@@ -364,9 +420,12 @@ TEST_P(KeptRenderListTest, DrawsWhatAFreshListDraws) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BoardCells, KeptRenderListTest, ::testing::Values(12, 30),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::to_string(info.param) + "Cells";
+INSTANTIATE_TEST_SUITE_P(BoardCells, KeptRenderListTest,
+                         ::testing::Combine(::testing::Values(12, 30),
+                                            ::testing::Values(15u, 102u, 106u, 112u, 121u)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "CellsSeed" +
+                                  std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace
