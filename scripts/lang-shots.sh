@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the game's words in every language at the smallest phone
-# screen (375x667): the first lesson over level 1, the pause window, the
-# help page and the level picker, one PNG each, to be looked at.
+# screen (375x667): level 1, the pause window, the help page, the level
+# picker and the lessons' cards of levels 7 and 14, one PNG each, to be
+# looked at.
 # Usage: scripts/lang-shots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ mkdir -p "$out"
 for code in en de fr es pt it nl pl tr ru; do
   "$build/grainfall" --headless --render --screen 375x667 --lang "$code" --script - >/dev/null <<SCRIPT
 wait 2
-screenshot "$out/$code-lesson.png"
+screenshot "$out/$code-play.png"
 press pause
 frames 2
 screenshot "$out/$code-pause.png"
@@ -24,5 +25,11 @@ press levels
 frames 2
 screenshot "$out/$code-picker.png"
 SCRIPT
-  echo "$code: $out/$code-{lesson,pause,help,picker}.png"
+  for level in 7 14; do
+    "$build/grainfall" --headless --render --screen 375x667 --lang "$code" --level "$level" --script - >/dev/null <<SCRIPT
+wait 3
+screenshot "$out/$code-lesson-$level.png"
+SCRIPT
+  done
+  echo "$code: $out/$code-{play,pause,help,picker,lesson-7,lesson-14}.png"
 done

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -19,11 +18,12 @@ TEST(TextTableTest, FindsTheGameWordsAndFillsTheirPlaces) {
   EXPECT_EQ(Text("no.such.key"), "no.such.key");
 }
 
+// The "{name}" places of a text.
 std::set<std::string> Places(const std::string& text) {
   std::set<std::string> places;
-  const std::regex place(R"(\{[a-z]+\})");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), place); it != std::sregex_iterator(); ++it)
-    places.insert(it->str());
+  for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1))
+    if (const size_t close = text.find('}', open); close != std::string::npos)
+      places.insert(text.substr(open, close - open + 1));
   return places;
 }
 
