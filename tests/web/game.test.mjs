@@ -97,7 +97,9 @@ test("the web build in a phone's browser", async (t) => {
   });
 
   await t.test("vibrates no more once the player's switch is off", async () => {
-    await page.waitForTimeout(3000);  // past the level's intro
+    // Past the level's intro, by the game's own clock.
+    await page.waitForFunction(() => grainfall.dump().time > 3 && grainfall.dump().realtime > 3, null,
+      { timeout: 30000 });
     const press = async (name) => {
       await page.waitForFunction((n) => grainfall.dump().buttons[n], name, { timeout: 5000 });
       const d = await dump(page);

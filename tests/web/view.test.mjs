@@ -24,9 +24,11 @@ test("a landscape phone lays the game out side by side", async (t) => {
   await page.evaluate(() => localStorage.setItem("grainfall.store", "grainfall-store 2\nLEVEL_INDEX 15\nLEVEL_MAX 15\nend\n"));
   await page.reload();
   await waitForGame(page).catch(failWithLogs);
-  await page.waitForTimeout(3000);
-  await page.waitForFunction(() => grainfall.dump().levelIndex === 15 && grainfall.dump().isGame, null,
-    { timeout: 15000 }).catch(failWithLogs);
+  // Past the intro's zoom by the game's own clock, which a loaded machine slows.
+  await page.waitForFunction(() => {
+    const d = grainfall.dump();
+    return d.levelIndex === 15 && d.isGame && d.time > 3 && d.realtime > 3;
+  }, null, { timeout: 30000 }).catch(failWithLogs);
 
   const d = await dump(page);
   const bar = box(d.layout.topBar), board = box(d.layout.board), tray = box(d.layout.tray);
