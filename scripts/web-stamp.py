@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # The last step of the web build: marks the page and the service worker with
 # the build (a hash of every file), the sizes of the files the page counts
-# while it downloads, and the list of every file the service worker keeps.
-# The list is read from the folder, so a file the build adds is kept too.
+# while it downloads, and the list of every file the service worker keeps;
+# and gives the page its own words ("page." in the text tables), which it
+# shows before the game's data has arrived. The list is read from the folder,
+# so a file the build adds is kept too.
 #
 #   scripts/web-stamp.py DIR     (DIR holds the build's files and the page)
 import hashlib
@@ -12,6 +14,15 @@ import sys
 
 COUNTED = ["game.js", "game.wasm", "game.data"]
 STAMPED = ["index.html", "sw.js"]
+TABLES = pathlib.Path(__file__).resolve().parent.parent / "assets" / "lang"
+
+
+def page_words():
+    words = {}
+    for table in sorted(TABLES.glob("*.json")):
+        texts = json.loads(table.read_text(encoding="utf-8"))
+        words[table.stem] = {key: text for key, text in texts.items() if key.startswith("page.")}
+    return words
 
 
 def main(argv):
@@ -31,7 +42,8 @@ def main(argv):
     sizes = {name: (folder / name).stat().st_size for name in COUNTED}
     # "./" is the page as a home-screen start opens it.
     files = ["./"] + [name for name in names if name != "sw.js"]
-    values = {"@BUILD@": build, "@SIZES@": json.dumps(sizes), "@FILES@": json.dumps(files)}
+    values = {"@BUILD@": build, "@SIZES@": json.dumps(sizes), "@FILES@": json.dumps(files),
+              "@PAGE_WORDS@": json.dumps(page_words(), ensure_ascii=False)}
     for name in STAMPED:
         path = folder / name
         text = path.read_text(encoding="utf-8")
