@@ -4,18 +4,7 @@
 // reaches and presses; and Chromium's own accessibility tree of it all.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import path from "node:path";
-import { dump, openPhone, root, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
-
-const bin = process.env.GRAINFALL_BIN || path.join(root, "build/release");
-const levels = path.join(root, "assets/levels/levels.json");
-
-function levelOneSolution() {
-  const script = execFileSync(path.join(bin, "grainfall-author"), ["solve", levels, "--level", "0"],
-    { encoding: "utf8" });
-  return script.split("\n").map((l) => l.trim().split(/\s+/)).filter((w) => w[0] === "tap-cell" || w[0] === "wait");
-}
+import { dump, levelOneSolution, openGame, playByTouches, waitForGame } from "./harness.mjs";
 
 const liveText = (page) => page.evaluate(() => document.getElementById("announce").textContent);
 async function waitForLive(page, text) {
@@ -32,13 +21,8 @@ function readable(tree) {
 }
 
 test("the page for assistive technology", async (t) => {
-  const server = await startServer();
-  const phone = await openPhone();
-  const { page, cdp } = phone;
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
+  const phone = await openGame(t);
+  const { server, page, cdp } = phone;
   await page.goto(server.url);
   await waitForGame(page).catch((e) => { throw new Error(`${e.message}\n${phone.logs.join("\n")}`); });
 
@@ -76,16 +60,7 @@ test("the page for assistive technology", async (t) => {
   });
 
   await t.test("tells the win of level 1, played by touches", async () => {
-    for (const [command, x, y] of levelOneSolution()) {
-      if (command === "wait") {
-        await page.waitForTimeout(Number(x) * 1000);
-        continue;
-      }
-      const d = await dump(page);
-      const cell = d.cells.find((c) => c.index[0] === Number(x) && c.index[1] === Number(y) && c.state === "idle");
-      assert.ok(cell, `cell ${x} ${y} is on the board`);
-      await tapAt(cdp, page, toCss(cell.screen, d.viewport));
-    }
+    await playByTouches(cdp, page, levelOneSolution());
     await page.waitForFunction(() => grainfall.dump().shown.win, null, { timeout: 15000 });
     await waitForLive(page, "Well done! Every form filled!");
     assert.equal(await page.getByRole("button", { name: "Next" }).count(), 1);
@@ -103,13 +78,8 @@ test("the page for assistive technology", async (t) => {
 });
 
 test("the page speaks the browser's language to a screen reader", async (t) => {
-  const server = await startServer();
-  const phone = await openPhone({ locale: "ru-RU" });
-  const { page } = phone;
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
+  const phone = await openGame(t, { locale: "ru-RU" });
+  const { server, page } = phone;
   await page.goto(server.url);
   assert.equal(await page.evaluate(() => document.documentElement.lang), "ru", "from the start, while it loads");
   await waitForGame(page).catch((e) => { throw new Error(`${e.message}\n${phone.logs.join("\n")}`); });

@@ -4,21 +4,10 @@
 // and the game loading again once the server is gone.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { decodePng } from "./png.mjs";
-import { dump, openPhone, quietly, root, setHidden, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
-
-const bin = process.env.GRAINFALL_BIN || path.join(root, "build/release");
-const levels = path.join(root, "assets/levels/levels.json");
-
-// The solver's winning script for level 1: its taps and waits.
-function levelOneSolution() {
-  const script = execFileSync(path.join(bin, "grainfall-author"), ["solve", levels, "--level", "0"],
-    { encoding: "utf8" });
-  return script.split("\n").map((l) => l.trim().split(/\s+/)).filter((w) => w[0] === "tap-cell" || w[0] === "wait");
-}
+import { dump, levelOneSolution, openGame, playByTouches, quietly, root, setHidden, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 function colourOf(colorId) {
   const library = JSON.parse(readFileSync(path.join(root, "assets/colors.json"), "utf8")).colors;
@@ -34,14 +23,8 @@ function cellPitch(cells) {
 }
 
 test("the web build in a phone's browser", async (t) => {
-  const server = await startServer();
-  const phone = await openPhone();
-  const { page, cdp } = phone;
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
-  const failWithLogs = (e) => { throw new Error(`${e.message}\npage said:\n${phone.logs.join("\n")}`); };
+  const phone = await openGame(t);
+  const { server, page, cdp, failWithLogs } = phone;
 
   await t.test("shows its first frame at the phone's size", async () => {
     await page.goto(server.url);
@@ -59,16 +42,7 @@ test("the web build in a phone's browser", async (t) => {
   });
 
   await t.test("plays level 1 to its win window by touches", async () => {
-    for (const [command, x, y] of levelOneSolution()) {
-      if (command === "wait") {
-        await page.waitForTimeout(Number(x) * 1000);
-        continue;
-      }
-      const d = await dump(page);
-      const cell = d.cells.find((c) => c.index[0] === Number(x) && c.index[1] === Number(y) && c.state === "idle");
-      assert.ok(cell, `cell ${x} ${y} is on the board`);
-      await tapAt(cdp, page, toCss(cell.screen, d.viewport));
-    }
+    await playByTouches(cdp, page, levelOneSolution());
     await page.waitForFunction(() => grainfall.dump().shown.win, null, { timeout: 15000 });
     assert.ok(await page.evaluate(() => window.vibrations.length) > 0, "the taps were felt");
   });

@@ -4,6 +4,7 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { existsSync } from "node:fs";
+import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
@@ -89,6 +90,19 @@ export async function openPhone({ touch = true, viewport = { width: 390, height:
   return { browser, context, page, cdp, logs };
 }
 
+// A test's server and phone, both closed when the test ends; `failWithLogs`
+// turns an error into one that carries what the page said.
+export async function openGame(t, phoneOptions) {
+  const server = await startServer();
+  const phone = await openPhone(phoneOptions);
+  t.after(async () => {
+    await phone.browser.close();
+    await server.stop().catch(() => {});
+  });
+  const failWithLogs = (e) => { throw new Error(`${e.message}\npage said:\n${phone.logs.join("\n")}`); };
+  return { server, ...phone, failWithLogs };
+}
+
 // Runs an expression in the page as the page's own script would, not as a
 // user's gesture: page.evaluate counts as one, and a browser lets sound start
 // after a gesture. The value, or undefined while the page is navigating.
@@ -144,4 +158,26 @@ export async function tapAt(cdp, page, point) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: touch });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+// The solver's winning script for level 1 of the shipped pack: its taps and waits.
+export function levelOneSolution() {
+  const bin = process.env.GRAINFALL_BIN || path.join(root, "build/release");
+  const script = execFileSync(path.join(bin, "grainfall-author"),
+    ["solve", path.join(root, "assets/levels/levels.json"), "--level", "0"], { encoding: "utf8" });
+  return script.split("\n").map((l) => l.trim().split(/\s+/)).filter((w) => w[0] === "tap-cell" || w[0] === "wait");
+}
+
+// Plays a solver's script by touches on the cells where the dump places them.
+export async function playByTouches(cdp, page, steps) {
+  for (const [command, x, y] of steps) {
+    if (command === "wait") {
+      await page.waitForTimeout(Number(x) * 1000);
+      continue;
+    }
+    const d = await dump(page);
+    const cell = d.cells.find((c) => c.index[0] === Number(x) && c.index[1] === Number(y) && c.state === "idle");
+    if (!cell) throw new Error(`cell ${x} ${y} is not on the board`);
+    await tapAt(cdp, page, toCss(cell.screen, d.viewport));
+  }
 }

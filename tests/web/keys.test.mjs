@@ -4,17 +4,11 @@
 // pointer is used, and the ring shows only once a key is.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { dump, openPhone, startServer, waitForGame } from "./harness.mjs";
+import { dump, openGame, waitForGame } from "./harness.mjs";
 
 test("a level won by keys alone in the browser", async (t) => {
-  const server = await startServer();
-  const phone = await openPhone({ touch: false });
-  const { page } = phone;
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
-  const failWithLogs = (e) => { throw new Error(`${e.message}\npage said:\n${phone.logs.join("\n")}`); };
+  const phone = await openGame(t, { touch: false });
+  const { server, page, failWithLogs } = phone;
 
   await page.goto(server.url);
   await waitForGame(page).catch(failWithLogs);

@@ -9,7 +9,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
-import { dump, openPhone, root, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, root, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 const bin = process.env.GRAINFALL_BIN || path.join(root, "build/release");
 const levels = path.join(root, "assets/levels/levels.json");
@@ -99,15 +99,9 @@ const lessons = [
 
 for (const device of ["touch", "mouse"]) {
   test(`every lesson ends with ${device} alone`, async (t) => {
-    const server = await startServer();
-    const phone = await openPhone({ touch: device === "touch" });
-    const { page, cdp } = phone;
-    t.after(async () => {
-      await phone.browser.close();
-      await server.stop().catch(() => {});
-    });
+    const phone = await openGame(t, { touch: device === "touch" });
+    const { server, page, cdp, failWithLogs } = phone;
     const input = device === "touch" ? fingers(cdp, page) : mouse(page);
-    const failWithLogs = (e) => { throw new Error(`${e.message}\npage said:\n${phone.logs.join("\n")}`); };
     await page.goto(server.url);
     await waitForGame(page).catch(failWithLogs);
 

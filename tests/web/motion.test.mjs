@@ -5,15 +5,11 @@
 // the switch opens to a touch and closes with Escape.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { dump, openPhone, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 async function firstFrames(reducedMotion, t) {
-  const server = await startServer();
-  const phone = await openPhone({ reducedMotion });
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
+  const phone = await openGame(t, { reducedMotion });
+  const { server } = phone;
   await phone.page.goto(server.url);
   await waitForGame(phone.page).catch((e) => {
     throw new Error(`${e.message}\npage said:\n${phone.logs.join("\n")}`);

@@ -3,17 +3,11 @@
 // the point they are turned over), with the board behind left as it was.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { dump, openPhone, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 test("the level picker in a phone's browser", async (t) => {
-  const server = await startServer();
-  const phone = await openPhone();
-  const { page, cdp } = phone;
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
-  const failWithLogs = (e) => { throw new Error(`${e.message}\npage said:\n${phone.logs.join("\n")}`); };
+  const phone = await openGame(t);
+  const { server, page, cdp, failWithLogs } = phone;
   const press = async (name) => {
     const d = await dump(page);
     assert.ok(d.buttons[name], `the ${name} button is on screen`);

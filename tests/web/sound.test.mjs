@@ -4,7 +4,7 @@
 // out: an analyser on the worklet's output reads it back.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { dump, openPhone, soundState, startServer, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, soundState, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 // The loudest sample and the level of what the worklet put out over `ms`.
 function measureOutput(page, ms) {
@@ -21,13 +21,8 @@ function measureOutput(page, ms) {
 }
 
 test("the page's sound", async (t) => {
-  const server = await startServer();
-  const phone = await openPhone();
-  const { page, cdp } = phone;
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
+  const phone = await openGame(t);
+  const { server, page, cdp } = phone;
 
   await t.test("waits for the first touch, in an audio worklet", async () => {
     await page.goto(server.url);

@@ -4,20 +4,14 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
-import { dump, openPhone, startServer, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, toCss, waitForGame } from "./harness.mjs";
 import { decodePng } from "./png.mjs";
 
 const box = ([x, y, w, h]) => ({ left: x - w / 2, right: x + w / 2, bottom: y - h / 2, top: y + h / 2 });
 
 test("a landscape phone lays the game out side by side", async (t) => {
-  const server = await startServer();
-  const phone = await openPhone({ touch: false, viewport: { width: 915, height: 412 } });
-  const { page } = phone;
-  t.after(async () => {
-    await phone.browser.close();
-    await server.stop().catch(() => {});
-  });
-  const failWithLogs = (e) => { throw new Error(`${e.message}\npage said:\n${phone.logs.join("\n")}`); };
+  const phone = await openGame(t, { touch: false, viewport: { width: 915, height: 412 } });
+  const { server, page, failWithLogs } = phone;
   await page.goto(server.url);
   await waitForGame(page).catch(failWithLogs);
   // Level 16: no lesson, so the top bar stays as it is while the board zooms.
