@@ -186,10 +186,13 @@ std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
   return result;
 }
 
-std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes) const {
+std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes,
+                                     std::vector<int>* allMembers) const {
   std::vector<int> reps;
   std::vector<char> visited(cells_.size(), 0);
-  std::vector<int> members;
+  std::vector<int> own;
+  std::vector<int>& members = allMembers ? *allMembers : own;
+  members.clear();
   members.reserve(cells_.size());
   for (size_t i = 0; i < cells_.size(); ++i) {
     if (!state.onBoard[i] || visited[i]) continue;
@@ -226,6 +229,7 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   out.after = state;
   ModelState& s = out.after;
   const std::vector<int> group = Group(state, start);
+  out.groupSize = static_cast<int>(group.size());
   thread_local std::vector<char> member;  // scratch kept between taps
   member.assign(cells_.size(), 0);
   for (int m : group) member[static_cast<size_t>(m)] = 1;

@@ -47,6 +47,7 @@ struct ModelState {
 struct TapOutcome {
   bool moved = false;  // false: the group was blocked and bounced
   int distance = 0;    // grid steps the group went before it stopped
+  int groupSize = 0;   // the tapped group's cells
   std::vector<int> exits;  // the cells that left, in the order they left
   ModelState after;
 };
@@ -61,8 +62,10 @@ class SolverModel final {
   // The cell's connected group on the authored grid, start first.
   std::vector<int> Group(const ModelState& state, int cell) const;
   // One representative cell per group that is still on the board and can be
-  // tapped through the grid; with `sizes`, each group's cell count too.
-  std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr) const;
+  // tapped through the grid; with `sizes`, each group's cell count too, and
+  // with `members` every group's cells, one group after another.
+  std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr,
+                          std::vector<int>* members = nullptr) const;
   TapOutcome Tap(const ModelState& state, int cell) const;
 
   // A lower bound on the taps still needed: for every colour, the fewest

@@ -4,31 +4,32 @@
 
 namespace gf {
 
-std::vector<int> LevelRater::MovableGroups(const ModelState& state) const {
+std::vector<int> LevelRater::MovableGroups(const ModelState& state, std::vector<int>* movableSizes) const {
   // Every group's members, then the one rule of a tap: a group moves unless
   // a cell of another group stands right ahead of one of its members.
-  std::vector<int> groupAt(static_cast<size_t>(model_.LaneArea()), -1);
-  const std::vector<int> reps = model_.Groups(state);
-  std::vector<std::vector<int>> members;
-  members.reserve(reps.size());
-  for (size_t g = 0; g < reps.size(); ++g) {
-    members.push_back(model_.Group(state, reps[g]));
-    for (int m : members.back()) {
-      const Vec2i p = state.position[static_cast<size_t>(m)];
+  thread_local std::vector<int> groupAt, sizes, members;  // scratch kept between taps
+  groupAt.assign(static_cast<size_t>(model_.LaneArea()), -1);
+  sizes.clear();
+  const std::vector<int> reps = model_.Groups(state, &sizes, &members);
+  for (size_t g = 0, at = 0; g < reps.size(); at += static_cast<size_t>(sizes[g]), ++g)
+    for (size_t k = at; k < at + static_cast<size_t>(sizes[g]); ++k) {
+      const Vec2i p = state.position[static_cast<size_t>(members[k])];
       groupAt[static_cast<size_t>(model_.LanePlace(p))] = static_cast<int>(g);
     }
-  }
   std::vector<int> movable;
-  for (size_t g = 0; g < reps.size(); ++g) {
+  if (movableSizes) movableSizes->clear();
+  for (size_t g = 0, at = 0; g < reps.size(); at += static_cast<size_t>(sizes[g]), ++g) {
     const Vec2i step = GridStep(model_.DirectionOf(reps[g]));
     bool blocked = false;
-    for (int m : members[g]) {
-      const Vec2i next = state.position[static_cast<size_t>(m)] + step;
+    for (size_t k = at; k < at + static_cast<size_t>(sizes[g]) && !blocked; ++k) {
+      const Vec2i next = state.position[static_cast<size_t>(members[k])] + step;
       if (!model_.InLanes(next)) continue;
       const int other = groupAt[static_cast<size_t>(model_.LanePlace(next))];
       if (other >= 0 && other != static_cast<int>(g)) blocked = true;
     }
-    if (!blocked) movable.push_back(reps[g]);
+    if (blocked) continue;
+    movable.push_back(reps[g]);
+    if (movableSizes) movableSizes->push_back(sizes[g]);
   }
   return movable;
 }
@@ -45,23 +46,24 @@ LevelRater::RolloutResult LevelRater::Rollout(Player player, std::uint64_t seed,
   SeededRandom random(seed);
   ModelState state = model_.Start();
   RolloutResult result;
+  std::vector<int> sizes;
   for (int tap = 0; state.outcome == ModelState::Outcome::Playing; ++tap) {
     std::vector<int> choices;
     if (tap == 0 && firstTap >= 0) {
       choices.push_back(firstTap);
     } else {
-      choices = MovableGroups(state);
+      choices = MovableGroups(state, &sizes);
       if (choices.empty()) return result;  // stalled: nothing can ever move again
       if (player == Player::Greedy) {
         std::vector<int> fitting;
-        for (int c : choices)
-          if (Fits(state, c, static_cast<int>(model_.Group(state, c).size()))) fitting.push_back(c);
+        for (size_t i = 0; i < choices.size(); ++i)
+          if (Fits(state, choices[i], sizes[i])) fitting.push_back(choices[i]);
         if (!fitting.empty()) choices.swap(fitting);
       }
     }
     const int cell = random.Pick(choices);
-    const size_t groupSize = model_.Group(state, cell).size();
     TapOutcome next = model_.Tap(state, cell);
+    const size_t groupSize = next.groupSize;
     if (!next.moved) return result;
     ++result.taps;
     if (next.exits.size() < groupSize) ++result.stops;
@@ -87,8 +89,13 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
     rating.randomStops += random.stops;
   }
   if (!options.solve) return rating;
-  const Solution solution = Solver(model_, options.limits).Solve(options.firstTap);
+  AddSolution(rating, Solver(model_, options.limits).FindWin(options.firstTap));
+  return rating;
+}
+
+void LevelRater::AddSolution(Rating& rating, const Solution& solution) const {
   rating.solved = solution.found;
+  rating.fewest = solution.fewest;
   rating.states = solution.states;
   rating.taps = static_cast<int>(solution.taps.size());
   ModelState state = model_.Start();
@@ -98,7 +105,6 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
     if (t.distance > 0 && t.exits.size() < groupSize) ++rating.midBoardStops;
     state = std::move(t.after);
   }
-  return rating;
 }
 
 }  // namespace gf

@@ -29,6 +29,7 @@ struct Rating {
   int undecided = 0;
   int greedyUndecided = 0;
   bool solved = false;
+  bool fewest = false;  // the taps are the fewest, not only a win the greedy search found
   int taps = 0;
   int states = 0;
   int midBoardStops = 0;  // taps of the solution whose group stopped on the board
@@ -54,6 +55,8 @@ class LevelRater final {
   explicit LevelRater(const SolverModel& model) : model_(model) {}
 
   Rating Rate(const RatingOptions& options) const;
+  // The solver's part of a rating, from the win `Solver::FindWin` gave.
+  void AddSolution(Rating& rating, const Solution& solution) const;
 
   // One game to the end.
   struct RolloutResult {
@@ -64,8 +67,9 @@ class LevelRater final {
   };
   RolloutResult Rollout(Player player, std::uint64_t seed, int firstTap) const;
 
-  // One cell of every group that a tap would set moving now.
-  std::vector<int> MovableGroups(const ModelState& state) const;
+  // One cell of every group that a tap would set moving now; with `sizes`,
+  // each one's cell count.
+  std::vector<int> MovableGroups(const ModelState& state, std::vector<int>* sizes = nullptr) const;
 
  private:
   bool Fits(const ModelState& state, int cell, int groupSize) const;
