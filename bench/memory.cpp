@@ -11,15 +11,15 @@
 #include <cstddef>
 
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "board/LevelController.h"
 #include "fx/SandParticlePathFollower.h"
 #include "game/BoardTemplate.h"
 #include "level/LevelList.h"
-#include "platform/BoxCollider.h"
-#include "platform/Engine.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/SpriteView.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/engine/Engine.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 namespace {
