@@ -449,6 +449,9 @@ void Cell::OnMouseTap() {
 }
 
 void Cell::Deactivate() {
+  // Made here, in the cell's own update, the sand joins the frame just where
+  // one built with the cell would have run.
+  Sand();
   HandOverStopTest();
   if (session) std::erase(session->Group, this);
   if (BoxCollider* c = сollider.Get()) c->SetEnabled(false);

@@ -103,7 +103,9 @@ class Cell final : public Component {
   std::vector<Border> borders;
   std::vector<Ref<SpriteView>> renderers;
   Ref<SpriteView> centerFill;
-  Ref<SandParticlePathFollower> sandParticle;  // may be empty: such a cell pours no sand
+  // Made as the cell leaves the board (Sand()); may stay empty: a cell not
+  // built by the template pours no sand unless it is given one.
+  Ref<SandParticlePathFollower> sandParticle;
   std::vector<InnerCorner> innerCorners;
   CellFade cellFade;
   // How far the cell's pieces reach from its centre, its arrow at home.
@@ -197,6 +199,9 @@ class Cell final : public Component {
   void SetArrowActive(bool active);
   void SetSortOrder(int sortOrder);
   void PlayStopVfx();
+  // The sand the cell pours into the tray, made when first wanted; null on
+  // a cell built without one.
+  SandParticlePathFollower* Sand();
   // Tints every piece from the library and applies the arrow.
   void RefreshSkin();
   // Shows the colour-blind symbol, on the tile while it is on the board and

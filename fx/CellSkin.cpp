@@ -124,6 +124,11 @@ ParticleEmitter* Cell::TapVfx() {
   return tapVfx.Get();
 }
 
+SandParticlePathFollower* Cell::Sand() {
+  if (!sandParticle.WasSet() && madeWith) MakeCellSand(*this);
+  return sandParticle.Get();
+}
+
 void Cell::RefreshSkin() {
   if (!cellLibrary) return;
   const Rgba c = cellLibrary->Get(colorId).color;

@@ -11,11 +11,14 @@
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
 #include "fx/SandParticlePathFollower.h"
+#include "fx/SandSettings.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/particles/ParticleEmitter.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneNode.h"
 #include "platform/core/SlotPool.h"
 #include "platform/render/SpriteView.h"
+#include "settings/SettingsManager.h"
 
 namespace gf {
 namespace {
@@ -181,6 +184,20 @@ ParticleEmitter& MakeCellTapVfx(Cell& cell) {
   return tap;
 }
 
+SandParticlePathFollower& MakeCellSand(Cell& cell) {
+  SandParticlePathFollower& sand = AddSandEmitter(cell.Node().CreateChild("Sand"), cell.madeWith->sand);
+  // The follower steers with the engine's random numbers: it must draw them
+  // where the one built with the cell would have, just after the cell.
+  cell.GetScene().PlaceAfter(sand, cell);
+  cell.sandParticle = sand;
+  // What the cell's start and its symbol switch gave the sand meanwhile.
+  if (cell.HasStarted() && cell.cellLibrary) sand.SetColor(cell.tapColor);
+  const ColorId color = cell.ColorId();
+  if (IsPlayColor(static_cast<int>(color)))
+    sand.SetGrainSymbol(SettingsManager::SymbolsEnabled() ? SymbolSprite(color) : "");
+  return sand;
+}
+
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
   return InstantiateCell(parent, data, library, std::make_shared<const CellTemplateSettings>(settings));
@@ -262,7 +279,8 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   // drawing random numbers in the particle world's order) once played.
   if (settings.tapVfx.looping) MakeCellTapVfx(cell);
 
-  cell.sandParticle = AddSandEmitter(node.CreateChild("Sand"), settings.sand);
+  // The sand is made as the cell leaves the board (MakeCellSand): most
+  // cells of a big board are still on it.
 
   // Every piece lies within reach of the cell's square: the render list may
   // pass a cell by while that circle is off screen.

@@ -107,7 +107,7 @@ TEST_F(CellSkinTest, OnlyShownPiecesAreMadeAndTheyLeadTheCellsChildrenInPieceOrd
   // Up, down and right; the corners up-right and down-right.
   EXPECT_EQ(ChildNames(middle.Node()),
             (std::vector<std::string>{"BorderUp", "BorderDown", "BorderRight", "CornerUpRight",
-                                      "CornerDownRight", "Arrow", "Shadow", "Sand"}));
+                                      "CornerDownRight", "Arrow", "Shadow"}));
   EXPECT_FALSE(middle.borders[2].renderer.WasSet());
   EXPECT_FALSE(middle.centerFill.WasSet());
   EXPECT_EQ(middle.Renderers()[4], middle.borders[3].renderer);
@@ -127,7 +127,7 @@ TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow)
   EXPECT_TRUE(cell.symbolSprite->Node().ActiveSelf());
   EXPECT_EQ(cell.symbolSprite->Sprite(), SymbolSprite(ColorId::Red));
   EXPECT_EQ(ChildNames(cell.Node()),
-            (std::vector<std::string>{"Arrow", "Symbol", "Shadow", "Sand"}));
+            (std::vector<std::string>{"Arrow", "Symbol", "Shadow"}));
   SettingsManager::SetSymbolsEnabled(false);
   cell.RefreshSymbol();
   EXPECT_FALSE(cell.symbolSprite->Node().ActiveSelf());
