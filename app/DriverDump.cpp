@@ -278,6 +278,7 @@ json Driver::Dump() {
   d["store"] = store;
   d["layout"] = DumpLayout(game_.ScreenLayout());
   d["hint"] = DumpHint();
+  d["stars"] = gm.Stars();
   // The switch as the game reads it, stored or taken from the system.
   d["reducedMotion"] = SettingsManager::ReducedMotion();
   d["help"] = DumpHelp();
