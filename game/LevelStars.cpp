@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/KeyValueStore.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace gf {
 

@@ -2,8 +2,8 @@
 
 #include "game/GameManager.h"
 #include "game/LevelPicker.h"
-#include "platform/Engine.h"
-#include "platform/UiImage.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiImage.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {

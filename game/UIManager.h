@@ -8,9 +8,9 @@
 #include <array>
 
 #include "game/GameManager.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

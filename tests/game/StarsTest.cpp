@@ -5,7 +5,7 @@
 #include "tests/app/DriverHarness.h"
 #include "game/LevelStars.h"
 #include "game/UIManager.h"
-#include "platform/UiImage.h"
+#include "platform/ui/UiImage.h"
 
 namespace gf {
 namespace {
