@@ -306,6 +306,7 @@ void Driver::WriteDump(std::ostream& stream) {
   d.Add("store", value(std::move(store)));
   d.Add("layout", value(DumpLayout(game_.ScreenLayout())));
   d.Add("hint", value(DumpHint()));
+  d.Add("stars", value(gm.Stars()));
   // The switch as the game reads it, stored or taken from the system.
   d.Add("reducedMotion", value(SettingsManager::ReducedMotion()));
   d.Add("help", value(DumpHelp()));
