@@ -10,7 +10,7 @@
 #include "board/Cell.h"
 #include "board/CellLibrary.h"
 #include "board/LevelController.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "game/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessLoop.h"
