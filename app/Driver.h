@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Audio.h"
-#include "platform/Haptics.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/audio/Audio.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 
 namespace gf {
 

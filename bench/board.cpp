@@ -13,12 +13,12 @@
 
 #include "game/BoardTemplate.h"
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
 #include "level/LevelList.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 namespace {

@@ -17,7 +17,7 @@
 #include "board/LevelController.h"
 #include "fx/CellSkin.h"
 #include "fx/SandParticlePathFollower.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsManager.h"

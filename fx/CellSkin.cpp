@@ -1,6 +1,6 @@
 #include "fx/CellSkin.h"
 
-#include "platform/SceneNode.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "board/MoveDirection.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SpriteView.h"
+#include "records/MoveDirection.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 

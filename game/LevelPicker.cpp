@@ -6,12 +6,12 @@
 
 #include "game/GameManager.h"
 #include "game/UIManager.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/UiButton.h"
-#include "platform/UiLabel.h"
-#include "platform/UiScrollView.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiScrollView.h"
 #include "settings/SettingsManager.h"
 #include "settings/TextTable.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/GameManager.h"
 #include "game/LevelPicker.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
