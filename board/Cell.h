@@ -186,6 +186,9 @@ class Cell final : public Component {
   static constexpr size_t kBorderPieces = 4;
   static constexpr size_t kCornerPieces = 4;
   static constexpr size_t kPieceCount = kBorderPieces + kCornerPieces + 1;
+  // The renderers of a cell from the template: the body, the joining
+  // pieces, the arrow outline and the arrow.
+  static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
   // Null when the cell has no such piece.
   Ref<SpriteView>* PieceRef(size_t piece);
   void InitBorders();
@@ -224,9 +227,8 @@ class Cell final : public Component {
   void OnDestroy() override;
 
  private:
-  // The renderers of a cell from the template: the body, the joining
-  // pieces, the arrow outline and the arrow.
-  static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
+  // The arrow, made when it first shows; null on a cell built without one.
+  SceneNode* ShownArrow();
   // The tap effect, made when first wanted; null on a cell built without one.
   ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.

@@ -10,6 +10,7 @@
 
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
+#include "fx/CellSkin.h"
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "platform/physics/BoxCollider.h"
@@ -111,6 +112,33 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = sprite;
   if (cell.hitFlash) cell.hitFlash->Adopt(slot, sprite);
   return sprite;
+}
+
+SceneNode& MakeCellArrow(Cell& cell) {
+  const CellTemplateSettings& settings = *cell.madeWith;
+  // Just after the joining pieces, which lead the cell's children.
+  size_t at = 0;
+  for (size_t i = 0; i < Cell::kPieceCount; ++i)
+    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++at;
+  // The outline and the arrow share one node, so they turn and hide as one.
+  SceneNode& arrow = cell.Node().CreateChild("Arrow", at);
+  arrow.Reserve(0, 2);
+  arrow.SetLocalRotation(CellSkin::ArrowAngle(cell.MoveDirection()));
+  const auto sprite = [&](size_t slot, const char* name, float size, Rgba color, int order) -> SpriteView& {
+    SpriteView& view = AddSprite(arrow, name, {size, size}, color,
+                                 cell.pieceSortSpread ? cell.pieceSortBase + static_cast<int>(slot) : order);
+    view.SetEnabled(cell.renderersEnabled);
+    if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = view;
+    if (cell.hitFlash) cell.hitFlash->Adopt(slot, view);
+    return view;
+  };
+  // Its renderers close the template's list: the outline, then the arrow.
+  const size_t outlineSlot = Cell::kTemplateRenderers - 2;
+  cell.arrowBorderSprite = sprite(outlineSlot, "arrow_outline", settings.arrowOutlineSize, cell.pieceColor,
+                                  settings.arrowOutlineSortingOrder);
+  sprite(outlineSlot + 1, "arrow", settings.arrowSize, settings.arrowColor, settings.arrowSortingOrder);
+  cell.arrowSprite = arrow;
+  return arrow;
 }
 
 SpriteView& MakeCellSymbol(Cell& cell) {
@@ -248,18 +276,9 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   for (const CornerPiece& piece : kCorners) cell.innerCorners.push_back({piece.type, {}});
   cell.renderers.resize(1 + Cell::kPieceCount);
 
-  // The outline and the arrow share one node, so they turn and hide as one.
-  SceneNode& arrow = node.CreateChild("Arrow");
-  arrow.Reserve(0, 2);
-  SpriteView& outline = AddSprite(arrow, "arrow_outline",
-                                  {settings.arrowOutlineSize, settings.arrowOutlineSize}, tint,
-                                  settings.arrowOutlineSortingOrder);
-  SpriteView& arrowSprite = AddSprite(arrow, "arrow", {settings.arrowSize, settings.arrowSize},
-                                      settings.arrowColor, settings.arrowSortingOrder);
-  cell.arrowSprite = arrow;
-  cell.arrowBorderSprite = outline;
-  cell.renderers.emplace_back(outline);
-  cell.renderers.emplace_back(arrowSprite);
+  // The arrow is made when it first shows (MakeCellArrow): a group shows
+  // one, on one of its cells.
+  cell.renderers.resize(Cell::kTemplateRenderers);
 
   // The colour-blind symbol is made when it first shows.
   if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;

@@ -95,6 +95,11 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 // skin has given the cell's pieces since, in its place among the cell's
 // children, its renderer and its flash.
 SpriteView& MakeCellPiece(Cell& cell, size_t piece);
+// Makes the cell's arrow (its outline and its arrow on one node, turned the
+// cell's way, at the cell's centre), as the template would have built it
+// and with what the skin has given the cell's pieces since, just after the
+// joining pieces among the cell's children, its renderers and its flash.
+SceneNode& MakeCellArrow(Cell& cell);
 // Makes the cell's colour-blind symbol (hidden), as the template would have
 // built it, between its arrow and its shadow.
 SpriteView& MakeCellSymbol(Cell& cell);
