@@ -1,7 +1,7 @@
 // One square, coloured, arrowed tile of the board: its movement as a member
 // of a moving group, the look-ahead that stops the group, its removal at the
-// board's edge, the tap entry point, and the skin operations that decide
-// which of its pieces show (those in fx/CellSkin.cpp).
+// board's edge, the tap entry point, and the skin operations that hand the
+// effects' CellSkin its neighbours and its colour.
 #pragma once
 
 #include <array>
@@ -10,23 +10,24 @@
 #include <vector>
 
 #include "board/Border.h"
-#include "board/CellLibrary.h"
-#include "board/ColorId.h"
+#include "records/CellLibrary.h"
+#include "records/ColorId.h"
 #include "board/CornerType.h"
 #include "board/InnerCorner.h"
-#include "board/MoveDirection.h"
+#include "records/MoveDirection.h"
 #include "board/MovementSession.h"
 #include "fx/CellFade.h"
+#include "fx/CellSkin.h"
 #include "fx/HitFlash.h"
 #include "fx/SandParticlePathFollower.h"
-#include "platform/BoxCollider.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/Physics.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
-#include "platform/SpriteView.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 
@@ -190,6 +191,9 @@ class Cell final : public Component {
   void InitInnerCorners();
   bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
   void InitCenterFill();
+  // Which of the 3 x 3 places around the cell, its own included, hold a
+  // cell of its group.
+  CellSkin::NeighbourMask Neighbours() const;
   void UpdateArrowRotation();
   // Tells the render list how far the cell draws: its pieces, and its arrow
   // wherever it stands (a group's arrow sits at the group's centre).
@@ -222,6 +226,8 @@ class Cell final : public Component {
   ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.
   void SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown);
+  void ShowInnerCorners(CellSkin::NeighbourMask mask);
+  void ShowCenterFill(CellSkin::NeighbourMask mask);
   void CheckBounds();
   void StopMoving();
   void RunStopTest();

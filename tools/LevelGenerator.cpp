@@ -5,7 +5,7 @@
 #include <map>
 #include <numeric>
 
-#include "board/ColorId.h"
+#include "records/ColorId.h"
 #include "tools/BoardShape.h"
 #include "tools/SeededRandom.h"
 
