@@ -2,6 +2,7 @@
 //   Reading a script   the words of a line, numbers, quoted names, line ends
 //   Events             what the game logs, plays and vibrates, for the dump
 //   Running            frames, fingers, taps, the script's lines and commands
+//   The dump           handing the driver's events to the dump, and clearing them
 //   Names and levels   quoting a file name, picking a level
 
 #include "app/Driver.h"
@@ -23,10 +24,10 @@
 #include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
-#include "platform/Engine.h"
-#include "platform/RenderBackend.h"
-#include "platform/UiButton.h"
-#include "platform/UiSlider.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiSlider.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
@@ -122,15 +123,14 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
   return !line.empty();
 }
 
-bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
-
 }  // namespace
 
 Driver::Driver(Game& game, DriverSettings settings)
     : game_(game),
       settings_(settings),
       loop_(game.GetEngine(), settings.dt,
-            [&game](float dt, std::vector<Touch> touches) { game.Frame(dt, std::move(touches)); }) {
+            [&game](float dt, std::vector<Touch> touches) { game.Frame(dt, std::move(touches)); }),
+      dump_(game) {
   Engine& engine = game_.GetEngine();
   if (settings_.attachDevices) loop_.AttachDevices();
   // What the game recorded while it was assembled (the boards' authoring
@@ -151,14 +151,6 @@ void Driver::Record(int64_t frame, std::string kind, std::string name) {
   if (events_.size() <= settings_.maxEvents) return;
   events_.pop_front();
   ++eventsDropped_;
-}
-
-json Driver::TakeEvents() {
-  json list = json::array();
-  for (Event& e : events_)
-    list.push_back({{"frame", e.frame}, {"kind", std::move(e.kind)}, {"name", std::move(e.name)}});
-  events_.clear();
-  return list;
 }
 
 void Driver::OnLog(const LogLine& line) {
@@ -337,7 +329,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     UiSlider* slider = game_.ZoomSlider();
-    if (!IsShown(slider) || !slider->Interactable()) {
+    if (!slider || !slider->IsActiveAndEnabled() || !slider->Interactable()) {
       error = "the zoom slider is not on screen";
       return false;
     }
@@ -384,7 +376,8 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   if (cmd == "dump") {
     if (!want(0, "nothing")) return false;
     errno = 0;
-    out << DumpLine() << '\n';
+    WriteDump(out);
+    out << '\n';
     out.flush();
     if (!out) {
       error = "cannot write the dump" + (errno ? ": " + std::string(std::strerror(errno)) : "");
@@ -403,6 +396,22 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   error = "unknown command '" + Quoted(cmd) + "'";
   return false;
+}
+
+// ---- The dump
+
+void Driver::WriteDump(std::ostream& out) {
+  dump_.Write(out, events_, eventsDropped_);
+  events_.clear();
+  eventsDropped_ = 0;
+}
+
+json Driver::Dump() { return json::parse(DumpLine()); }
+
+std::string Driver::DumpLine() {
+  std::ostringstream line;
+  WriteDump(line);
+  return line.str();
 }
 
 // ---- Names and levels

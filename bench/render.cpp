@@ -17,14 +17,14 @@
 #include "app/SpriteArt.h"
 #include "game/BoardTemplate.h"
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "board/LevelController.h"
 #include "level/LevelList.h"
-#include "platform/Engine.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/RenderList.h"
-#include "platform/sdl/SdlOffscreen.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/render/RenderList.h"
+#include "platform/backends/sdl/SdlOffscreen.h"
+#include "platform/backends/sdl/SdlRenderer.h"
 
 namespace gf {
 namespace {
@@ -211,7 +211,9 @@ void BM_BuildListTreeChanged(benchmark::State& state) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
   const Camera camera = ZoomedCamera(*s, state);
-  SceneNode& arrow = *s->board->ActiveCells()[100]->arrowSprite.Get();
+  Cell& cell = *s->board->ActiveCells()[100];
+  cell.SetArrowActive(true);  // made when first shown
+  SceneNode& arrow = *cell.arrowSprite.Get();
   for (auto _ : state) {
     arrow.SetActive(!arrow.ActiveSelf());
     s->list.Build(s->engine.scene, camera);

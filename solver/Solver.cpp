@@ -331,14 +331,18 @@ int Solver::ExactStates(int cells, int maxStates) {
 }
 
 Solution Solver::FindWin(int firstTap, const std::set<Edge>& forbidden) const {
+  return FindWinFrom(model_.Start(), firstTap, forbidden);
+}
+
+Solution Solver::FindWinFrom(const ModelState& start, int firstTap, const std::set<Edge>& forbidden) const {
   SolverLimits exact = limits_;
   exact.maxStates = ExactStates(model_.CellCount(), limits_.maxStates);
-  Solution fewest = Solver(model_, exact).Solve(firstTap, forbidden);
+  Solution fewest = Solver(model_, exact).SolveFrom(start, firstTap, forbidden);
   if (fewest.found || fewest.exhausted) return fewest;
   SolverLimits greedy = kGreedyLimits;
   greedy.maxTaps = limits_.maxTaps;
   greedy.maxStates = limits_.maxStates;
-  Solution any = Solver(model_, greedy).Solve(firstTap, forbidden);
+  Solution any = Solver(model_, greedy).SolveFrom(start, firstTap, forbidden);
   any.states += fewest.states;
   if (!any.found) any.proof = fewest.proof + "; " + any.proof;
   return any;

@@ -78,6 +78,7 @@ class Solver final {
   // the bounds. A large board is proven won in seconds this way, where the
   // exact search would run for hours.
   Solution FindWin(int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+  Solution FindWinFrom(const ModelState& start, int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
   // The exact search's share: every state of the bound on a small board,
   // fewer as the board grows, so that it spends about the same time.
   static int ExactStates(int cells, int maxStates);

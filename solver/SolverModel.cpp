@@ -13,7 +13,7 @@
 #include <deque>
 #include <limits>
 
-#include "board/ColorId.h"
+#include "records/ColorId.h"
 #include "level/LevelLoader.h"
 #include "tray/TrayPlacement.h"
 
@@ -180,9 +180,11 @@ void SolverModel::Collect(const ModelState& state, int start, std::vector<char>&
 }
 
 std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
-  std::vector<char> visited(cells_.size(), 0);
+  thread_local std::vector<char> visited;  // scratch kept between calls, left all clear
+  visited.resize(cells_.size(), 0);
   std::vector<int> result;
   Collect(state, start, visited, result);
+  for (int m : result) visited[static_cast<size_t>(m)] = 0;
   return result;
 }
 
@@ -224,12 +226,9 @@ void SolverModel::Lose(ModelState& state, std::string why) const {
   state.why = std::move(why);
 }
 
-TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
-  TapOutcome out;
-  out.after = state;
-  ModelState& s = out.after;
-  const std::vector<int> group = Group(state, start);
-  out.groupSize = static_cast<int>(group.size());
+// How far the group slides before one of its cells meets another cell;
+// kNoObstacle when nothing stands in its way.
+int SolverModel::Travel(const ModelState& state, const std::vector<int>& group, int start) const {
   thread_local std::vector<char> member;  // scratch kept between taps
   member.assign(cells_.size(), 0);
   for (int m : group) member[static_cast<size_t>(m)] = 1;
@@ -257,6 +256,31 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
       }
     }
   }
+  return travel;
+}
+
+SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
+  const std::vector<int> group = Group(state, start);
+  const int travel = Travel(state, group, start);
+  SlidePreview preview;
+  preview.groupSize = static_cast<int>(group.size());
+  preview.moved = travel != 0;
+  if (!preview.moved) return preview;
+  for (int m : group)
+    if (travel == kNoObstacle ||
+        ExitDistance(cells_[static_cast<size_t>(m)], state.position[static_cast<size_t>(m)]) < static_cast<float>(travel))
+      ++preview.exits;
+  return preview;
+}
+
+TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
+  TapOutcome out;
+  out.after = state;
+  ModelState& s = out.after;
+  const std::vector<int> group = Group(state, start);
+  out.groupSize = static_cast<int>(group.size());
+  const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
+  const int travel = Travel(state, group, start);
   if (travel == 0) return out;  // blocked at the tap: the group bounces
   out.moved = true;
 
@@ -267,8 +291,10 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
     const float exit = ExitDistance(c, p);
     if (travel == kNoObstacle || exit < static_cast<float>(travel)) {
       leaving.push_back({exit / c.speed, m});
+      out.restTime = std::max(out.restTime, exit / c.speed);
     } else {
       p = p + Vec2i{step.x * travel, step.y * travel};
+      out.restTime = std::max(out.restTime, static_cast<float>(travel) / c.speed);
     }
   }
   out.distance = travel == kNoObstacle ? -1 : travel;
@@ -279,6 +305,7 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   for (const auto& [time, cell] : leaving) {
     s.onBoard[static_cast<size_t>(cell)] = 0;
     out.exits.push_back(cell);
+    out.exitTimes.push_back(time);
     PlaceRemoved(s, cells_[static_cast<size_t>(cell)].color, time, filled);
   }
   if (!leaving.empty() && s.outcome == ModelState::Outcome::Playing &&

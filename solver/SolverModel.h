@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "board/MoveDirection.h"
+#include "records/MoveDirection.h"
 #include "level/LevelList.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "tray/TrayPlacement.h"
 
 namespace gf {
@@ -49,7 +49,16 @@ struct TapOutcome {
   int distance = 0;    // grid steps the group went before it stopped
   int groupSize = 0;   // the tapped group's cells
   std::vector<int> exits;  // the cells that left, in the order they left
+  std::vector<float> exitTimes;  // when each left, in seconds after the tap
+  float restTime = 0;            // when the last of the group came to rest or left
   ModelState after;
+};
+
+// What a tap would do to the board, without playing it out.
+struct SlidePreview {
+  bool moved = false;
+  int exits = 0;  // the cells that would leave
+  int groupSize = 0;
 };
 
 class SolverModel final {
@@ -67,6 +76,9 @@ class SolverModel final {
   std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr,
                           std::vector<int>* members = nullptr) const;
   TapOutcome Tap(const ModelState& state, int cell) const;
+  // Whether the tap would move the group and how many of its cells would
+  // leave: a tap's first part, at a fraction of its cost.
+  SlidePreview Preview(const ModelState& state, int cell) const;
 
   // A lower bound on the taps still needed: for every colour, the fewest
   // groups whose cells cover what the tray still wants; -1 when the board
@@ -90,6 +102,9 @@ class SolverModel final {
   // The cell authored at a grid index, or -1.
   int CellAt(Vec2i index) const { return At(index); }
   int FormCount() const { return static_cast<int>(forms_.size()); }
+  // The slots of the level's form `spec`, in queue order.
+  int FormSlots(int spec) const { return formTotals_[static_cast<size_t>(spec)]; }
+  const ColorCounts& FormColors(int spec) const { return forms_[static_cast<size_t>(spec)]; }
 
   // A replacement form can reach the tray this long after the claim that
   // filled the form before it; exits later than that are not predicted.
@@ -116,6 +131,7 @@ class SolverModel final {
 
  private:
   float ExitDistance(const Cell& cell, Vec2i position) const;
+  int Travel(const ModelState& state, const std::vector<int>& group, int start) const;
   // The tray's placement rule applied to the model's tray.
   static TrayPlacement::Placement Place(const ModelState& state, int color);
   void PlaceRemoved(ModelState& state, int color, float time, std::vector<std::pair<float, int>>& filled) const;

@@ -24,8 +24,8 @@
 #include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
-#include "platform/UiSlider.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiSlider.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
@@ -143,6 +143,28 @@ class Run {
                                        [view](const Ref<FormView>& f) { return f.Get() == view; });
         if (!shown) return false;
       }
+    return true;
+  }
+
+  // No cell on the board moves; sand may still fly.
+  bool BoardStill() {
+    if (!Manager().IsGame()) return true;
+    for (const Ref<Cell>& ref : cells_) {
+      const Cell* cell = ref.Get();
+      if (cell && !cell->isSlowMoving && cell->IsMoving()) return false;
+    }
+    return true;
+  }
+
+  // Runs frames until `done` holds, with no wait written: the quick player
+  // taps in the very frame it sees the board still.
+  template <typename Done>
+  bool RunUntil(Done done, float limit) {
+    const int maxFrames = static_cast<int>(limit / GameCheck::kFrameTime);
+    for (int frames = 0; !done(); ++frames) {
+      if (frames >= maxFrames) return false;
+      driver_.RunFrames(1);
+    }
     return true;
   }
 
@@ -423,6 +445,45 @@ GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, c
   }
   result.won = true;
   return result;
+}
+
+PlayOutResult GameCheck::PlayOut(const std::string& levelsPath, int levelIndex, const SolverModel& model,
+                                 const std::vector<int>& taps, bool quick) {
+  PlayOutResult out;
+  GameCheckResult result;
+  std::unique_ptr<Game> game = OpenGame(levelsPath, out.failure);
+  if (!game) return out;
+  Run run(*game, model, result);
+  auto finish = [&] {
+    if (out.failure.empty()) out.failure = result.failure;
+    return out;
+  };
+  if (!run.Open(levelIndex)) return finish();
+  const bool tutorialTap = levelIndex == TutorialManager::kTapCellLevel ||
+                           levelIndex == TutorialManager::kLastSlotsLevel;
+  ModelState state = model.Start();
+  for (size_t i = 0; i < taps.size() && run.Manager().IsGame(); ++i) {
+    const int required = (i == 0 && tutorialTap && model.IsTutorialCell(taps[i])) ? taps[i] : -1;
+    if (!run.TapGroup(static_cast<int>(i), model.Group(state, taps[i]), required)) return finish();
+    if (quick) {
+      if (!run.RunUntil([&run] { return run.BoardStill(); }, kMaxSettle)) {
+        out.failure = "the board did not come to rest";
+        return out;
+      }
+    } else if (!run.WaitUntil([&run] { return run.Settled(); }, kMaxSettle, "settle")) {
+      return finish();
+    }
+    state = model.Tap(state, taps[i]).after;
+    if (run.Manager().IsGame() && !run.Compare(static_cast<int>(i), state)) return finish();
+  }
+  // A stalled board is declared lost a moment after it stalls, a full
+  // buffer some seconds after its last cell.
+  run.WaitUntil([&run] { return !run.Manager().IsGame(); }, quick ? 10 : 3, "end");
+  result.failure.clear();
+  out.outcome = run.Manager().IsGame() ? PlayOutResult::Outcome::Playing
+                : run.Won()            ? PlayOutResult::Outcome::Won
+                                       : PlayOutResult::Outcome::Lost;
+  return finish();
 }
 
 HintRunResult GameCheck::PlayByHints(const std::string& levelsPath, int levelIndex) {

@@ -11,7 +11,7 @@
 #include <map>
 #include <numeric>
 
-#include "board/ColorId.h"
+#include "records/ColorId.h"
 #include "tools/BoardShape.h"
 #include "tools/LevelValidator.h"
 #include "tools/SeededRandom.h"
@@ -517,18 +517,11 @@ SolverLimits LevelGenerator::ProofLimits(int cells) const {
   return limits;
 }
 
-void LevelGenerator::AddSolverFigures(GeneratedLevel& made) const {
-  if (!ClearWaysWanted()) return;
-  const SolverModel model(made.level);
-  const Solution solution =
-      Solver(model, {knobs_.maxTaps, knobs_.maxStates}).FindWin(ForcedFirstTap(model, knobs_.place));
-  LevelRater(model).AddSolution(made.rating, solution);
-}
-
 std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progress) const {
   std::vector<GeneratedLevel> found;
   double nearest = -1;
-  double hardness = knobs_.difficulty;
+  const double target = Target(knobs_);
+  double hardness = target;
   for (int attempt = 0; attempt < knobs_.attempts; ++attempt) {
     SeededRandom random(SeededRandom::Stream(knobs_.seed, static_cast<std::uint64_t>(attempt) + 1));
     GeneratedLevel candidate;
@@ -551,16 +544,32 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progre
     options.rollouts = knobs_.rollouts;
     options.seed = RatingSeed(knobs_.seed, knobs_.place);
     options.firstTap = firstTap;
+    options.limits = {knobs_.maxTaps, knobs_.maxStates};
+    // The bounds need the first two players; a target may need another.
+    options.players = {true, true, false, false, false};
+    if (knobs_.targetPlayer) options.players[static_cast<size_t>(*knobs_.targetPlayer)] = true;
+    for (Player p : kLadder) {
+      const auto i = static_cast<size_t>(p);
+      if (knobs_.minShare[i] > 0 || knobs_.maxShare[i] < 1) options.players[i] = true;
+    }
     options.solve = false;
     const LevelRater rater(model);
     candidate.rating = rater.Rate(options);
-    if (ClearWaysWanted()) candidate.rating.solved = true;  // its figures come with AddSolverFigures
-    else rater.AddSolution(candidate.rating, solution);
+    // On a board peeled clear the proof is a quick greedy one; the kept
+    // level's figures are those of `rate`, which searches further.
+    rater.AddSolution(candidate.rating, solution, options);
     const Rating& r = candidate.rating;
     candidate.inBounds = r.RandomShare() >= knobs_.minRandom && r.RandomShare() <= knobs_.maxRandom &&
                          r.GreedyShare() >= knobs_.minGreedy && r.GreedyCeiling() <= knobs_.maxGreedy;
-    const double miss = knobs_.difficulty - r.Difficulty();
-    if (nearest < 0 || std::fabs(miss) < std::fabs(knobs_.difficulty - nearest)) nearest = r.Difficulty();
+    for (Player p : kLadder)
+      candidate.inBounds = candidate.inBounds && r.Share(p) >= knobs_.minShare[static_cast<size_t>(p)] &&
+                           r.Ceiling(p) <= knobs_.maxShare[static_cast<size_t>(p)];
+    // Counted last, and only as far as asked: it runs the solver once a tap.
+    if (candidate.inBounds && knobs_.minWinningFirstTaps > 0)
+      candidate.inBounds = LevelRater(model).CountWinningFirstTaps(firstTap, options.limits, knobs_.minWinningFirstTaps)
+                               .winning >= knobs_.minWinningFirstTaps;
+    const double miss = target - Hardness(knobs_, r);
+    if (nearest < 0 || std::fabs(miss) < std::fabs(target - nearest)) nearest = Hardness(knobs_, r);
     if (progress) {
       ++progress->won;
       progress->best = nearest;
@@ -569,10 +578,9 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progre
     if (candidate.inBounds && std::fabs(miss) <= knobs_.tolerance) break;
     hardness = std::clamp(hardness + 0.6 * miss, 0.0, 1.0);
   }
-  const double target = knobs_.difficulty;
-  std::stable_sort(found.begin(), found.end(), [target](const GeneratedLevel& a, const GeneratedLevel& b) {
+  std::stable_sort(found.begin(), found.end(), [&](const GeneratedLevel& a, const GeneratedLevel& b) {
     if (a.inBounds != b.inBounds) return a.inBounds;
-    return std::fabs(a.rating.Difficulty() - target) < std::fabs(b.rating.Difficulty() - target);
+    return std::fabs(Hardness(knobs_, a.rating) - target) < std::fabs(Hardness(knobs_, b.rating) - target);
   });
   return found;
 }

@@ -5,8 +5,10 @@
 // seed and knobs give the same levels.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,21 @@ struct GeneratorKnobs {
   int bufferSlots = 6;
   int formsCount = 3;        // forms shown side by side
   double difficulty = 0.5;   // the target: 1 - the mean of the two players' win shares
+  // With a player named, the target is instead that player's win share.
+  std::optional<Player> targetPlayer;
+  double targetShare = 0.5;
   double tolerance = 0.04;
   // Bounds a kept level must meet, on the players' win shares.
   double minRandom = 0;
   double maxRandom = 1;
   double minGreedy = 0;
   double maxGreedy = 1;
+  // The same for the players further up the ladder; a player is rated while
+  // generating only where a bound or the target names it.
+  std::array<double, kPlayers> minShare{};
+  std::array<double, kPlayers> maxShare = {1, 1, 1, 1, 1};
+  // The fewest different first taps after which the solver still wins.
+  int minWinningFirstTaps = 0;
   // How the groups' ways are picked: "free" (any way, the board may lock),
   // "clear" (each group in turn gets a way clear of those still standing,
   // so that some order of taps clears the board), "auto" (free on boards of
@@ -92,16 +103,21 @@ class LevelGenerator final {
   // first; empty when no attempt gave one.
   std::vector<GeneratedLevel> Candidates(GeneratorProgress* progress = nullptr) const;
 
-  // The solver's part of a candidate's rating (its taps, states and stops),
-  // as `rate` gives it: left out of the search, where it would cost the most.
-  void AddSolverFigures(GeneratedLevel& made) const;
-
   // The seed of a level's rating rollouts: the one `rate` uses for the level
   // at that 1-based place, so that the two give the same figures.
   static std::uint64_t RatingSeed(std::uint64_t seed, int place);
 
   // The first tap a lesson forces (the first tutorial cell), or -1.
   static int ForcedFirstTap(const SolverModel& model, int place);
+
+  // How far a rating is from easy (0) to hard (1) in the knobs' own terms,
+  // and where they aim it.
+  static double Hardness(const GeneratorKnobs& knobs, const Rating& rating) {
+    return knobs.targetPlayer ? 1 - rating.Share(*knobs.targetPlayer) : rating.Difficulty();
+  }
+  static double Target(const GeneratorKnobs& knobs) {
+    return knobs.targetPlayer ? 1 - knobs.targetShare : knobs.difficulty;
+  }
 
   const std::vector<int>& Palette() const { return palette_; }
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "fx/SandParticlePathFollower.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsManager.h"
 
@@ -43,7 +43,7 @@ void SlotView::Place(Cell& cell, std::function<void()> callback) {
 
   Ref<SlotView> self(this);
   Ref<Cell> placed(&cell);
-  if (SandParticlePathFollower* sand = cell.sandParticle.Get()) {
+  if (SandParticlePathFollower* sand = cell.Sand()) {
     sand->Play(
         Node(),
         [self, placed] {

@@ -14,14 +14,14 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "input/LevelTouchController.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
-#include "platform/KeyValueStore.h"
-#include "platform/SpriteView.h"
-#include "platform/sdl/SdlOffscreen.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/render/SpriteView.h"
+#include "platform/backends/sdl/SdlOffscreen.h"
+#include "platform/backends/sdl/SdlRenderer.h"
 
 namespace gf {
 namespace {

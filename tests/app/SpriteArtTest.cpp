@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "board/CellLibrary.h"
-#include "fx/CellTemplate.h"
+#include "records/CellLibrary.h"
+#include "board/CellTemplate.h"
 #include "level/LevelLoader.h"
 
 namespace gf {
