@@ -273,6 +273,45 @@ SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
   return preview;
 }
 
+std::vector<SlidePreview> SolverModel::Previews(const ModelState& state, const std::vector<int>& starts) const {
+  // One map of the lanes for every group: each walk ahead skips its own cells.
+  thread_local std::vector<int> occupant, groupOf;  // scratch kept between calls
+  occupant.assign(static_cast<size_t>(LaneArea()), -1);
+  groupOf.assign(cells_.size(), -1);
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (state.onBoard[i]) occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
+  std::vector<SlidePreview> previews;
+  previews.reserve(starts.size());
+  for (size_t g = 0; g < starts.size(); ++g) {
+    const std::vector<int> group = Group(state, starts[g]);
+    for (int m : group) groupOf[static_cast<size_t>(m)] = static_cast<int>(g);
+    const Vec2i step = GridStep(cells_[static_cast<size_t>(starts[g])].direction);
+    int travel = kNoObstacle;
+    for (int m : group) {
+      Vec2i p = state.position[static_cast<size_t>(m)];
+      for (int free = 0;; ++free) {
+        p = p + step;
+        if (!InLanes(p)) break;
+        const int other = occupant[static_cast<size_t>(LanePlace(p))];
+        if (other >= 0 && groupOf[static_cast<size_t>(other)] != static_cast<int>(g)) {
+          travel = std::min(travel, free);
+          break;
+        }
+      }
+    }
+    SlidePreview preview;
+    preview.groupSize = static_cast<int>(group.size());
+    preview.moved = travel != 0;
+    if (preview.moved)
+      for (int m : group)
+        if (travel == kNoObstacle || ExitDistance(cells_[static_cast<size_t>(m)], state.position[static_cast<size_t>(m)]) <
+                                         static_cast<float>(travel))
+          ++preview.exits;
+    previews.push_back(preview);
+  }
+  return previews;
+}
+
 TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   TapOutcome out;
   out.after = state;

@@ -79,6 +79,8 @@ class SolverModel final {
   // Whether the tap would move the group and how many of its cells would
   // leave: a tap's first part, at a fraction of its cost.
   SlidePreview Preview(const ModelState& state, int cell) const;
+  // The same for the groups of several cells, each of a different group.
+  std::vector<SlidePreview> Previews(const ModelState& state, const std::vector<int>& cells) const;
 
   // A lower bound on the taps still needed: for every colour, the fewest
   // groups whose cells cover what the tray still wants; -1 when the board

@@ -81,7 +81,9 @@ struct AtRest {
   }
   // The slide alone, for a player who only needs to know what would leave.
   static constexpr bool kPreviews = true;
-  SlidePreview Preview(const State& s, int cell) const { return model.Preview(s, cell); }
+  std::vector<SlidePreview> Previews(const State& s, const std::vector<int>& cells) const {
+    return model.Previews(s, cells);
+  }
   static const ModelState& Board(const State& s) { return s; }
   static bool Playing(const State& s) { return s.outcome == ModelState::Outcome::Playing; }
   static bool Won(const State& s) { return s.outcome == ModelState::Outcome::Won; }
@@ -114,7 +116,7 @@ struct Quick {
     return {t.moved, t.exits, std::move(t.after)};
   }
   static constexpr bool kPreviews = false;
-  SlidePreview Preview(const State&, int) const { return {}; }
+  std::vector<SlidePreview> Previews(const State&, const std::vector<int>&) const { return {}; }
   static const ModelState& Board(const State& s) { return s.board; }
   static bool Playing(const State& s) { return s.outcome == QuickPace::Outcome::Playing; }
   static bool Won(const State& s) { return s.outcome == QuickPace::Outcome::Won; }
@@ -186,15 +188,19 @@ class Ladder {
   std::vector<Option<Pace>> Options(const typename Pace::State& state, bool played) const {
     std::vector<Option<Pace>> options;
     const ModelState& board = Pace::Board(state);
-    for (int cell : rater_.MovableGroups(board)) {
+    const std::vector<int> movable = rater_.MovableGroups(board);
+    const bool preview = Pace::kPreviews && !played;
+    const std::vector<SlidePreview> previews = preview ? pace_.Previews(state, movable) : std::vector<SlidePreview>();
+    for (size_t k = 0; k < movable.size(); ++k) {
+      const int cell = movable[k];
       Option<Pace> o;
       o.cell = cell;
       size_t size = 0, exits = 0;
-      if (Pace::kPreviews && !played) {
-        const SlidePreview preview = pace_.Preview(state, cell);
-        if (!preview.moved) continue;
-        size = static_cast<size_t>(preview.groupSize);
-        exits = static_cast<size_t>(preview.exits);
+      if (preview) {
+        const SlidePreview& seen = previews[k];
+        if (!seen.moved) continue;
+        size = static_cast<size_t>(seen.groupSize);
+        exits = static_cast<size_t>(seen.exits);
       } else {
         size = model_.Group(board, cell).size();
         o.step = pace_.Play(state, cell);
