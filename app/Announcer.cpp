@@ -9,9 +9,9 @@
 #include "board/LevelController.h"
 #include "game/GameManager.h"
 #include "game/UIManager.h"
-#include "platform/Engine.h"
-#include "platform/UiButton.h"
-#include "platform/UiLabel.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
 #include "settings/TextTable.h"
 
 namespace gf {

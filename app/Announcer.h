@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hint/HintManager.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace gf {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace gf {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/Layout.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace gf {
 

@@ -8,9 +8,9 @@
 #include "game/GameManager.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
-#include "platform/Engine.h"
-#include "platform/UiButton.h"
-#include "platform/UiFocusRing.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiFocusRing.h"
 
 namespace gf {
 namespace {

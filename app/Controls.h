@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "input/BoardFocus.h"
-#include "platform/Component.h"
-#include "platform/Input.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/input/Input.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace gf {
 

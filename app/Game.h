@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/Interface.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "game/Layout.h"
 #include "level/LevelList.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 

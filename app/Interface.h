@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Ref.h"
-#include "platform/Scene.h"
-#include "platform/UiElement.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiElement.h"
 
 namespace gf {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 #include "settings/SoundBank.h"
 
 namespace gf {

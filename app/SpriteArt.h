@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SpriteAtlas.h"
+#include "platform/render/SpriteAtlas.h"
 
 namespace gf {
 

@@ -12,8 +12,8 @@
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/Game.h"
-#include "platform/RenderBackend.h"
-#include "platform/StandardOutput.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/storage/StandardOutput.h"
 #if GRAINFALL_HAVE_SDL
 #include "app/sdl/WindowModule.h"
 #endif

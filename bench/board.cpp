@@ -4,18 +4,21 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "FlatBound.h"
+
 #include "game/BoardTemplate.h"
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
 #include "level/LevelList.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 namespace {
@@ -75,35 +78,63 @@ void StartColumns(LevelController& board, const std::vector<Vec3>& home, int col
   }
 }
 
-// Arguments: the board's side, and how many of its columns move.
+// A board of columns built and settled, ready for StartColumns.
+struct ColumnsBoard {
+  explicit ColumnsBoard(int side)
+      : library(Library()), level(ColumnsLevel(side)),
+        board(InstantiateBoard(engine.scene.Root(), level, library)) {
+    board.Init(level);
+    engine.RunFrame(kFrame);  // every cell starts
+    for (const Cell* cell : board.ActiveCells()) home.push_back(cell->Node().LocalPosition());
+  }
+  void Start(int columns) { StartColumns(board, home, columns); }
+  void Finish(benchmark::State& state, int side, int columns) {
+    if (board.ActiveCells().size() != static_cast<size_t>(side) * side)
+      state.SkipWithError("a cell left the board during the run");
+    state.counters["moving_cells"] = columns * side;
+    state.SetItemsProcessed(state.iterations() * columns * side);
+    ReportPeakMemory(state);
+  }
+  Engine engine;
+  const CellLibrary library;
+  const LevelData level;
+  LevelController& board;
+  std::vector<Vec3> home;
+};
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One frame timed on its own, without the timer's pause and resume, in the
+// thread's own time: on a shared machine the wall clock also counts others.
+template <class Frame>
+void TimeFrame(benchmark::State& state, Frame frame) {
+  const double begin = ThreadSeconds();
+  frame();
+  state.SetIterationTime(ThreadSeconds() - begin);
+}
+
+// Arguments: the board's side, and how many of its columns move. The mean
+// over runs of kFramesPerRun frames, each run's first frame a move's start.
 void BM_BoardFrame(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   const int columns = static_cast<int>(state.range(1));
-  Engine engine;
-  const CellLibrary library = Library();
-  const LevelData level = ColumnsLevel(side);
-  LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
-  board.Init(level);
-  engine.RunFrame(kFrame);  // every cell starts
-
-  std::vector<Vec3> home;
-  for (const Cell* cell : board.ActiveCells()) home.push_back(cell->Node().LocalPosition());
-  StartColumns(board, home, columns);
+  ColumnsBoard b(side);
+  b.Start(columns);
   int frames = 0;
   for (auto _ : state) {
     if (++frames == kFramesPerRun) {
       state.PauseTiming();
-      StartColumns(board, home, columns);
+      b.Start(columns);
       frames = 0;
       state.ResumeTiming();
     }
-    engine.RunFrame(kFrame);
+    b.engine.RunFrame(kFrame);
   }
-  if (board.ActiveCells().size() != static_cast<size_t>(side) * side)
-    state.SkipWithError("a cell left the board during the run");
-  state.counters["moving_cells"] = columns * side;
-  state.SetItemsProcessed(state.iterations() * columns * side);
-  ReportPeakMemory(state);
+  b.Finish(state, side, columns);
 }
 // Goals on one core: all 64 moving at most 110 us, idle at most 10 us, 4 of
 // 64 at most idle + 2 x (1/16 of all moving); 128 x 128 all moving 0.5 ms.
@@ -117,6 +148,63 @@ BENCHMARK(BM_BoardFrame)
     ->Args({64, 64})
     ->Args({128, 128})
     ->Unit(benchmark::kMicrosecond);
+
+// The first frame of a move alone: every column tapped, then one frame.
+void BM_BoardFrame_start(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  ColumnsBoard b(side);
+  for (auto _ : state) {
+    b.Start(side);
+    TimeFrame(state, [&] { b.engine.RunFrame(kFrame); });
+  }
+  b.Finish(state, side, side);
+}
+BENCHMARK(BM_BoardFrame_start)->ArgName("side")->Arg(64)->Arg(128)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A frame in the middle of a move alone: every column on its way.
+void BM_BoardFrame_steady(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  ColumnsBoard b(side);
+  int frames = kFramesPerRun;
+  for (auto _ : state) {
+    if (++frames >= kFramesPerRun) {
+      b.Start(side);
+      b.engine.RunFrame(kFrame);  // the start, not timed here
+      frames = 1;
+    }
+    TimeFrame(state, [&] { b.engine.RunFrame(kFrame); });
+  }
+  b.Finish(state, side, side);
+}
+BENCHMARK(BM_BoardFrame_steady)->ArgName("side")->Arg(64)->Arg(128)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The floor for BM_BoardFrame with every column moving: the same board and
+// frames done the flat way (see FlatBound.h). Read the ratio in one run.
+void BM_FlatBound(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  FlatBoard b;
+  FlatInit(&b, side);
+  FlatStartAll(&b);
+  int frames = 0;
+  for (auto _ : state) {
+    if (++frames == kFramesPerRun) {
+      state.PauseTiming();
+      FlatReset(&b);
+      FlatStartAll(&b);
+      frames = 0;
+      state.ResumeTiming();
+    }
+    FlatFrame(&b, kFrame);
+    benchmark::DoNotOptimize(b.y[0]);
+  }
+  int moving = 0;
+  for (int g = 0; g < b.groups; ++g) moving += b.moving[g];
+  if (b.left != 0 || moving != b.groups) state.SkipWithError("the flat board stopped or lost a column");
+  state.counters["moving_cells"] = b.tiles;
+  state.SetItemsProcessed(state.iterations() * b.tiles);
+  FlatFree(&b);
+}
+BENCHMARK(BM_FlatBound)->ArgName("side")->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 void BM_BoardLoad(benchmark::State& state) {
   Engine engine;

@@ -24,7 +24,7 @@
 #include "app/Game.h"
 #include "hint/HintManager.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "solver/Solver.h"
 #include "solver/SolverModel.h"
 #include "tools/GameCheck.h"

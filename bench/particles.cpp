@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/engine/Engine.h"
+#include "platform/particles/ParticleEmitter.h"
 
 namespace gf {
 namespace {

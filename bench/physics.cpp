@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 namespace {

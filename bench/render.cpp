@@ -17,14 +17,14 @@
 #include "app/SpriteArt.h"
 #include "game/BoardTemplate.h"
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "board/LevelController.h"
 #include "level/LevelList.h"
-#include "platform/Engine.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/RenderList.h"
-#include "platform/sdl/SdlOffscreen.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/render/RenderList.h"
+#include "platform/backends/sdl/SdlOffscreen.h"
+#include "platform/backends/sdl/SdlRenderer.h"
 
 namespace gf {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 
 namespace gf {

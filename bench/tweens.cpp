@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/SceneNode.h"
-#include "platform/Tweens.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/animation/Tweens.h"
 
 
 namespace gf {

@@ -2,9 +2,9 @@
 // that a group reads as one shape.
 #pragma once
 
-#include "board/MoveDirection.h"
-#include "platform/Ref.h"
-#include "platform/SpriteView.h"
+#include "records/MoveDirection.h"
+#include "platform/core/Ref.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 

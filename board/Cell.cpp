@@ -13,7 +13,7 @@
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
 #include "fx/SandParticlePathFollower.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
 #include "tutorial/TutorialManager.h"

@@ -7,7 +7,7 @@
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 namespace {

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "board/MoveDirection.h"
-#include "platform/Math.h"
+#include "records/MoveDirection.h"
+#include "platform/core/Math.h"
 
 namespace gf {
 

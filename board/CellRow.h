@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace gf {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "board/CornerType.h"
-#include "platform/Ref.h"
-#include "platform/SpriteView.h"
+#include "platform/core/Ref.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 

@@ -9,7 +9,7 @@
 #include "board/CellMoveController.h"
 #include "fx/CellGroupCenterCalculator.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "tray/FormsManager.h"
 
 namespace gf {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "board/CellRow.h"
-#include "board/ColorId.h"
-#include "board/MoveDirection.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
+#include "records/ColorId.h"
+#include "records/MoveDirection.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

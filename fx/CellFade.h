@@ -3,9 +3,9 @@
 // lowers when the first grain lands.
 #pragma once
 
-#include "platform/Ref.h"
-#include "platform/SpriteView.h"
-#include "platform/Tweens.h"
+#include "platform/core/Ref.h"
+#include "platform/render/SpriteView.h"
+#include "platform/animation/Tweens.h"
 
 namespace gf {
 

@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "board/MoveDirection.h"
-#include "platform/Math.h"
+#include "records/MoveDirection.h"
+#include "platform/core/Math.h"
 
 namespace gf {
 

@@ -8,7 +8,7 @@
 #include "board/LevelController.h"
 #include "fx/CellTemplate.h"
 #include "fx/SandParticlePathFollower.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/SettingsManager.h"
 
 namespace gf {

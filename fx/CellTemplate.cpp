@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "fx/SandParticlePathFollower.h"
-#include "platform/BoxCollider.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/SceneNode.h"
-#include "platform/SlotPool.h"
-#include "platform/SpriteView.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/core/SlotPool.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 namespace {

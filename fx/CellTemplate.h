@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "board/ColorId.h"
-#include "board/MoveDirection.h"
+#include "records/ColorId.h"
+#include "records/MoveDirection.h"
 #include "fx/SandSettings.h"
 #include "level/LevelList.h"
-#include "platform/Math.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/core/Math.h"
+#include "platform/particles/ParticleEmitter.h"
 
 namespace gf {
 

@@ -1,6 +1,6 @@
 #include "fx/HitFlash.h"
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SpriteView.h"
-#include "platform/Tweens.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/render/SpriteView.h"
+#include "platform/animation/Tweens.h"
 
 namespace gf {
 

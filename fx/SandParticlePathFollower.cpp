@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsManager.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fx/SeedMap.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

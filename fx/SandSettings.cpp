@@ -1,7 +1,7 @@
 #include "fx/SandSettings.h"
 
 #include "fx/SandParticlePathFollower.h"
-#include "platform/SceneNode.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ParticleEmitter.h"
+#include "platform/particles/ParticleEmitter.h"
 
 namespace gf {
 

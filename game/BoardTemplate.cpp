@@ -6,8 +6,8 @@
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "level/LevelList.h"
-#include "platform/Scene.h"
-#include "platform/SceneNode.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneNode.h"
 #include "tray/FormsManager.h"
 
 namespace gf {

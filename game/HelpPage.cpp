@@ -1,8 +1,8 @@
 #include "game/HelpPage.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/UiScrollView.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiScrollView.h"
 
 namespace gf {
 

@@ -2,8 +2,8 @@
 // time, as the wheel does (Escape closing the page is the controls' part).
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gf {
 

@@ -5,9 +5,9 @@
 // window, the driver and the screenshots all take their layout from here.
 #pragma once
 
-#include "platform/Camera.h"
-#include "platform/Math.h"
-#include "platform/UiElement.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Math.h"
+#include "platform/ui/UiElement.h"
 
 namespace gf {
 

@@ -1,7 +1,7 @@
 #include "game/LevelView.h"
 
 #include "game/GameManager.h"
-#include "platform/UiLabel.h"
+#include "platform/ui/UiLabel.h"
 
 namespace gf {
 

@@ -2,8 +2,8 @@
 // the panel holding it appears, so a result window names the level played.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gf {
 

@@ -11,8 +11,8 @@
 #include "hint/LiveState.h"
 #include "level/LevelList.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
-#include "platform/UiButton.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiButton.h"
 #include "tray/FormsManager.h"
 #include "tutorial/TutorialManager.h"
 
@@ -260,6 +260,7 @@ bool HintManager::ShowAnswer(const std::string& key) {
 
 void HintManager::OnHintPressed() {
   if (!CanPress()) return;
+  if (GameManager* game = GameManager::Instance) game->NoteAid();
   HideNoHint();
   pressed_ = true;
   waitingSince_ = -1;

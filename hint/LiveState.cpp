@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "board/Cell.h"
-#include "board/ColorId.h"
+#include "records/ColorId.h"
 #include "board/LevelController.h"
 #include "tray/FormsManager.h"
 

@@ -4,9 +4,9 @@
 
 #include "board/Cell.h"
 #include "game/GameManager.h"
-#include "platform/BoxCollider.h"
-#include "platform/Engine.h"
-#include "platform/UiSlider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiSlider.h"
 #include "settings/SettingsManager.h"
 #include "tutorial/TutorialManager.h"
 

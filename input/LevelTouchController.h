@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "level/LevelList.h"
-#include "platform/Camera.h"
-#include "platform/Component.h"
-#include "platform/Input.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
+#include "platform/core/Camera.h"
+#include "platform/scene/Component.h"
+#include "platform/input/Input.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

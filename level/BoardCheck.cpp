@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "board/ColorId.h"
+#include "records/ColorId.h"
 #include "level/LevelLoader.h"
 
 namespace gf {

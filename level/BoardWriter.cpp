@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/LevelLoader.h"
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace gf {
 

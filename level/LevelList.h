@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "board/ColorId.h"
-#include "board/MoveDirection.h"
-#include "platform/Math.h"
-#include "tray/SlotsForm.h"
+#include "records/ColorId.h"
+#include "records/MoveDirection.h"
+#include "platform/core/Math.h"
+#include "records/SlotsForm.h"
 
 namespace gf {
 

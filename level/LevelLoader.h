@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "level/LevelList.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace gf {
 

@@ -42,7 +42,7 @@ if not order:
 
 rank = {folder: i for i, folder in enumerate(order)}
 game = set(order) - {"platform", "app", "tools"}
-backends = ("platform/headless/", "platform/sdl/", "platform/web/")
+backends = ("platform/backends/headless/", "platform/backends/sdl/", "platform/backends/web/")
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 def folder(path):

@@ -54,7 +54,7 @@ mkdir -p "$out"
 build/release/grainfall-icons "$out"
 cp "$obj"/game.js "$obj"/game.wasm "$obj"/game.data "$out/"
 # The sound device's processor runs in the browser's audio thread, from a file of its own.
-cp platform/web/WebAudioProcessor.js "$out/"
+cp platform/backends/web/WebAudioProcessor.js "$out/"
 cp app/web/page/* "$out/"
 version="$(/usr/bin/python3 scripts/web-stamp.py "$out")"
 echo "built $out (version $version)"

@@ -1,6 +1,6 @@
 #include "settings/AudioManager.h"
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/SettingsManager.h"
 
 namespace gf {

@@ -1,6 +1,6 @@
 #include "settings/AudioTemplate.h"
 
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 #include "settings/AudioManager.h"
 
 namespace gf {

@@ -2,7 +2,7 @@
 // levels, and the clips it plays. The node is kept across scene changes.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 #include "settings/SoundBank.h"
 
 namespace gf {

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "platform/Component.h"
-#include "platform/HapticPattern.h"
-#include "platform/HapticPlayer.h"
+#include "platform/scene/Component.h"
+#include "platform/haptics/HapticPattern.h"
+#include "platform/haptics/HapticPlayer.h"
 
 namespace gf {
 

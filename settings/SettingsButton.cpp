@@ -1,6 +1,6 @@
 #include "settings/SettingsButton.h"
 
-#include "platform/UiImage.h"
+#include "platform/ui/UiImage.h"
 #include "settings/AudioManager.h"
 #include "settings/SettingsManager.h"
 

@@ -1,7 +1,7 @@
 #include "settings/Words.h"
 
-#include "platform/SceneNode.h"
-#include "platform/UiLabel.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/ui/UiLabel.h"
 #include "settings/TextTable.h"
 
 namespace gf {

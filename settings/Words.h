@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace gf {
 

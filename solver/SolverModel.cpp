@@ -13,7 +13,7 @@
 #include <deque>
 #include <limits>
 
-#include "board/ColorId.h"
+#include "records/ColorId.h"
 #include "level/LevelLoader.h"
 #include "tray/TrayPlacement.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "board/MoveDirection.h"
+#include "records/MoveDirection.h"
 #include "level/LevelList.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "tray/TrayPlacement.h"
 
 namespace gf {

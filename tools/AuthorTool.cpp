@@ -86,6 +86,12 @@ bool ParseList(const std::string& text, char separator, std::vector<double>& val
   }
 }
 
+std::string PlayerNames() {
+  std::string names;
+  for (Player p : kLadder) names += (names.empty() ? "" : ", ") + std::string(PlayerName(p));
+  return names;
+}
+
 // The options of `generate` and `rate`: "" when `args[i]` was one and is
 // taken (with its value), "-" when it is none of them, else the message.
 std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arguments& a) {
@@ -102,7 +108,8 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
   static const std::vector<std::string> kValued = {
       "--seed", "--size", "--shape", "--colors", "--palette", "--buffer", "--forms-shown", "--difficulty",
       "--tolerance", "--min-random", "--max-random", "--min-greedy", "--max-greedy", "--attempts", "--rollouts",
-      "--place", "--board-position", "--board-scale", "--forms-position", "--buffer-position"};
+      "--place", "--board-position", "--board-scale", "--forms-position", "--buffer-position", "--player",
+      "--target", "--min-greedy-partial", "--max-greedy-partial", "--min-planner", "--max-planner"};
   if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end()) return "-";
   if (i + 1 >= args.size()) return arg + " wants a value";
   const std::string& value = args[++i];
@@ -174,6 +181,16 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
   if (arg == "--tolerance") return share(k.tolerance);
   if (arg == "--min-random") return share(k.minRandom);
   if (arg == "--max-random") return share(k.maxRandom);
+  if (arg == "--player") {
+    k.targetPlayer = PlayerNamed(value);
+    if (!k.targetPlayer) return arg + ": unknown player '" + value + "' (one of " + PlayerNames() + ")";
+    return "";
+  }
+  if (arg == "--target") return share(k.targetShare);
+  if (arg == "--min-greedy-partial") return share(k.minShare[static_cast<size_t>(Player::GreedyPartial)]);
+  if (arg == "--max-greedy-partial") return share(k.maxShare[static_cast<size_t>(Player::GreedyPartial)]);
+  if (arg == "--min-planner") return share(k.minShare[static_cast<size_t>(Player::Planner)]);
+  if (arg == "--max-planner") return share(k.maxShare[static_cast<size_t>(Player::Planner)]);
   if (arg == "--min-greedy") return share(k.minGreedy);
   if (arg == "--max-greedy") return share(k.maxGreedy);
   if (arg == "--board-scale") {
@@ -472,8 +489,12 @@ std::string EntryLine(const LevelData& level, const std::string& boardRef) {
 }
 
 std::string RatingText(const Rating& r) {
-  return "random " + Figure(r.RandomShare()) + ", greedy " + Figure(r.GreedyShare()) + " (" +
-         std::to_string(r.rollouts) + " rollouts each" +
+  std::string shares;
+  for (Player p : kLadder) shares += (shares.empty() ? "" : ", ") + std::string(PlayerName(p)) + " " + Figure(r.Share(p));
+  return shares + " (" + std::to_string(r.rollouts) + " rollouts each" +
+         (r.firstTaps >= 0 ? ", " + std::to_string(r.winningFirstTaps) + " of " + std::to_string(r.firstTaps) +
+                                 " first taps keep a win"
+                           : "") +
          (r.undecided ? ", " + std::to_string(r.undecided) + " undecided" : "") + "), " +
          (r.solved ? "solver " + std::to_string(r.taps) + " taps, " + std::to_string(r.states) + " states searched, " +
                          std::to_string(r.midBoardStops) + " mid-board stops; " +
@@ -522,6 +543,18 @@ class ProgressLines {
   bool stopped_ = false;
   std::thread thread_;
 };
+
+// The kept level rated by the whole ladder, as `rate` rates it at its place.
+Rating FullRating(const LevelData& level, const GeneratorKnobs& knobs) {
+  const SolverModel model(level);
+  RatingOptions options;
+  options.rollouts = knobs.rollouts;
+  options.seed = LevelGenerator::RatingSeed(knobs.seed, knobs.place);
+  options.firstTap = LevelGenerator::ForcedFirstTap(model, knobs.place);
+  options.limits = {120, knobs.maxStates};
+  options.countFirstTaps = true;
+  return LevelRater(model).Rate(options);
+}
 
 // Writes the board to `file` only once the game has won the level with the
 // solver's taps; the level entry goes to `out`.
@@ -575,7 +608,7 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
     out << EntryLine(made.level, a.file) << '\n';
     out << "# attempt " << made.attempt << ", difficulty " << Figure(made.rating.Difficulty()) << " (target "
         << Figure(a.knobs.difficulty) << (made.inBounds ? "" : ", outside the bounds") << "): "
-        << RatingText(made.rating) << '\n';
+        << RatingText(FullRating(made.level, a.knobs)) << '\n';
     return AuthorTool::kOk;
   }
   lines.Stop();
@@ -599,11 +632,15 @@ int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostrea
     options.seed = SeededRandom::Stream(a.seed, static_cast<std::uint64_t>(level.index));
     options.firstTap = LevelGenerator::ForcedFirstTap(*model, level.index + 1);
     options.limits = a.limits;
+    options.countFirstTaps = true;
     const Rating r = LevelRater(*model).Rate(options);
     if (!r.solved) status = AuthorTool::kFailed;
     if (a.json) {
-      const nlohmann::json line = {{"level", level.index + 1}, {"random", r.RandomShare()},
-                                   {"greedy", r.GreedyShare()}, {"rollouts", r.rollouts},
+      nlohmann::json line = {{"level", level.index + 1}, {"random", r.RandomShare()},
+                                   {"greedy", r.GreedyShare()}, {"greedyPartial", r.Share(Player::GreedyPartial)},
+                                   {"planner", r.Share(Player::Planner)}, {"solver", r.Share(Player::Solver)},
+                                   {"firstTaps", r.firstTaps}, {"winningFirstTaps", r.winningFirstTaps},
+                                   {"rollouts", r.rollouts},
                                    {"undecided", r.undecided}, {"greedyCeiling", r.GreedyCeiling()}, {"solved", r.solved},
                                    {"taps", r.taps}, {"states", r.states},
                                    {"midBoardStops", r.midBoardStops}, {"stopShare", r.StopShare()},
@@ -706,8 +743,11 @@ std::string AuthorTool::Usage() {
          "                  --attempts N --rollouts N --place N (1: first-tap lesson, 6: buffer lesson)\n"
          "                  --hard --board-position X,Y --board-scale S --forms-position X,Y\n"
          "                  --buffer-position X,Y --max-states N --no-check\n"
-         "  rate            win shares of a random and a greedy player over seeded rollouts, and the\n"
-         "                  solver's fewest taps: --rollouts N --seed N --json\n";
+         "                  --player NAME --target S (aim at that player's win share instead)\n"
+         "                  --min-/--max-greedy-partial S --min-/--max-planner S\n"
+         "  rate            win shares of the ladder of players (random, greedy, greedy-partial,\n"
+         "                  planner, solver) over seeded games, the first taps that keep a win,\n"
+         "                  and the solver's fewest taps: --rollouts N --seed N --json\n";
 }
 
 int AuthorTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

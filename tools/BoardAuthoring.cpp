@@ -6,7 +6,7 @@
 #include "board/CellMoveController.h"
 #include "board/LevelController.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 namespace {

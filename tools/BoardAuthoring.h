@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "level/LevelList.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace gf {
 

@@ -24,8 +24,8 @@
 #include "hint/HintManager.h"
 #include "input/LevelTouchController.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
-#include "platform/UiSlider.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiSlider.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"
@@ -409,6 +409,37 @@ GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, c
   }
   result.won = true;
   return result;
+}
+
+PlayOutResult GameCheck::PlayOut(const std::string& levelsPath, int levelIndex, const SolverModel& model,
+                                 const std::vector<int>& taps) {
+  PlayOutResult out;
+  GameCheckResult result;
+  std::unique_ptr<Game> game = OpenGame(levelsPath, out.failure);
+  if (!game) return out;
+  Run run(*game, model, result);
+  auto finish = [&] {
+    if (out.failure.empty()) out.failure = result.failure;
+    return out;
+  };
+  if (!run.Open(levelIndex)) return finish();
+  const bool tutorialTap = levelIndex == TutorialManager::kTapCellLevel ||
+                           levelIndex == TutorialManager::kLastSlotsLevel;
+  ModelState state = model.Start();
+  for (size_t i = 0; i < taps.size() && run.Manager().IsGame(); ++i) {
+    const int required = (i == 0 && tutorialTap && model.IsTutorialCell(taps[i])) ? taps[i] : -1;
+    if (!run.TapGroup(static_cast<int>(i), model.Group(state, taps[i]), required)) return finish();
+    if (!run.WaitUntil([&run] { return run.Settled(); }, kMaxSettle, "settle")) return finish();
+    state = model.Tap(state, taps[i]).after;
+    if (run.Manager().IsGame() && !run.Compare(static_cast<int>(i), state)) return finish();
+  }
+  // A stalled board is declared lost a moment after it stalls.
+  run.WaitUntil([&run] { return !run.Manager().IsGame(); }, 3, "end");
+  result.failure.clear();
+  out.outcome = run.Manager().IsGame() ? PlayOutResult::Outcome::Playing
+                : run.Won()            ? PlayOutResult::Outcome::Won
+                                       : PlayOutResult::Outcome::Lost;
+  return finish();
 }
 
 HintRunResult GameCheck::PlayByHints(const std::string& levelsPath, int levelIndex) {

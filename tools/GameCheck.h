@@ -36,11 +36,25 @@ struct HintRunResult {
   std::vector<std::string> script;
 };
 
+// Any line of taps played on the game to its end, each tap checked against
+// the model: how the game ended it.
+struct PlayOutResult {
+  enum class Outcome { Won, Lost, Playing };
+  Outcome outcome = Outcome::Playing;
+  // Where the game and the model parted, or why the taps could not be made.
+  std::string failure;
+};
+
 class GameCheck final {
  public:
   // `levelsPath`: the level list the game plays; `levelIndex`: the level in it.
   static GameCheckResult Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
                               const std::vector<int>& taps);
+
+  // Plays the taps, each once everything has settled, and says how the
+  // game stands after the last (or after the tap that ended it).
+  static PlayOutResult PlayOut(const std::string& levelsPath, int levelIndex, const SolverModel& model,
+                               const std::vector<int>& taps);
 
   // Plays the level pressing the hint button whenever it is offered and
   // tapping the cell it points at, until the level is won or lost.

@@ -13,7 +13,7 @@
 #include "game/GameManager.h"
 #include "input/LevelTouchController.h"
 #include "level/LevelList.h"
-#include "platform/UiSlider.h"
+#include "platform/ui/UiSlider.h"
 #include "tray/FormView.h"
 #include "tray/FormsManager.h"
 #include "tray/SlotView.h"

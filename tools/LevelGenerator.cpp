@@ -5,7 +5,7 @@
 #include <map>
 #include <numeric>
 
-#include "board/ColorId.h"
+#include "records/ColorId.h"
 #include "tools/BoardShape.h"
 #include "tools/SeededRandom.h"
 
@@ -334,10 +334,19 @@ std::uint64_t LevelGenerator::RatingSeed(std::uint64_t seed, int place) {
   return SeededRandom::Stream(seed, static_cast<std::uint64_t>(std::max(0, place - 1)));
 }
 
+double LevelGenerator::Hardness(const GeneratorKnobs& knobs, const Rating& rating) {
+  return knobs.targetPlayer ? 1 - rating.Share(*knobs.targetPlayer) : rating.Difficulty();
+}
+
+double LevelGenerator::Target(const GeneratorKnobs& knobs) {
+  return knobs.targetPlayer ? 1 - knobs.targetShare : knobs.difficulty;
+}
+
 std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progress) const {
   std::vector<GeneratedLevel> found;
   double nearest = -1;
-  double hardness = knobs_.difficulty;
+  const double target = Target(knobs_);
+  double hardness = target;
   for (int attempt = 0; attempt < knobs_.attempts; ++attempt) {
     SeededRandom random(SeededRandom::Stream(knobs_.seed, static_cast<std::uint64_t>(attempt) + 1));
     GeneratedLevel candidate;
@@ -356,12 +365,22 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progre
     options.seed = RatingSeed(knobs_.seed, knobs_.place);
     options.firstTap = firstTap;
     options.limits = {120, knobs_.maxStates};
+    // The bounds need the first two players; a target may need another.
+    options.players = {true, true, false, false, false};
+    if (knobs_.targetPlayer) options.players[static_cast<size_t>(*knobs_.targetPlayer)] = true;
+    for (Player p : kLadder) {
+      const auto i = static_cast<size_t>(p);
+      if (knobs_.minShare[i] > 0 || knobs_.maxShare[i] < 1) options.players[i] = true;
+    }
     candidate.rating = LevelRater(model).Rate(options);
     const Rating& r = candidate.rating;
     candidate.inBounds = r.RandomShare() >= knobs_.minRandom && r.RandomShare() <= knobs_.maxRandom &&
                          r.GreedyShare() >= knobs_.minGreedy && r.GreedyCeiling() <= knobs_.maxGreedy;
-    const double miss = knobs_.difficulty - r.Difficulty();
-    if (nearest < 0 || std::fabs(miss) < std::fabs(knobs_.difficulty - nearest)) nearest = r.Difficulty();
+    for (Player p : kLadder)
+      candidate.inBounds = candidate.inBounds && r.Share(p) >= knobs_.minShare[static_cast<size_t>(p)] &&
+                           r.Ceiling(p) <= knobs_.maxShare[static_cast<size_t>(p)];
+    const double miss = target - Hardness(knobs_, r);
+    if (nearest < 0 || std::fabs(miss) < std::fabs(target - nearest)) nearest = Hardness(knobs_, r);
     if (progress) {
       ++progress->won;
       progress->best = nearest;
@@ -370,10 +389,9 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progre
     if (candidate.inBounds && std::fabs(miss) <= knobs_.tolerance) break;
     hardness = std::clamp(hardness + 0.6 * miss, 0.0, 1.0);
   }
-  const double target = knobs_.difficulty;
-  std::stable_sort(found.begin(), found.end(), [target](const GeneratedLevel& a, const GeneratedLevel& b) {
+  std::stable_sort(found.begin(), found.end(), [&](const GeneratedLevel& a, const GeneratedLevel& b) {
     if (a.inBounds != b.inBounds) return a.inBounds;
-    return std::fabs(a.rating.Difficulty() - target) < std::fabs(b.rating.Difficulty() - target);
+    return std::fabs(Hardness(knobs_, a.rating) - target) < std::fabs(Hardness(knobs_, b.rating) - target);
   });
   return found;
 }

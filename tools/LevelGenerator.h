@@ -5,8 +5,10 @@
 // seed and knobs give the same levels.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,19 @@ struct GeneratorKnobs {
   int bufferSlots = 6;
   int formsCount = 3;        // forms shown side by side
   double difficulty = 0.5;   // the target: 1 - the mean of the two players' win shares
+  // With a player named, the target is instead that player's win share.
+  std::optional<Player> targetPlayer;
+  double targetShare = 0.5;
   double tolerance = 0.04;
   // Bounds a kept level must meet, on the players' win shares.
   double minRandom = 0;
   double maxRandom = 1;
   double minGreedy = 0;
   double maxGreedy = 1;
+  // The same for the players further up the ladder; a player is rated while
+  // generating only where a bound or the target names it.
+  std::array<double, kPlayers> minShare{};
+  std::array<double, kPlayers> maxShare = {1, 1, 1, 1, 1};
   int attempts = 60;
   int rollouts = 300;
   int maxStates = 60000;     // the solver's bound while generating
@@ -83,6 +92,11 @@ class LevelGenerator final {
 
   // The first tap a lesson forces (the first tutorial cell), or -1.
   static int ForcedFirstTap(const SolverModel& model, int place);
+
+  // How far a rating is from easy (0) to hard (1) in the knobs' own terms,
+  // and where they aim it.
+  static double Hardness(const GeneratorKnobs& knobs, const Rating& rating);
+  static double Target(const GeneratorKnobs& knobs);
 
   const std::vector<int>& Palette() const { return palette_; }
 

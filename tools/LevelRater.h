@@ -1,10 +1,15 @@
-// How hard a level plays, measured on the solver's model: the share of
-// seeded rollouts won by a player who taps any group that can move, and by
-// one who first taps groups whose colour the shown forms can take whole;
-// and the solver's fewest taps and the states it searched for them.
+// How hard a level plays, measured on the solver's model by a ladder of
+// players, each a little wiser than the one before: one who taps at random,
+// one who taps what a form takes whole, one who then settles for a part,
+// one who looks two taps ahead, and the solver itself; and how many first
+// taps still leave a win.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "solver/Solver.h"
@@ -12,22 +17,35 @@
 
 namespace gf {
 
+class SeededRandom;
+
+enum class Player : std::uint8_t { Random, Greedy, GreedyPartial, Planner, Solver };
+constexpr int kPlayers = 5;
+constexpr std::array<Player, kPlayers> kLadder = {Player::Random, Player::Greedy, Player::GreedyPartial,
+                                                  Player::Planner, Player::Solver};
+
+// The names `rate` prints and `generate --player` takes.
+std::string_view PlayerName(Player player);
+std::optional<Player> PlayerNamed(std::string_view name);
+
 struct RatingOptions {
   int rollouts = 300;        // per player
   std::uint64_t seed = 1;
   int firstTap = -1;         // the only cell the first tap may take, or -1
   SolverLimits limits;
   bool solve = true;         // false: the win shares alone
+  // The players whose games are played; the others show no wins.
+  std::array<bool, kPlayers> players = {true, true, true, true, true};
+  bool countFirstTaps = false;  // the first taps that keep a solver win
 };
 
 struct Rating {
   int rollouts = 0;
-  int randomWins = 0;
-  int greedyWins = 0;
-  // Rollouts that reached a moment whose outcome hangs on the sand's flight
+  std::array<int, kPlayers> wins{};
+  // Games that reached a moment whose outcome hangs on the sand's flight
   // time; counted as not won, so the shares are the least the players win.
-  int undecided = 0;
-  int greedyUndecided = 0;
+  std::array<int, kPlayers> undecidedBy{};
+  int undecided = 0;  // of the random and the greedy player together
   bool solved = false;
   int taps = 0;
   int states = 0;
@@ -35,22 +53,29 @@ struct Rating {
   // Of the random player's taps, those whose group stopped on the board.
   int randomTaps = 0;
   int randomStops = 0;
+  // The different first taps (one a group) and, of them, those after which
+  // the solver still wins; -1 when not counted.
+  int firstTaps = -1;
+  int winningFirstTaps = -1;
 
-  double RandomShare() const { return rollouts ? static_cast<double>(randomWins) / rollouts : 0; }
-  double GreedyShare() const { return rollouts ? static_cast<double>(greedyWins) / rollouts : 0; }
-  // 0 when both players always win, 1 when neither ever does.
-  // The most the greedy player could win, were every undecided game a win.
-  double GreedyCeiling() const {
-    return rollouts ? static_cast<double>(greedyWins + greedyUndecided) / rollouts : 0;
+  double Share(Player p) const {
+    return rollouts ? static_cast<double>(wins[static_cast<size_t>(p)]) / rollouts : 0;
   }
+  // The most the player could win, were every undecided game a win.
+  double Ceiling(Player p) const {
+    const auto i = static_cast<size_t>(p);
+    return rollouts ? static_cast<double>(wins[i] + undecidedBy[i]) / rollouts : 0;
+  }
+  double RandomShare() const { return Share(Player::Random); }
+  double GreedyShare() const { return Share(Player::Greedy); }
+  double GreedyCeiling() const { return Ceiling(Player::Greedy); }
+  // 0 when both players always win, 1 when neither ever does.
   double Difficulty() const { return 1 - (RandomShare() + GreedyShare()) / 2; }
   double StopShare() const { return randomTaps ? static_cast<double>(randomStops) / randomTaps : 0; }
 };
 
 class LevelRater final {
  public:
-  enum class Player { Random, Greedy };
-
   explicit LevelRater(const SolverModel& model) : model_(model) {}
 
   Rating Rate(const RatingOptions& options) const;
@@ -61,14 +86,36 @@ class LevelRater final {
     bool undecided = false;  // it ended on a moment the model cannot predict
     int taps = 0;
     int stops = 0;  // taps whose group stopped on the board
+    std::vector<int> tapped;  // the cell of each tap
   };
+  // The solver is no rollout: it plays its own line (see Rate).
   RolloutResult Rollout(Player player, std::uint64_t seed, int firstTap) const;
 
   // One cell of every group that a tap would set moving now.
   std::vector<int> MovableGroups(const ModelState& state) const;
 
+  // The first taps (one cell a group) after which the solver still finds a
+  // win within `limits`, of all the first taps a player may make.
+  struct FirstTaps {
+    int tried = 0;
+    int winning = 0;
+  };
+  FirstTaps CountWinningFirstTaps(int firstTap, const SolverLimits& limits) const;
+
  private:
-  bool Fits(const ModelState& state, int cell, int groupSize) const;
+  // A tap the players weigh: where it leads and what it does for the tray.
+  struct Option {
+    int cell = -1;
+    TapOutcome outcome;
+    bool leaves = false;      // the whole group leaves the board
+    bool fitsWhole = false;   // one shown form takes the whole group
+    bool fitsInPart = false;  // a shown form takes some of it
+  };
+  std::vector<Option> Options(const ModelState& state) const;
+  int PickGreedy(const std::vector<Option>& options, bool partial, SeededRandom& random) const;
+  int PickPlanned(const std::vector<Option>& options, SeededRandom& random) const;
+  // How promising a state looks to the planner; higher is better.
+  double Promise(const ModelState& state) const;
 
   const SolverModel& model_;
 };

@@ -11,7 +11,7 @@
 
 #include "level/BoardWriter.h"
 #include "level/LevelLoader.h"
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace gf {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Driver.h"
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "board/LevelController.h"
-#include "platform/Engine.h"
-#include "platform/UiSlider.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiSlider.h"
 
 namespace gf {
 namespace {

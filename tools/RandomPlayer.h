@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Random.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
 
 namespace gf {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/StandardOutput.h"
+#include "platform/storage/StandardOutput.h"
 #include "tools/AuthorTool.h"
 
 int main(int argc, char** argv) {

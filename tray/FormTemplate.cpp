@@ -1,6 +1,6 @@
 #include "tray/FormTemplate.h"
 
-#include "platform/SpriteView.h"
+#include "platform/render/SpriteView.h"
 #include "tray/FormView.h"
 
 namespace gf {

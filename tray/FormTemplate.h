@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/SceneNode.h"
+#include "platform/core/Math.h"
+#include "platform/scene/SceneNode.h"
 #include "tray/SlotTemplate.h"
 
 namespace gf {

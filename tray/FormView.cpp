@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/Cell.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "tray/FormsManager.h"
 
 namespace gf {

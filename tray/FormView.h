@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
-#include "platform/SpriteView.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/render/SpriteView.h"
 #include "tray/SlotTemplate.h"
 #include "tray/SlotView.h"
-#include "tray/SlotsForm.h"
+#include "records/SlotsForm.h"
 
 namespace gf {
 

@@ -7,7 +7,7 @@
 #include "fx/SandParticlePathFollower.h"
 #include "game/GameManager.h"
 #include "level/LevelList.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
 #include "tray/SlotsFormGenerator.h"

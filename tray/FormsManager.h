@@ -7,18 +7,18 @@
 #include <map>
 #include <vector>
 
-#include "board/ColorId.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
-#include "platform/SpriteView.h"
-#include "platform/Tweens.h"
+#include "records/ColorId.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/render/SpriteView.h"
+#include "platform/animation/Tweens.h"
 #include "tray/FormTemplate.h"
 #include "tray/FormView.h"
 #include "tray/SlotTemplate.h"
 #include "tray/SlotView.h"
-#include "tray/SlotsForm.h"
+#include "records/SlotsForm.h"
 #include "tray/TrayPlacement.h"
 
 namespace gf {

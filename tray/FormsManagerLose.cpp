@@ -9,7 +9,7 @@
 #include "board/Cell.h"
 #include "fx/SandParticlePathFollower.h"
 #include "game/GameManager.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/SettingsManager.h"
 
 namespace gf {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/SpriteView.h"
+#include "platform/render/SpriteView.h"
 #include "tray/SlotView.h"
 
 namespace gf {

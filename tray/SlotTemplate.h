@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/Math.h"
-#include "platform/SceneNode.h"
+#include "platform/core/Math.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "fx/SandParticlePathFollower.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/HapticsManager.h"
 #include "settings/SettingsManager.h"
 

@@ -5,13 +5,13 @@
 
 #include <functional>
 
-#include "board/ColorId.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
-#include "platform/SpriteView.h"
-#include "platform/Tweens.h"
+#include "records/ColorId.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/render/SpriteView.h"
+#include "platform/animation/Tweens.h"
 
 namespace gf {
 

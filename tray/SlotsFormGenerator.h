@@ -2,7 +2,7 @@
 // unbroken run in reading order and the holes gather at the top left.
 #pragma once
 
-#include "tray/SlotsForm.h"
+#include "records/SlotsForm.h"
 
 namespace gf {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "level/LevelList.h"
-#include "platform/SpriteView.h"
+#include "platform/render/SpriteView.h"
 #include "tray/FormsManager.h"
 
 namespace gf {

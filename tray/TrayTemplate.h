@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/SceneNode.h"
+#include "platform/core/Math.h"
+#include "platform/scene/SceneNode.h"
 #include "tray/FormTemplate.h"
 #include "tray/SlotTemplate.h"
 

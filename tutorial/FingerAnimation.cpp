@@ -1,7 +1,7 @@
 #include "tutorial/FingerAnimation.h"
 
-#include "platform/Engine.h"
-#include "platform/UiParticleBurst.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiParticleBurst.h"
 
 namespace gf {
 

@@ -4,11 +4,11 @@
 // the game is paused.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
-#include "platform/Tweens.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/animation/Tweens.h"
 
 namespace gf {
 

@@ -1,7 +1,7 @@
 #include "tutorial/HandTemplate.h"
 
-#include "platform/SpriteView.h"
-#include "platform/UiParticleBurst.h"
+#include "platform/render/SpriteView.h"
+#include "platform/ui/UiParticleBurst.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/NodeFollower.h"
 #include "tutorial/WorldPointAnchor.h"

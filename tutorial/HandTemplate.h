@@ -3,8 +3,8 @@
 // with a spark at each press. It follows the node it is told to point at.
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/SceneNode.h"
+#include "platform/core/Math.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

@@ -1,6 +1,6 @@
 #include "tutorial/LessonWords.h"
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "settings/TextTable.h"
 
 namespace gf {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/UiLabel.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/UiLabel.h"
 
 namespace gf {
 

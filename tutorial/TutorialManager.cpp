@@ -4,7 +4,7 @@
 
 #include "board/Cell.h"
 #include "board/LevelController.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 #include "tutorial/NodeFollower.h"
 
 namespace gf {

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/SceneNode.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 

@@ -1,7 +1,7 @@
 #include "tutorial/WorldPointAnchor.h"
 
-#include "platform/Engine.h"
-#include "platform/UiElement.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiElement.h"
 
 namespace gf {
 

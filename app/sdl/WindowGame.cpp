@@ -12,9 +12,9 @@
 #include "app/SaveFilePlace.h"
 #include "app/SpriteArt.h"
 #include "app/sdl/WindowModule.h"
-#include "platform/sdl/SdlApp.h"
-#include "platform/sdl/SdlOffscreen.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/backends/sdl/SdlApp.h"
+#include "platform/backends/sdl/SdlOffscreen.h"
+#include "platform/backends/sdl/SdlRenderer.h"
 
 namespace gf {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "platform/RenderBackend.h"
+#include "platform/render/RenderBackend.h"
 
 namespace gf {
 

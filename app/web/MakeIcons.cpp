@@ -9,9 +9,9 @@
 
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "level/LevelLoader.h"
-#include "platform/sdl/Png.h"
+#include "platform/backends/sdl/Png.h"
 
 namespace {
 

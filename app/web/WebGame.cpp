@@ -16,9 +16,9 @@
 #include "app/SpriteArt.h"
 #include "game/GameManager.h"
 #include "game/Layout.h"
-#include "platform/UiButton.h"
-#include "platform/web/WebApp.h"
-#include "platform/web/WebStore.h"
+#include "platform/ui/UiButton.h"
+#include "platform/backends/web/WebApp.h"
+#include "platform/backends/web/WebStore.h"
 
 namespace {
 

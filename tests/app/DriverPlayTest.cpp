@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/RenderList.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderList.h"
 #include "tests/app/DriverHarness.h"
 #include "tests/platform/SameDrawing.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Game.h"
-#include "platform/headless/HeadlessAudio.h"
+#include "platform/backends/headless/HeadlessAudio.h"
 
 namespace gf {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/UiLabel.h"
+#include "platform/ui/UiLabel.h"
 #include "tests/app/DriverHarness.h"
 
 namespace gf {

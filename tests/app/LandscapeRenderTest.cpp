@@ -10,9 +10,9 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "platform/Engine.h"
-#include "platform/sdl/SdlOffscreen.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/sdl/SdlOffscreen.h"
+#include "platform/backends/sdl/SdlRenderer.h"
 
 namespace gf {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/DriverHarness.h"
-#include "platform/SceneNode.h"
-#include "platform/UiLabel.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/ui/UiLabel.h"
 #include "settings/SettingsManager.h"
 #include "settings/TextTable.h"
 

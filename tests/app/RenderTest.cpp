@@ -17,11 +17,11 @@
 #include "fx/CellTemplate.h"
 #include "input/LevelTouchController.h"
 #include "level/LevelLoader.h"
-#include "platform/Engine.h"
-#include "platform/KeyValueStore.h"
-#include "platform/SpriteView.h"
-#include "platform/sdl/SdlOffscreen.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/render/SpriteView.h"
+#include "platform/backends/sdl/SdlOffscreen.h"
+#include "platform/backends/sdl/SdlRenderer.h"
 
 namespace gf {
 namespace {

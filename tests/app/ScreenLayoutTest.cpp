@@ -15,9 +15,9 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "game/UIManager.h"
-#include "platform/Engine.h"
-#include "platform/UiLabel.h"
-#include "platform/UiSlider.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiSlider.h"
 #include "tutorial/WorldPointAnchor.h"
 
 namespace gf {

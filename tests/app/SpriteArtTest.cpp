@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "fx/CellTemplate.h"
 #include "level/LevelLoader.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/Game.h"
-#include "platform/GlyphCache.h"
-#include "platform/SceneNode.h"
-#include "platform/UiLabel.h"
+#include "platform/render/GlyphCache.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/ui/UiLabel.h"
 #include "settings/TextTable.h"
 #include "settings/Words.h"
 #include "tutorial/LessonWords.h"

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "board/LevelController.h"
 #include "fx/CellTemplate.h"
 #include "game/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 
 namespace gf::testing {
 

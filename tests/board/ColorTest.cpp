@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "board/CellLibrary.h"
-#include "board/ColorId.h"
-#include "board/MoveDirection.h"
+#include "records/CellLibrary.h"
+#include "records/ColorId.h"
+#include "records/MoveDirection.h"
 
 namespace gf {
 namespace {

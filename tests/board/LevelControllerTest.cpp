@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "board/Cell.h"
-#include "platform/RenderList.h"
-#include "platform/SlotPool.h"
+#include "platform/render/RenderList.h"
+#include "platform/core/SlotPool.h"
 #include "tests/board/BoardFixture.h"
 
 namespace gf::testing {

@@ -16,7 +16,7 @@
 
 #include "app/Driver.h"
 #include "app/Game.h"
-#include "platform/KeyValueStore.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "fx/CellFade.h"
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 
 namespace gf {
 namespace {

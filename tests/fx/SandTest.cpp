@@ -6,8 +6,8 @@
 
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 #include "settings/SettingsManager.h"
 
 namespace gf {

@@ -6,8 +6,8 @@
 #include "board/LevelController.h"
 #include "game/GameManager.h"
 #include "level/LevelList.h"
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 #include "tests/board/BoardFixture.h"
 #include "tray/FormsManager.h"
 

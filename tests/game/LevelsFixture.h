@@ -9,15 +9,15 @@
 #include <string>
 
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
 #include "level/LevelList.h"
 #include "game/LevelView.h"
 #include "game/UIManager.h"
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
-#include "platform/UiLabel.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
+#include "platform/ui/UiLabel.h"
 #include "tutorial/HandTemplate.h"
 #include "tutorial/TutorialManager.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/Driver.h"
 #include "app/Game.h"
-#include "platform/KeyValueStore.h"
+#include "platform/storage/KeyValueStore.h"
 #include "tests/app/DriverHarness.h"
 
 namespace gf {

@@ -12,7 +12,7 @@
 
 #include "app/Game.h"
 #include "game/GameManager.h"
-#include "platform/KeyValueStore.h"
+#include "platform/storage/KeyValueStore.h"
 #include "tests/app/DriverHarness.h"
 
 namespace gf {

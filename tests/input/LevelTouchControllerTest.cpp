@@ -15,13 +15,13 @@
 
 #include "board/Cell.h"
 #include "game/GameManager.h"
-#include "platform/BoxCollider.h"
-#include "platform/Ease.h"
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/UiImage.h"
-#include "platform/UiSlider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/animation/Ease.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiSlider.h"
 
 namespace gf {
 namespace {

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 #include "tests/platform/TestFiles.h"
 
 namespace gf {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessAudio.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessAudio.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 
 namespace gf {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ComponentList.h"
+#include "platform/scene/ComponentList.h"
 
 #include <gtest/gtest.h>
 

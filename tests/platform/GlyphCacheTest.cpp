@@ -3,7 +3,7 @@
 // than the box.
 #if GRAINFALL_HAVE_SDL
 
-#include "platform/GlyphCache.h"
+#include "platform/render/GlyphCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/HapticPlayer.h"
-#include "platform/headless/HeadlessHaptics.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/haptics/HapticPlayer.h"
+#include "platform/backends/headless/HeadlessHaptics.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 
 namespace gf {
 namespace {

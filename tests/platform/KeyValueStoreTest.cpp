@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/KeyValueStore.h"
+#include "platform/storage/KeyValueStore.h"
 #include "tests/platform/TestFiles.h"
 
 namespace gf {

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/engine/Engine.h"
+#include "platform/particles/ParticleEmitter.h"
 
 namespace gf {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 namespace {

@@ -1,15 +1,15 @@
 // The triangles a renderer draws: an item with a clip rectangle is cut to it,
 // with its texture and colour where they were, and leaves nothing outside.
-#include "platform/QuadBatch.h"
+#include "platform/render/QuadBatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/RenderList.h"
-#include "platform/SpriteView.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 namespace {

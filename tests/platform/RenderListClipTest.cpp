@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/RenderList.h"
-#include "platform/SpriteView.h"
-#include "platform/UiImage.h"
+#include "platform/engine/Engine.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/SpriteView.h"
+#include "platform/ui/UiImage.h"
 #include "tests/platform/SameDrawing.h"
 
 namespace gf {

@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/Ref.h"
-#include "platform/RenderList.h"
-#include "platform/Scene.h"
-#include "platform/SpriteView.h"
-#include "platform/UiImage.h"
-#include "platform/UiLabel.h"
+#include "platform/engine/Engine.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/core/Ref.h"
+#include "platform/render/RenderList.h"
+#include "platform/scene/Scene.h"
+#include "platform/render/SpriteView.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
 #include "tests/platform/SameDrawing.h"
 
 namespace gf {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/RenderList.h"
+#include "platform/render/RenderList.h"
 
 namespace gf {
 

@@ -1,11 +1,11 @@
-#include "platform/SlotPool.h"
+#include "platform/core/SlotPool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace gf {
 namespace {

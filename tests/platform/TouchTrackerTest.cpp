@@ -1,4 +1,4 @@
-#include "platform/TouchTracker.h"
+#include "platform/input/TouchTracker.h"
 
 #include <gtest/gtest.h>
 

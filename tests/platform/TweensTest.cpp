@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/SceneNode.h"
-#include "platform/SpriteView.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/render/SpriteView.h"
 
 namespace gf {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/UiButton.h"
-#include "platform/UiImage.h"
-#include "platform/UiLabel.h"
-#include "platform/UiParticleBurst.h"
-#include "platform/UiSlider.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiParticleBurst.h"
+#include "platform/ui/UiSlider.h"
 
 namespace gf {
 namespace {

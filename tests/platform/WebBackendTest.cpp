@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/CanvasFit.h"
-#include "platform/web/WebHaptics.h"
+#include "platform/backends/web/CanvasFit.h"
+#include "platform/backends/web/WebHaptics.h"
 
 namespace gf {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 #include "settings/AudioManager.h"
 #include "settings/AudioTemplate.h"
 #include "settings/HapticsManager.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 #include "settings/SettingsManager.h"
 #include "tests/settings/AudioFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/UiImage.h"
+#include "platform/ui/UiImage.h"
 #include "settings/SettingsButton.h"
 #include "settings/SettingsManager.h"
 #include "tests/settings/AudioFixture.h"

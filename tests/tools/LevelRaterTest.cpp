@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/ToolsFixture.h"
+#include "tools/GameCheck.h"
 #include "tools/LevelRater.h"
+#include "tools/LevelSource.h"
+#include "tools/SeededRandom.h"
 
 namespace gf {
 namespace {
@@ -62,8 +65,7 @@ TEST(LevelRaterRateTest, SameSeedSameFiguresAndTheSolverCounted) {
   options.seed = 7;
   const Rating a = LevelRater(model).Rate(options);
   const Rating b = LevelRater(model).Rate(options);
-  EXPECT_EQ(a.randomWins, b.randomWins);
-  EXPECT_EQ(a.greedyWins, b.greedyWins);
+  EXPECT_EQ(a.wins, b.wins);
   ASSERT_TRUE(a.solved);
   EXPECT_EQ(a.taps, 4);
   EXPECT_GT(a.states, 0);
@@ -77,6 +79,59 @@ TEST(LevelRaterMovableTest, AGroupMovesUnlessAnotherStandsRightAhead) {
   const SolverModel model(level);
   const std::vector<int> movable = LevelRater(model).MovableGroups(model.Start());
   EXPECT_EQ(movable, (std::vector<int>{CellAt(level, 0, 3), CellAt(level, 0, 0)}));
+}
+
+// The players further up the ladder win where the ones below them lose:
+// red's form comes first, but red stands behind blue, which only the
+// buffer can hold. Random taps lose often; the planner sees that tapping
+// blue first parks one cell and frees red.
+TEST(LevelRaterLadderTest, EachRungWinsAtLeastWhatTheBoardTeachesIt) {
+  const LevelData level = BoardFrom({"2^ 3^", "1^ 3^", "1^ 4^"}, {Form({1, 1}), Form({2, 3, 3}), Form({4})}, 2, 1);
+  const SolverModel model(level);
+  RatingOptions options;
+  options.rollouts = 200;
+  const Rating r = LevelRater(model).Rate(options);
+  ASSERT_TRUE(r.solved);
+  EXPECT_EQ(r.Share(Player::Solver), 1);
+  EXPECT_EQ(r.Share(Player::Planner), 1);
+  EXPECT_LT(r.Share(Player::Random), 1);
+  EXPECT_GE(r.Share(Player::GreedyPartial), r.Share(Player::Random));
+}
+
+TEST(LevelRaterLadderTest, FirstTapsThatKeepAWinAreCounted) {
+  // Tapping red first sends it to a form that does not want it yet: with
+  // no buffer, that loses; blue and green keep the win.
+  const LevelData level = BoardFrom({"1^ 2^ 4^"}, {Form({2}), Form({4}), Form({1})}, 0, 2);
+  const SolverModel model(level);
+  const LevelRater::FirstTaps f = LevelRater(model).CountWinningFirstTaps(-1, {});
+  EXPECT_EQ(f.tried, 3);
+  EXPECT_EQ(f.winning, 2);
+}
+
+TEST(LevelRaterLadderTest, PlayerNamesReadBack) {
+  for (Player p : kLadder) EXPECT_EQ(PlayerNamed(PlayerName(p)), p);
+  EXPECT_FALSE(PlayerNamed("oracle"));
+}
+
+// The model the players play on must be the game's: a few seeded games of
+// every rollout player, replayed tap by tap on the real game, end the same.
+TEST(LevelRaterLadderTest, SeededGamesEndOnTheGameAsOnTheModel) {
+  const std::string list = std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json";
+  for (int index : {7, 16, 24}) {
+    const LevelSource source = LevelSource::Load(list, index);
+    const SolverModel model(source.Levels().front().data);
+    const LevelRater rater(model);
+    for (Player p : {Player::Random, Player::Greedy, Player::GreedyPartial, Player::Planner})
+      for (std::uint64_t seed : {3u, 11u}) {
+        const LevelRater::RolloutResult game = rater.Rollout(p, seed, -1);
+        if (game.undecided) continue;
+        const PlayOutResult played = GameCheck::PlayOut(list, index, model, game.tapped);
+        SCOPED_TRACE(std::string(PlayerName(p)) + " on level " + std::to_string(index + 1) + ", seed " +
+                     std::to_string(seed));
+        EXPECT_EQ(played.failure, "");
+        EXPECT_EQ(played.outcome, game.won ? PlayOutResult::Outcome::Won : PlayOutResult::Outcome::Lost);
+      }
+  }
 }
 
 }  // namespace

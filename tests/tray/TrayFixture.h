@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "board/Cell.h"
-#include "board/CellLibrary.h"
+#include "records/CellLibrary.h"
 #include "fx/CellTemplate.h"
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "game/GameManager.h"
 #include "level/LevelList.h"
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
 #include "tray/FormsManager.h"
 #include "tray/TrayTemplate.h"
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/headless/HeadlessLoop.h"
-#include "platform/UiParticleBurst.h"
+#include "platform/engine/Engine.h"
+#include "platform/backends/headless/HeadlessLoop.h"
+#include "platform/ui/UiParticleBurst.h"
 #include "tutorial/FingerAnimation.h"
 #include "tutorial/HandTemplate.h"
 

@@ -16,7 +16,7 @@
 
 #include "app/Driver.h"
 #include "app/Game.h"
-#include "platform/StandardOutput.h"
+#include "platform/storage/StandardOutput.h"
 #include "tools/RandomPlayer.h"
 
 namespace {

@@ -1,0 +1,45 @@
+#include "platform/engine/Engine.h"
+
+#include <cassert>
+
+namespace gf {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(std::unique_ptr<KeyValueStore> store) : store_(std::move(store)) {
+  assert(!current && "one engine at a time");
+  if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
+  current = this;
+}
+
+Engine::~Engine() {
+  scene.Clear();
+  current = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(current);
+  return *current;
+}
+
+Engine* Engine::TryGet() { return current; }
+
+void Engine::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+
+void Engine::RunFrame(float realDelta, std::vector<Touch> touches) {
+  input.BeginFrame(std::move(touches));
+  clock.Advance(realDelta);
+  audio.BeginFrame(clock.frameCount);
+  haptics.BeginFrame(clock.frameCount);
+  ui.ProcessInput(input, camera);
+  scene.StartPending();
+  scene.Update();
+  scene.LateUpdate();
+  tweens.Update(clock.deltaTime, clock.unscaledDeltaTime);
+  particles.Simulate(clock.deltaTime);
+  scene.PreRender();
+  scene.FlushDestroyed();
+}
+
+}  // namespace gf

@@ -1,0 +1,69 @@
+// The engine: every platform service the game uses, and the frame loop that
+// drives them in a fixed order. One engine exists at a time; the game reaches
+// it through Engine::Get().
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Clock.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/core/Log.h"
+#include "platform/particles/Particles.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/animation/Tweens.h"
+#include "platform/ui/Ui.h"
+
+namespace gf {
+
+class Engine final {
+ public:
+  // The store defaults to an in-memory one.
+  explicit Engine(std::unique_ptr<KeyValueStore> store = nullptr);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Get();
+  static Engine* TryGet();
+
+  // One frame: the touches of this frame are handed over and the clock
+  // advances by realDelta; then start, update, late update, tweens,
+  // particles, pre-render and end-of-frame destruction, in that order.
+  void RunFrame(float realDelta, std::vector<Touch> touches = {});
+
+  KeyValueStore& Store() { return *store_; }
+  void SetStore(std::unique_ptr<KeyValueStore> store);
+
+  Clock clock;
+  Random random;
+  Log log;
+  Camera camera;
+  Input input;
+  Audio audio;
+  Haptics haptics;
+  Physics physics;
+  Particles particles;
+  Tweens tweens;
+  Ui ui;
+  // The player's system asks for less motion (the page's
+  // prefers-reduced-motion, the window's --reduced-motion): the default of
+  // the game's own switch.
+  bool prefersReducedMotion = false;
+
+ private:
+  std::unique_ptr<KeyValueStore> store_;
+
+ public:
+  // Declared last so that it is destroyed first, while every service that a
+  // component's OnDestroy may reach still exists.
+  Scene scene;
+};
+
+}  // namespace gf

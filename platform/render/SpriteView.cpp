@@ -1,0 +1,49 @@
+#include "platform/render/SpriteView.h"
+
+#include <algorithm>
+
+#include "platform/scene/SceneNode.h"
+
+namespace gf {
+
+void SpriteView::Changed() {
+  constexpr size_t kKept = 4096;
+  if (changes_.size() == kKept) {
+    changes_.clear();
+    firstChange_ = lookClock_ + 1;
+  }
+  ++lookClock_;
+  changes_.push_back(this);
+}
+
+bool SpriteView::ChangedSince(uint64_t clock, std::span<const SpriteView* const>& out) {
+  if (clock + 1 < firstChange_) return false;
+  const size_t from = static_cast<size_t>(clock + 1 - firstChange_);
+  out = std::span<const SpriteView* const>(changes_).subspan(std::min(from, changes_.size()));
+  return true;
+}
+
+// The render list keeps its sprites sorted until told the order changed.
+void SpriteView::SetSortingOrder(int order) {
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  Node().TreeChanged();
+}
+
+float SpriteView::GetFloat(const std::string& name, float fallback) const {
+  for (const auto& [key, value] : floats_)
+    if (key == name) return value;
+  return fallback;
+}
+
+void SpriteView::SetFloat(const std::string& name, float value) {
+  Changed();
+  for (auto& [key, v] : floats_)
+    if (key == name) {
+      v = value;
+      return;
+    }
+  floats_.emplace_back(name, value);
+}
+
+}  // namespace gf

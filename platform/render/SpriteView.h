@@ -1,0 +1,86 @@
+// A sprite renderer on a node: sprite name, colour, sorting order, enabled
+// flag and per-renderer float shader properties.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+
+namespace gf {
+
+class SpriteView final : public Component {
+ public:
+  SpriteView() {
+    DisableUpdates();
+    DrawAs(Drawn::Sprite);
+  }
+  explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) {
+    DisableUpdates();
+    DrawAs(Drawn::Sprite);
+  }
+
+  const std::string& Sprite() const { return sprite_; }
+  void SetSprite(std::string sprite) {
+    sprite_ = std::move(sprite);
+    Changed();
+  }
+  Rgba Color() const { return color_; }
+  void SetColor(Rgba color) {
+    color_ = color;
+    Changed();
+  }
+  int SortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order);
+  // The sprite's size in its node's local units (1 x 1 by default).
+  Vec2 Size() const { return size_; }
+  void SetSize(Vec2 size) {
+    size_ = size;
+    Changed();
+  }
+
+  // Shader float properties, by name ("_FadeAmount").
+  float GetFloat(const std::string& name, float fallback = 0) const;
+  void SetFloat(const std::string& name, float value);
+  const std::vector<std::pair<std::string, float>>& Floats() const { return floats_; }
+
+  // Drawn only while enabled and on a node active in the hierarchy.
+  bool IsVisible() const { return IsActiveAndEnabled(); }
+
+  // When any sprite's look (sprite, colour, size, floats) last changed, on
+  // a clock that only runs forward: a render list whose sprites all stood
+  // still since then may draw them as it did.
+  static uint64_t LookClock() { return lookClock_; }
+  // The sprites whose look changed after the look clock read `clock`, once
+  // for each change, oldest first. False when the record of them no longer
+  // reaches back that far. Only a list whose tree has not changed since may
+  // read them: a sprite gone since is among them.
+  static bool ChangedSince(uint64_t clock, std::span<const SpriteView* const>& out);
+
+ private:
+  friend class RenderList;
+
+  void Changed();
+  inline static uint64_t lookClock_ = 0;
+  // The latest changes, the first of them at look clock firstChange_; let go
+  // whole when full, as nothing may read them for a long time.
+  inline static std::vector<const SpriteView*> changes_;
+  inline static uint64_t firstChange_ = 1;
+
+  std::string sprite_;
+  Rgba color_;
+  int sortingOrder_ = 0;
+  // Where a render list keeps this sprite's screen corners, and which list:
+  // each list numbers its places its own way, and a place noted by another
+  // list may hold an old entry of this sprite's in this one.
+  mutable uint32_t renderSlot_ = UINT32_MAX;
+  mutable uint32_t renderListId_ = 0;
+  Vec2 size_{1, 1};
+  std::vector<std::pair<std::string, float>> floats_;
+};
+
+}  // namespace gf

@@ -1,0 +1,264 @@
+// A placed object of the 2D scene: name, parent, ordered children, local
+// transform, active flag and components. A node owns its children and its
+// components.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/ComponentList.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace gf {
+
+class Scene;
+
+class SceneNode final : public Object {
+ public:
+  SceneNode(Scene& scene, std::string name);
+  ~SceneNode() override;
+
+  Scene& GetScene() const { return *scene_; }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  // Hierarchy.
+  SceneNode* Parent() const { return parent_; }
+  size_t ChildCount() const { return children_.size(); }
+  SceneNode& Child(size_t i) const { return *children_[i]; }
+  // A new empty node as the last child, or at child index `at` (a piece
+  // made late still takes its place in tree order).
+  SceneNode& CreateChild(std::string name);
+  SceneNode& CreateChild(std::string name, size_t at);
+  // Room for this many children and components, for a builder that knows
+  // its tree: a big board then grows no lists cell by cell.
+  void Reserve(size_t children, size_t components) {
+    children_.reserve(children);
+    components_.reserve(components);
+  }
+  // Moves this node under `parent` (the scene root when null), as its last
+  // child. keepWorld keeps the world placement, otherwise the local values.
+  void SetParent(SceneNode* parent, bool keepWorld = true);
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsDescendantOf(const SceneNode& other) const;
+  // The first descendant with this name, depth first; a '/' separates levels.
+  SceneNode* Find(std::string_view path) const;
+
+  // Local transform.
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    TransformChanged();
+  }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    NoteUnit();
+    LinearChanged();
+    TransformChanged();
+  }
+  // Degrees about the axis out of the screen.
+  float LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    NoteUnit();
+    LinearChanged();
+    TransformChanged();
+  }
+
+  // World transform through the parent chain. Scale and rotation are kept
+  // until a scale, rotation or parent above changes (positions change far
+  // more often, and leave them be).
+  Vec3 WorldPosition() const;
+  void SetWorldPosition(Vec3 p);
+  Vec3 WorldScale() const {
+    if (linearDirty_) CacheLinear();
+    return worldScale_;
+  }
+  float WorldRotation() const {
+    if (linearDirty_) CacheLinear();
+    return worldRotation_;
+  }
+  Vec3 TransformPoint(Vec3 local) const;
+  // Asks the memory for what the world transform reads, for a walk over
+  // many nodes that will need it a little later.
+  void PrefetchTransform() const {
+    // Those fields span up to two cache lines, as a node need not start on
+    // one: the first and the last field name each of them.
+    __builtin_prefetch(&scene_);
+    __builtin_prefetch(&movedRound_);
+  }
+  // TransformPoint of each point, to the last bit, in one walk up the chain.
+  void TransformPoints(std::span<Vec3> points) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Drawing. A node whose sprites (its own and its subtree's) all lie within
+  // this many of its local units from its origin: the render list passes
+  // them by while that circle is off screen. Particles below are drawn
+  // wherever they fly; no UI may sit below. Negative: no such promise.
+  void SetCullRadius(float radius) {
+    if (radius != cullRadius_) TreeChanged();
+    cullRadius_ = radius;
+  }
+  float CullRadius() const { return cullRadius_; }
+  // The world's sprites at or below this node show only inside this
+  // rectangle of the screen (screen pixels, origin bottom left), as a board
+  // keeps to its area; the nearest such node above a sprite holds for it.
+  // Particles and UI below are not clipped. None: drawn wherever they fall.
+  void SetClipRect(std::optional<Rect> rect) {
+    if (rect != clipRect_) TreeChanged();
+    clipRect_ = rect;
+  }
+  const std::optional<Rect>& ClipRect() const { return clipRect_; }
+  // When this node's own transform or parent last changed, on a clock that
+  // only runs forward: whatever was worked out from a node's chain of
+  // parents after the latest of their stamps still holds.
+  uint64_t PlacedAt() const { return placedAt_; }
+  static uint64_t PlacementClock() { return placementClock_; }
+  // When a node came or went, moved in the tree or turned on or off, or a
+  // drawable came, went, woke, slept or changed its sorting order, on a
+  // clock that only runs forward: what the render list gathered from the
+  // tree after that still holds. Such a change stamps its node and every
+  // parent above, so a subtree stamped before a gather is as it was then.
+  static uint64_t TreeClock() { return treeClock_; }
+  uint64_t TreeChangedAt() const { return treeChangedAt_; }
+  void TreeChanged();
+
+  // Emitters at or under this node with particles alive or a play running.
+  uint32_t BusyEmittersBelow() const { return busyEmittersBelow_; }
+
+  // Activity.
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  // Components.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& component = *owned;
+    Attach(std::move(owned));
+    return component;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneNode* n = this; n; n = n->parent_)
+      if (T* t = n->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  size_t ComponentCount() const { return components_.size(); }
+  Component& ComponentAt(size_t i) const { return *components_[i]; }
+
+  bool IsDestroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Scene;
+
+  void Attach(std::unique_ptr<Component> component);
+  void UpdateActiveInHierarchy();
+  void DetachFromParent(std::unique_ptr<SceneNode>& out);
+  // Every transform setter reports here; the scene lists the node once until
+  // its moved nodes are taken (the physics queries refresh only those).
+  void TransformChanged() {
+    placedAt_ = ++placementClock_;
+    NoteIdentityUp();
+    NoteMoved();
+  }
+  void NoteMoved();
+  // Marks the cached world scale and rotation of this subtree stale. A stale
+  // node's descendants are stale too, so the walk stops at one.
+  void LinearChanged();
+  // Whether this node's own scale is exactly 1 and its rotation 0, for the
+  // world transforms' walk up the chain; called as either is set.
+  void NoteUnit() {
+    unitLinear_ = localRotation_ == 0 && localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
+  }
+  // Works identityUp_ out again, and its children's when it changes; called
+  // whenever the node's transform or parent changes.
+  void NoteIdentityUp() {
+    const bool now = unitLinear_ && Bits<uint32_t>(localPosition_.x) == 0 &&
+                     Bits<uint32_t>(localPosition_.y) == 0 && Bits<uint32_t>(localPosition_.z) == 0 &&
+                     (!parent_ || parent_->identityUp_);
+    if (now != identityUp_) IdentityUpChanged(now);
+  }
+  void IdentityUpChanged(bool now);
+  // One step of a point up the chain: into this node's parent's space.
+  Vec3 ToParent(Vec3 p) const;
+  void CacheLinear() const;
+  // Box colliders on this node and below, so that the physics refresh of a
+  // moved node skips the parts of its subtree that have none.
+  void CountColliders(int delta);
+  void CountBusyEmitters(int delta);
+  friend class Particles;
+  friend class BoxCollider;
+  friend class Physics;
+
+  // What a moving node's frame reads (placing it, noting it moved, the
+  // physics refresh) comes first and together: a big board's frame is a
+  // walk over thousands of nodes, and each cache line it spares counts.
+  Scene* scene_;
+  SceneNode* parent_ = nullptr;
+  Vec3 localPosition_;
+  mutable Vec3 worldScale_;
+  uint32_t movedSlot_ = 0;  // place in the scene's moved list, in movedRound_
+  // The sole collider's slot in the physics world; -1 unless there is one.
+  int32_t soleBody_ = -1;
+  uint32_t collidersBelow_ = 0;  // this node's own included
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  mutable bool linearDirty_ = true;
+  bool unitLinear_ = true;  // see NoteUnit
+  // This node and every one above it have unit scale, no turn, and stand
+  // at +0: each adds +0 to a point on its way up, which leaves it as it is
+  // but for -0 turned +0, as one such step does as well as many.
+  bool identityUp_ = true;
+  inline static uint64_t placementClock_ = 0;
+  inline static uint64_t treeClock_ = 0;
+  uint64_t placedAt_ = ++placementClock_;
+  // The scene's moved-list round in which this node was listed (0: never).
+  uint64_t movedRound_ = 0;
+  // What a moving node's frame leaves alone.
+  Vec3 localScale_ = Vec3::One();
+  float localRotation_ = 0;
+  mutable float worldRotation_ = 0;
+  uint32_t ownColliders_ = 0;
+  const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
+  uint64_t treeChangedAt_ = 0;
+  uint32_t busyEmittersBelow_ = 0;
+  float cullRadius_ = -1;
+  std::string name_;
+  std::vector<std::unique_ptr<SceneNode>> children_;
+  ComponentList components_;
+  std::optional<Rect> clipRect_;
+};
+
+}  // namespace gf

@@ -1,0 +1,35 @@
+#include "platform/ui/UiElement.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+
+namespace gf {
+
+Rect UiLayout::RectOn(const UiCanvas& canvas) const {
+  const Rect area = onScreen ? Rect{canvas.screen * 0.5f, canvas.screen} : canvas.frame;
+  const float unit = UnitOn(canvas);
+  const Vec2 origin = area.Min();
+  const Vec2 low{origin.x + anchorMin.x * area.size.x, origin.y + anchorMin.y * area.size.y};
+  const Vec2 high{origin.x + anchorMax.x * area.size.x, origin.y + anchorMax.y * area.size.y};
+  return {(low + high) * 0.5f + offset * unit, high - low + size * unit};
+}
+
+Rect UiElement::ScreenRect(const UiCanvas& canvas) const {
+  Rect rect = layout_.RectOn(canvas);
+  const SceneNode& node = Node();
+  const Vec3 scale = node.WorldScale();
+  rect.center += node.WorldPosition().XY() * layout_.UnitOn(canvas);
+  rect.size = {rect.size.x * std::abs(scale.x), rect.size.y * std::abs(scale.y)};
+  return rect;
+}
+
+Rect UiElement::ScreenRect() const { return ScreenRect(Engine::Get().ui.Canvas()); }
+
+float UiElement::Unit() const { return layout_.UnitOn(Engine::Get().ui.Canvas()); }
+
+void UiElement::Awake() { Engine::Get().ui.Register(*this); }
+
+void UiElement::OnDestroy() { Engine::Get().ui.Unregister(*this); }
+
+}  // namespace gf
