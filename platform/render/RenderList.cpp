@@ -273,19 +273,19 @@ int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t paren
   const size_t spritesBefore = newSprites_.size();
   for (size_t i = 0; i < node.ComponentCount(); ++i) {
     const Component& c = node.ComponentAt(i);
-    if (c.DrawnAs() == Drawn::Nothing || !c.IsActiveAndEnabled()) continue;
-    switch (c.DrawnAs()) {
-      case Drawn::Sprite: {
-        const auto& sprite = static_cast<const SpriteView&>(c);
+    if (!c.IsDrawable() || !c.IsActiveAndEnabled()) continue;
+    const auto& drawable = static_cast<const Drawable&>(c);
+    switch (drawable.DrawnAs()) {
+      case Drawable::Kind::Sprite: {
+        const auto& sprite = static_cast<const SpriteView&>(drawable);
         newSprites_.push_back({&sprite, static_cast<uint32_t>(self), sprite.SortingOrder()});
         break;
       }
-      case Drawn::Particles:
+      case Drawable::Kind::Particles:
         emitters_.push_back({top ? top : &node, cullAbove ? cullAbove : &node,
-                             &static_cast<const ParticleEmitter&>(c)});
+                             &static_cast<const ParticleEmitter&>(drawable)});
         break;
-      case Drawn::Ui: ui_.push_back(&static_cast<const UiElement&>(c)); break;
-      case Drawn::Nothing: break;
+      case Drawable::Kind::Ui: ui_.push_back(&static_cast<const UiElement&>(drawable)); break;
     }
   }
   ownSprites = newSprites_.size() - spritesBefore;
@@ -432,10 +432,10 @@ void RenderList::AddSprites(const Camera& camera) {
 }
 
 uint32_t RenderList::KeptSlot(const SpriteView& sprite) const {
-  const uint32_t slot = sprite.renderSlot_;
-  if (sprite.renderListId_ != id_ || slot >= kept_.size() || kept_[slot].owner != &sprite)
+  const SpriteView::ListPlace place = sprite.PlaceInList();
+  if (place.list != id_ || place.slot >= kept_.size() || kept_[place.slot].owner != &sprite)
     return UINT32_MAX;
-  return slot;
+  return place.slot;
 }
 
 // Every shown sprite had its place noted when it was last written; a
@@ -541,8 +541,7 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   if (slot == UINT32_MAX) {
     slot = static_cast<uint32_t>(kept_.size());
     kept_.push_back({&sprite, {}, {}, 0});
-    sprite.renderSlot_ = slot;
-    sprite.renderListId_ = id_;
+    sprite.NotePlaceInList({id_, slot});
   }
   KeptCorners& kept = kept_[slot];
   const Vec2 size = sprite.Size();

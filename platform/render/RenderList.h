@@ -186,7 +186,7 @@ class RenderList {
   std::vector<Emitter> oldEmitters_;
   std::vector<const UiElement*> oldUi_;
   std::vector<uint32_t> movedTo_;
-  std::vector<Sprite> newSprites_, merged_;
+  std::vector<Sprite> newSprites_;
   const Scene* gathered_ = nullptr;
   uint64_t gatheredAt_ = 0;  // the tree clock then
   uint64_t placedAt_ = 0;    // the placement clock at the latest Place
