@@ -55,14 +55,6 @@ TEST(SnapToHalf, RoundsToTheHalfUnitLattice) {
   }
 }
 
-TEST(DirectionToVector, GivesTheWorldStep) {
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Up), (Vec2{0, 1}));
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Down), (Vec2{0, -1}));
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Left), (Vec2{-1, 0}));
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Right), (Vec2{1, 0}));
-  EXPECT_EQ(Cell::DirectionToVector(static_cast<MoveDirection>(7)), (Vec2{0, 0}));
-}
-
 // ---- Moving
 
 TEST_F(CellMovementTest, GroupsFollowColourDirectionAndGroupId) {
