@@ -25,6 +25,7 @@ class Component : public Object {
   // Enabled and on a node that is active in the hierarchy.
   bool IsActiveAndEnabled() const { return live_; }
   bool IsDestroyed() const { return destroyed_; }
+  bool HasStarted() const { return started_; }
   // Something the scene draws (a sprite, an emitter, a UI element): its
   // coming and going changes what is drawn, and stamps the tree.
   bool IsDrawable() const { return drawable_; }
