@@ -111,21 +111,24 @@ TEST_F(StopTestTest, TheSparedTestAgreesWithThePlainOneOnRandomBoards) {
 }
 
 // A member sped up mid-move reaches further: its lane's clearance must
-// follow, or an obstacle within its new reach goes unseen.
+// follow, or an obstacle within its new reach goes unseen. (The post comes
+// a frame ahead: what is read afresh on its coming must not hide the change.)
 TEST_F(StopTestTest, AMemberSpedUpMidMoveMeetsWhatItsNewReachFinds) {
   MakeBoard(3, 10);
   Cell& behind = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
   Cell& leader = AddCell(1, 1, ColorId::Blue, MoveDirection::Up);
   Finish();
+  leader.SetSpeed(40);  // runs off, out of the way
   Tap(behind);
   loop.RunFrame();
   ASSERT_TRUE(behind.IsMoving());
-  // The leader runs off; the member behind, faster than it was, moves 1/3
-  // in the next frame and casts 0.4 ahead, to a post 0.15 beyond its box.
-  leader.SetSpeed(40);
+  // After a frame more at its speed and one at 20, its box's top; there it
+  // casts 0.4 ahead, to a post 0.15 beyond.
+  const Vec3 then = behind.Node().WorldPosition() + Vec3(0, 4 * kFrame + 20 * kFrame, 0);
+  AddPost({then.x, then.y + 0.475f + 0.15f + 0.01f}, {0.5f, 0.02f});
+  loop.RunFrame();
+  ASSERT_TRUE(behind.IsMoving());
   behind.SetSpeed(20);
-  const Vec3 next = behind.Node().WorldPosition() + Vec3(0, 20 * kFrame, 0);
-  AddPost({next.x, next.y + 0.475f + 0.15f + 0.01f}, {0.5f, 0.02f});
   loop.RunFrame();
   EXPECT_FALSE(behind.IsMoving());
   EXPECT_FALSE(leader.IsMoving());
@@ -142,15 +145,18 @@ TEST_F(StopTestTest, AReachWorkedOutFromTheNodeFollowsAZoom) {
   BoxCollider& thin = behind.Node().AddComponent<BoxCollider>(Vec2{0, 1});
   thin.SetOwner(&behind);
   behind.SetCollider(&thin);
-  leader.SetSpeed(40);  // runs off, out of the way
+  leader.SetSpeed(40);
   Tap(behind);
   loop.RunFrame();
   ASSERT_TRUE(behind.IsMoving());
+  // Two frames on, zoomed 4 times, its box is 3.95 tall and casts 0.32
+  // ahead: a post 0.2 beyond it, far from anything before the zoom.
   constexpr float kZoom = 4;
+  const Vec3 then = (behind.Node().LocalPosition() + Vec3(0, 2 * 4 * kFrame, 0)) * kZoom;
+  AddPost({then.x, then.y + (kZoom - Cell::kCastShrink) * 0.5f + 0.2f + 0.01f}, {0.5f, 0.02f});
+  loop.RunFrame();
+  ASSERT_TRUE(behind.IsMoving());
   grid->SetLocalScale({kZoom, kZoom, kZoom});
-  // Its box is 3.95 tall now and casts 0.32 ahead: a post 0.2 beyond it.
-  const Vec3 next = grid->TransformPoint(behind.Node().LocalPosition() + Vec3(0, 4 * kFrame, 0));
-  AddPost({next.x, next.y + (kZoom - Cell::kCastShrink) * 0.5f + 0.2f + 0.01f}, {0.5f, 0.02f});
   loop.RunFrame();
   EXPECT_FALSE(behind.IsMoving());
 }
