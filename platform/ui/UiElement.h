@@ -8,7 +8,7 @@
 
 namespace gf {
 
-class RenderList;
+class UiDrawList;
 
 // Where layouts are measured on a screen: the frame their anchors are
 // fractions of (the screen less its safe insets, say) and how many screen
@@ -70,8 +70,8 @@ class UiElement : public Component {
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
-  // Adds what the element shows to the render list.
-  virtual void Draw(RenderList& list, Rect rect) const = 0;
+  // Adds what the element shows to the list being drawn.
+  virtual void Draw(UiDrawList& list, Rect rect) const = 0;
 
  protected:
   // Most elements are still pictures; those that animate ask for updates.
