@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/Game.h"
+#include "app/JsonWriter.h"
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
@@ -153,12 +154,17 @@ void Driver::Record(int64_t frame, std::string kind, std::string name) {
   ++eventsDropped_;
 }
 
-json Driver::TakeEvents() {
-  json list = json::array();
-  for (Event& e : events_)
-    list.push_back({{"frame", e.frame}, {"kind", std::move(e.kind)}, {"name", std::move(e.name)}});
+void Driver::WriteEvents(JsonWriter& out) {
+  out.BeginArray();
+  for (const Event& e : events_) {
+    out.BeginObject();
+    out.Key("frame").Int(e.frame);
+    out.Key("kind").String(e.kind);
+    out.Key("name").String(e.name);
+    out.EndObject();
+  }
+  out.EndArray();
   events_.clear();
-  return list;
 }
 
 void Driver::OnLog(const LogLine& line) {
@@ -384,7 +390,8 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   if (cmd == "dump") {
     if (!want(0, "nothing")) return false;
     errno = 0;
-    out << DumpLine() << '\n';
+    WriteDump(out);
+    out << '\n';
     out.flush();
     if (!out) {
       error = "cannot write the dump" + (errno ? ": " + std::string(std::strerror(errno)) : "");

@@ -21,6 +21,7 @@
 namespace gf {
 
 class Game;
+class JsonWriter;
 class RenderBackend;
 
 struct DriverSettings {
@@ -49,7 +50,11 @@ class Driver {
   // One line; false (with `error`) when it cannot be carried out.
   bool Execute(const std::string& line, std::ostream& out, std::string& error);
 
+  // The dump read back as JSON, for a caller that looks into it.
   nlohmann::json Dump();
+  // The dump as one line of JSON (without its line end), written to `out`
+  // as it goes.
+  void WriteDump(std::ostream& out);
   // A file name as a script line writes it: in quotes, any quote or
   // backslash in it escaped, so spaces and '#' stay part of the name.
   static std::string QuoteFileName(const std::string& name);
@@ -70,9 +75,10 @@ class Driver {
   void OnAudio(const AudioEvent& event);
   void OnHaptic(const HapticEvent& event);
   void Record(int64_t frame, std::string kind, std::string name);
-  nlohmann::json TakeEvents();
+  // The events since the last dump, which are then forgotten.
+  void WriteEvents(JsonWriter& out);
   bool TapAt(Vec2 screen, std::string& error);
-  nlohmann::json DumpCells();
+  void WriteCells(JsonWriter& out);
   nlohmann::json DumpShown();
   nlohmann::json DumpTutorial();
   nlohmann::json DumpLessonWords();

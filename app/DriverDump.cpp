@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <utility>
 
 #include "app/Controls.h"
+#include "app/JsonWriter.h"
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "game/GameManager.h"
@@ -38,7 +43,6 @@ double Round(double v) {
   return r == 0 ? 0.0 : r;
 }
 json Round(Vec2 v) { return json::array({Round(v.x), Round(v.y)}); }
-json Round(Vec3 v) { return json::array({Round(v.x), Round(v.y)}); }
 
 bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
 
@@ -57,26 +61,43 @@ const char* CellState(const Cell& cell) {
 
 }  // namespace
 
-json Driver::DumpCells() {
-  json cells = json::array();
+// Written member by member: on a big board the cells are most of the dump.
+// Their keys go in the order nlohmann::json sorts its objects in.
+void Driver::WriteCells(JsonWriter& out) {
   const Camera& camera = game_.GetEngine().camera;
+  const auto pair = [&out](auto v) {
+    out.BeginArray();
+    out.Number(Round(v.x));
+    out.Number(Round(v.y));
+    out.EndArray();
+  };
+  out.BeginArray();
   for (Component* c : game_.GetEngine().scene.CreationOrder()) {
     auto* cell = dynamic_cast<Cell*>(c);
     if (!cell) continue;
     const SceneNode& node = cell->Node();
-    cells.push_back({{"name", node.Name()},
-                     {"index", json::array({cell->Index.x, cell->Index.y})},
-                     {"local", Round(node.LocalPosition())},
-                     {"world", Round(node.WorldPosition())},
-                     {"screen", Round(camera.WorldToScreenPoint(node.WorldPosition()))},
-                     {"colorId", static_cast<int>(cell->ColorId())},
-                     {"direction", static_cast<int>(cell->MoveDirection())},
-                     {"groupId", cell->GetGroupId()},
-                     {"state", CellState(*cell)},
-                     {"arrow", cell->ArrowActive()},
-                     {"symbol", cell->symbolSprite && cell->symbolSprite->Node().ActiveInHierarchy()}});
+    const Vec3 world = node.WorldPosition();
+    out.BeginObject();
+    out.Key("arrow").Bool(cell->ArrowActive());
+    out.Key("colorId").Int(static_cast<int>(cell->ColorId()));
+    out.Key("direction").Int(static_cast<int>(cell->MoveDirection()));
+    out.Key("groupId").Int(cell->GetGroupId());
+    out.Key("index").BeginArray();
+    out.Int(cell->Index.x);
+    out.Int(cell->Index.y);
+    out.EndArray();
+    out.Key("local");
+    pair(node.LocalPosition());
+    out.Key("name").String(node.Name());
+    out.Key("screen");
+    pair(camera.WorldToScreenPoint(world));
+    out.Key("state").String(CellState(*cell));
+    out.Key("symbol").Bool(cell->symbolSprite && cell->symbolSprite->Node().ActiveInHierarchy());
+    out.Key("world");
+    pair(world);
+    out.EndObject();
   }
-  return cells;
+  out.EndArray();
 }
 
 namespace {
@@ -105,7 +126,7 @@ json DumpSlot(const SlotView& slot, bool withColor, const Camera& camera) {
   return s;
 }
 
-void DumpTray(json& d, const Camera& camera) {
+void DumpTray(SortedObject& d, const Camera& camera) {
   json forms = json::array();
   json buffer = json::array();
   FormsManager* tray = FormsManager::Instance;
@@ -122,10 +143,12 @@ void DumpTray(json& d, const Camera& camera) {
     for (const Ref<SlotView>& slot : tray->bufferSlots)
       if (slot) buffer.push_back(DumpSlot(*slot, false, camera));
   }
-  d["forms"] = forms;
-  d["queue"] = tray ? tray->formsQueue.size() : 0;
-  d["buffer"] = buffer;
-  d["bufferBlinking"] = tray && tray->IsBufferBlinking();
+  const uint64_t queue = tray ? tray->formsQueue.size() : 0;
+  const bool blinking = tray && tray->IsBufferBlinking();
+  d.Add("forms", [forms = std::move(forms)](JsonWriter& out) { out.Json(forms); });
+  d.Add("queue", [queue](JsonWriter& out) { out.Uint(queue); });
+  d.Add("buffer", [buffer = std::move(buffer)](JsonWriter& out) { out.Json(buffer); });
+  d.Add("bufferBlinking", [blinking](JsonWriter& out) { out.Bool(blinking); });
 }
 
 }  // namespace
@@ -233,66 +256,78 @@ json Driver::DumpLessonWords() {
   return words;
 }
 
-json Driver::Dump() {
+// The dump goes out as it is written: its members are worked out when their
+// turn comes, in the order of their keys, and nothing of it is kept.
+void Driver::WriteDump(std::ostream& stream) {
   Engine& engine = game_.GetEngine();
   GameManager& gm = game_.Manager();
-  json d;
-  d["frame"] = engine.clock.frameCount;
-  d["time"] = Round(engine.clock.time);
-  d["realtime"] = Round(engine.clock.realtime);
-  d["timeScale"] = Round(engine.clock.timeScale);
-  d["levelIndex"] = gm.LevelIndex();
-  d["isGame"] = gm.IsGame();
-  d["isPause"] = gm.IsPause();
-  d["levelText"] = gm.LevelLabel();
-  d["shown"] = DumpShown();
+  JsonWriter out(stream);
+  SortedObject d;
+  const auto value = [](json v) { return [v = std::move(v)](JsonWriter& w) { w.Json(v); }; };
+  d.Add("frame", [&engine](JsonWriter& w) { w.Int(engine.clock.frameCount); });
+  d.Add("time", value(Round(engine.clock.time)));
+  d.Add("realtime", value(Round(engine.clock.realtime)));
+  d.Add("timeScale", value(Round(engine.clock.timeScale)));
+  d.Add("levelIndex", value(gm.LevelIndex()));
+  d.Add("isGame", value(gm.IsGame()));
+  d.Add("isPause", value(gm.IsPause()));
+  d.Add("levelText", value(gm.LevelLabel()));
+  d.Add("shown", value(DumpShown()));
   json buttons = json::object();
   for (const UiButtonInfo& b : engine.ui.PressableButtons())
     buttons[b.name] = DumpRect(b.rect);
-  d["buttons"] = buttons;
+  d.Add("buttons", value(std::move(buttons)));
   if (LevelTouchController* touch = game_.TouchController(); touch && touch->mapRoot) {
     const Vec3 p = touch->mapRoot->WorldPosition();
-    d["map"] = {{"x", Round(p.x)}, {"y", Round(p.y)}, {"scale", Round(touch->mapRoot->LocalScale().x)}};
+    d.Add("map", value({{"x", Round(p.x)}, {"y", Round(p.y)}, {"scale", Round(touch->mapRoot->LocalScale().x)}}));
   }
   if (UiSlider* slider = game_.ZoomSlider()) {
-    d["slider"] = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
+    json s = {{"value", Round(slider->Value())}, {"interactable", slider->Interactable()}};
     // Where the slider can be touched: its track, and its handle at either end.
     if (IsShown(slider)) {
       const Rect track = slider->ScreenRect();
       const Rect handle = slider->HandleRect(track);
-      d["slider"]["rect"] = DumpRect({track.center, {std::max(track.size.x, handle.size.x), track.size.y + handle.size.y}});
+      s["rect"] = DumpRect({track.center, {std::max(track.size.x, handle.size.x), track.size.y + handle.size.y}});
     }
+    d.Add("slider", value(std::move(s)));
   }
-  d["tutorial"] = DumpTutorial();
-  d["lessonWords"] = DumpLessonWords();
-  d["lang"] = TextTable::Shared().Language();
-  d["mouse"] = engine.input.HasMouse();
-  d["cells"] = DumpCells();
+  d.Add("tutorial", value(DumpTutorial()));
+  d.Add("lessonWords", value(DumpLessonWords()));
+  d.Add("lang", value(TextTable::Shared().Language()));
+  d.Add("mouse", value(engine.input.HasMouse()));
+  d.Add("cells", [this](JsonWriter& w) { WriteCells(w); });
   DumpTray(d, engine.camera);
-  d["events"] = TakeEvents();
+  d.Add("events", [this](JsonWriter& w) { WriteEvents(w); });
   // Only when the list was cut: how many events before the first one shown
   // were left out.
-  if (eventsDropped_ > 0) d["eventsDropped"] = std::exchange(eventsDropped_, 0);
+  if (eventsDropped_ > 0) d.Add("eventsDropped", value(std::exchange(eventsDropped_, 0)));
   json store = json::object();
-  for (const auto& [key, value] : engine.Store().All()) store[key] = value;
-  d["store"] = store;
-  d["layout"] = DumpLayout(game_.ScreenLayout());
-  d["hint"] = DumpHint();
+  for (const auto& [key, stored] : engine.Store().All()) store[key] = stored;
+  d.Add("store", value(std::move(store)));
+  d.Add("layout", value(DumpLayout(game_.ScreenLayout())));
+  d.Add("hint", value(DumpHint()));
+  d.Add("stars", value(gm.Stars()));
   // The switch as the game reads it, stored or taken from the system.
-  d["reducedMotion"] = SettingsManager::ReducedMotion();
-  d["help"] = DumpHelp();
-  d["picker"] = DumpPicker();
-  d["focus"] = nullptr;
-  d["focusButton"] = nullptr;
+  d.Add("reducedMotion", value(SettingsManager::ReducedMotion()));
+  d.Add("help", value(DumpHelp()));
+  d.Add("picker", value(DumpPicker()));
+  json focus = nullptr;
+  json focusButton = nullptr;
   if (const Controls* keys = Controls::Instance) {
-    if (const auto group = keys->FocusedGroup()) d["focus"] = {group->x, group->y};
-    if (const auto button = keys->FocusedButton()) d["focusButton"] = *button;
+    if (const auto group = keys->FocusedGroup()) focus = {group->x, group->y};
+    if (const auto button = keys->FocusedButton()) focusButton = *button;
   }
-  return d;
+  d.Add("focus", value(std::move(focus)));
+  d.Add("focusButton", value(std::move(focusButton)));
+  d.Write(out);
 }
 
+json Driver::Dump() { return json::parse(DumpLine()); }
+
 std::string Driver::DumpLine() {
-  return Dump().dump(-1, ' ', false, json::error_handler_t::replace);
+  std::ostringstream line;
+  WriteDump(line);
+  return line.str();
 }
 
 }  // namespace gf

@@ -132,12 +132,12 @@ SceneNode& Window(SceneNode& ui, const char* name, const char* title) {
 
 UIManager* Windows() { return UIManager::Instance; }
 
-SceneNode& WinWindow(SceneNode& ui) {
+SceneNode& WinWindow(SceneNode& ui, UIManager& windows) {
   SceneNode& window = Window(ui, "WinWindow", "win.title");
   // Three stars, the middle one raised.
-  Picture(window, "Star Left", UiLayout::At(kCentre, {-190, 60}, {170, 170}), "star");
-  Picture(window, "Star Middle", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star");
-  Picture(window, "Star Right", UiLayout::At(kCentre, {190, 60}, {170, 170}), "star");
+  windows.winStars = {&Picture(window, "Star Left", UiLayout::At(kCentre, {-190, 60}, {170, 170}), "star"),
+                      &Picture(window, "Star Middle", UiLayout::At(kCentre, {0, 100}, {220, 220}), "star"),
+                      &Picture(window, "Star Right", UiLayout::At(kCentre, {190, 60}, {170, 170}), "star")};
   Said(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), "win.message", 50, kSoftInk);
   WordButton(window, "next", {0, -320}, {560, 170}, "win.next", [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
   return window;
@@ -224,6 +224,7 @@ SceneNode& PickerWindow(SceneNode& ui) {
   picker.scroll = &scroll;
   picker.inkColor = kInk;
   picker.place = &place;
+  picker.total = &Label(window, "Total", UiLayout::At({0.96f, 0.97f}, {-150, -105}, {240, 70}), "", 44, kSoftInk);
   // What a locked tile says, over the close button.
   picker.note = &Label(window, "Note", UiLayout::At({0.5f, 0.03f}, {0, 232}, {800, 56}), "", 44,
                        {0.78f, 0.24f, 0.2f, 1});
@@ -564,7 +565,7 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
       if (lesson) AddTurning(interface, *lesson);
   }
   if (UIManager* windows = interface.windows.Get()) {
-    windows->winWindow = &WinWindow(ui);
+    windows->winWindow = &WinWindow(ui, *windows);
     windows->loseWindow = &LoseWindow(ui, *windows);
     windows->pauseWindow = &PauseWindow(ui, *windows, std::move(symbolsToggled));
     windows->endingWindow = &EndingWindow(ui);

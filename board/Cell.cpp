@@ -3,6 +3,8 @@
 //   Life cycle    waking, starting, going
 //   Movement      the move, the stop test and its shortcut, the look-ahead
 //   Tap and state the tap, removal, the flash, and what a tile shows
+//   Skin          the joining pieces from the neighbours, the arrow, the
+//                 tint, the colour-blind symbol and the stop effect
 
 #include "board/Cell.h"
 
@@ -11,11 +13,14 @@
 #include <limits>
 
 #include "board/CellMoveController.h"
+#include "board/CellTemplate.h"
 #include "board/LevelController.h"
+#include "fx/CellSkin.h"
 #include "fx/SandParticlePathFollower.h"
 #include "platform/engine/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
+#include "settings/SettingsManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -28,10 +33,6 @@ float FrameTime() { return Engine::Get().clock.deltaTime; }
 // The stop test's trailing bounds, kept from frame to frame so that the
 // list is not made afresh.
 std::vector<Bounds> scratchBounds;
-
-void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
-  if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
-}
 
 }  // namespace
 
@@ -461,11 +462,11 @@ void Cell::Deactivate() {
     arrow->SetLocalPosition({0, 0, 0});
   }
   if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
-  SetNodeActive(symbolSprite, false);
+  CellSkin::SetShown(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
-  for (const Border& border : borders) SetNodeActive(border.renderer, false);
-  SetNodeActive(centerFill, false);
-  for (const InnerCorner& corner : innerCorners) SetNodeActive(corner.Renderer, false);
+  for (const Border& border : borders) CellSkin::SetShown(border.renderer, false);
+  CellSkin::SetShown(centerFill, false);
+  for (const InnerCorner& corner : innerCorners) CellSkin::SetShown(corner.Renderer, false);
 }
 
 void Cell::SetActiveRenders(bool active) {
@@ -512,6 +513,141 @@ void Cell::Init(gf::ColorId newColorId, gf::MoveDirection newDirection) {
 void Cell::Cache() {
   if (!renderers.empty()) return;
   for (SpriteView* s : Node().GetComponentsInChildren<SpriteView>(true)) renderers.emplace_back(s);
+}
+
+// ---- Skin -------------------------------------------------------------------
+
+bool Cell::HasCell(Vec2i idx) const {
+  const LevelController* board = LevelController::instance;
+  const Cell* cell = board ? board->GetCell(idx) : nullptr;
+  return cell && IsSameGroup(*cell);
+}
+
+CellSkin::NeighbourMask Cell::Neighbours() const {
+  CellSkin::NeighbourMask mask = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (HasCell(Index + Vec2i{dx, dy})) mask |= CellSkin::Bit({dx, dy});
+  return mask;
+}
+
+Ref<SpriteView>* Cell::PieceRef(size_t piece) {
+  if (piece < kBorderPieces) return piece < borders.size() ? &borders[piece].renderer : nullptr;
+  piece -= kBorderPieces;
+  if (piece < kCornerPieces) return piece < innerCorners.size() ? &innerCorners[piece].Renderer : nullptr;
+  return piece == kCornerPieces ? &centerFill : nullptr;
+}
+
+void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
+  if (!ref.WasSet()) {
+    // Made once, and only for a cell from the template: a piece that has
+    // gone stays gone, as a built one would.
+    if (!shown || !madeWith || PieceRef(piece) != &ref) return;
+    MakeCellPiece(*this, piece);
+  }
+  CellSkin::SetShown(ref, shown);
+}
+
+void Cell::InitBorders() {
+  const CellSkin::NeighbourMask mask = Neighbours();
+  for (size_t i = 0; i < borders.size(); ++i)
+    SetPieceShown(borders[i].renderer, i, CellSkin::BorderShown(mask, DirectionToOffset(borders[i].Direction)));
+  ShowInnerCorners(mask);
+  ShowCenterFill(mask);
+}
+
+void Cell::InitInnerCorners() { ShowInnerCorners(Neighbours()); }
+
+void Cell::ShowInnerCorners(CellSkin::NeighbourMask mask) {
+  for (size_t i = 0; i < innerCorners.size(); ++i) {
+    const auto type = static_cast<size_t>(innerCorners[i].Type);
+    const bool shown = type < CornerDirs.size() &&
+                       CellSkin::InnerCornerShown(mask, CornerDirs[type].first, CornerDirs[type].second);
+    SetPieceShown(innerCorners[i].Renderer, kBorderPieces + i, shown);
+  }
+}
+
+bool Cell::HasInnerCorner(Vec2i dirA, Vec2i dirB) const {
+  return CellSkin::InnerCornerShown(Neighbours(), dirA, dirB);
+}
+
+void Cell::InitCenterFill() { ShowCenterFill(Neighbours()); }
+
+void Cell::ShowCenterFill(CellSkin::NeighbourMask mask) {
+  SetPieceShown(centerFill, kBorderPieces + kCornerPieces, CellSkin::CenterFillShown(mask));
+}
+
+void Cell::FitCullRadius() {
+  if (cullReach < 0) return;
+  const SceneNode* arrow = arrowSprite.Get();
+  const Vec3 at = arrow ? arrow->LocalPosition() : Vec3{};
+  Node().SetCullRadius(cullReach + std::hypot(at.x, at.y));
+}
+
+void Cell::UpdateArrowRotation() {
+  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetLocalRotation(CellSkin::ArrowAngle(direction));
+}
+
+void Cell::SetArrowActive(bool active) {
+  showArrow = active;
+  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
+}
+
+void Cell::SetSortOrder(int sortOrder) {
+  pieceSortBase = sortOrder;
+  pieceSortSpread = true;
+  for (size_t i = 0; i < renderers.size(); ++i)
+    if (SpriteView* s = renderers[i].Get()) s->SetSortingOrder(sortOrder + static_cast<int>(i));
+}
+
+void Cell::PlayStopVfx() {
+  const Vec2 d = DirectionToVector(direction);
+  CastHit hit;
+  if (!FirstOtherHit(d, speed * kStopProbeFactor * FrameTime(), hit)) return;
+  if (const Cell* other = CellOf(*hit.collider); other && IsMovingWith(*other))
+    return;
+  if (ParticleEmitter* vfx = TapVfx()) {
+    vfx->Node().SetWorldPosition({hit.point.x, hit.point.y, 0});
+    vfx->Play();
+  }
+}
+
+ParticleEmitter* Cell::TapVfx() {
+  if (!tapVfx.WasSet() && madeWith) MakeCellTapVfx(*this);
+  return tapVfx.Get();
+}
+
+void Cell::RefreshSkin() {
+  if (!cellLibrary) return;
+  const Rgba c = cellLibrary->Get(colorId).color;
+  if (SpriteView* body = spriteRenderer.Get()) {
+    body->SetColor(c);
+    body->SetSprite(cellLibrary->Get(gf::ColorId::Cell).sprite);
+  }
+  pieceColor = c;
+  for (const Border& border : borders) CellSkin::Tint(border.renderer, c);
+  for (const InnerCorner& corner : innerCorners) CellSkin::Tint(corner.Renderer, c);
+  CellSkin::Tint(centerFill, c);
+  CellSkin::Tint(arrowBorderSprite, c);
+  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
+  UpdateArrowRotation();
+  Cache();
+  RefreshSymbol();
+}
+
+void Cell::RefreshSymbol() {
+  const bool on = SettingsManager::SymbolsEnabled();
+  const bool shown = on && !isSlowMoving;
+  if (shown && !symbolSprite.WasSet() && symbolColorId != gf::ColorId::None) MakeCellSymbol(*this);
+  CellSkin::SetShown(symbolSprite, shown);
+  if (!IsPlayColor(static_cast<int>(colorId))) return;
+  if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
+}
+
+void Cell::KeepSymbolClearOf(Vec3 arrowWorld) {
+  groupArrowAt = Node().InverseTransformPoint(arrowWorld).XY();
+  SpriteView* symbol = symbolSprite.Get();
+  if (symbol && madeWith) symbol->Node().SetLocalPosition(Vec3(SymbolPlace(*madeWith, groupArrowAt, direction)));
 }
 
 }  // namespace gf

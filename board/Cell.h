@@ -1,7 +1,7 @@
 // One square, coloured, arrowed tile of the board: its movement as a member
 // of a moving group, the look-ahead that stops the group, its removal at the
-// board's edge, the tap entry point, and the skin operations that decide
-// which of its pieces show (those in fx/CellSkin.cpp).
+// board's edge, the tap entry point, and the skin operations that hand the
+// effects' CellSkin its neighbours and its colour.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include "records/MoveDirection.h"
 #include "board/MovementSession.h"
 #include "fx/CellFade.h"
+#include "fx/CellSkin.h"
 #include "fx/HitFlash.h"
 #include "fx/SandParticlePathFollower.h"
 #include "platform/physics/BoxCollider.h"
@@ -190,6 +191,9 @@ class Cell final : public Component {
   void InitInnerCorners();
   bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
   void InitCenterFill();
+  // Which of the 3 x 3 places around the cell, its own included, hold a
+  // cell of its group.
+  CellSkin::NeighbourMask Neighbours() const;
   void UpdateArrowRotation();
   // Tells the render list how far the cell draws: its pieces, and its arrow
   // wherever it stands (a group's arrow sits at the group's centre).
@@ -222,6 +226,8 @@ class Cell final : public Component {
   ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.
   void SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown);
+  void ShowInnerCorners(CellSkin::NeighbourMask mask);
+  void ShowCenterFill(CellSkin::NeighbourMask mask);
   void CheckBounds();
   void StopMoving();
   void RunStopTest();

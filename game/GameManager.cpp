@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/BoardTemplate.h"
+#include "game/LevelStars.h"
 #include "board/LevelController.h"
 #include "game/UIManager.h"
 #include "input/LevelTouchController.h"
@@ -37,7 +38,11 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
-  levelIndex_ = startLevel >= 0 ? startLevel : Engine::Get().Store().GetInt(kLevelIndexKey, 0);
+  const KeyValueStore& store = Engine::Get().Store();
+  levelIndex_ = startLevel >= 0 ? startLevel : store.GetInt(kLevelIndexKey, 0);
+  // The help was taken on the stored level; another one starts with none.
+  aids_ = std::max(store.GetInt(kLevelAidsKey, 0), 0);
+  aidsLevel_ = store.GetInt(kLevelIndexKey, 0);
   LoadLevel(levelIndex_);
 }
 
@@ -58,8 +63,11 @@ void GameManager::LoadLevel(int requestedIndex) {
   engine.clock.timeScale = 1;
   ClearLevel();
   if (!data) return;
+  const bool sameAttempt = index == aidsLevel_ && !won_;
   levelIndex_ = index;
   currentData_ = data;
+  won_ = false;
+  aidsLevel_ = index;
 
   SceneNode* parent = levelParent.Get();
   LevelController& board = InstantiateBoard(parent ? *parent : engine.scene.Root(), *currentData_,
@@ -71,6 +79,7 @@ void GameManager::LoadLevel(int requestedIndex) {
   RefreshLevelLabel();
   engine.Store().SetInt(kLevelIndexKey, levelIndex_);
   RaiseLevelMax(levelIndex_);
+  SetAids(sameAttempt ? aids_ : 0);
 
   if (LevelTouchController* touch = levelTouchController.Get()) {
     touch->mapRoot = board.GridRoot();
@@ -174,8 +183,22 @@ void GameManager::RaiseLevelMax(int reached) {
   Engine::Get().Store().SetInt(kLevelMaxKey, furthest);
 }
 
+void GameManager::NoteAid() { SetAids(aids_ + 1); }
+
+// Written only when it changes, so that a player who never takes help finds
+// no trace of it in the store.
+void GameManager::SetAids(int aids) {
+  aids_ = aids;
+  KeyValueStore& store = Engine::Get().Store();
+  if (store.GetInt(kLevelAidsKey, 0) != aids_) store.SetInt(kLevelAidsKey, aids_);
+}
+
+int GameManager::Stars() const { return LevelStars::ForAids(aids_); }
+
 void GameManager::Win() {
   isGame_ = false;
+  won_ = true;
+  LevelStars::Keep(Engine::Get().Store(), levelIndex_, Stars());
   // Winning opens the next level, whichever level was won.
   if (levelIndex_ >= LevelMax()) RaiseLevelMax(levelIndex_ + 1);
   Engine::Get().tweens.DelayedCall(1.0f, [] {

@@ -58,6 +58,14 @@ class GameManager final : public Component {
   // Of the level's loss; OutOfRoom until one has come.
   LoseReason LastLoseReason() const { return loseReason_; }
 
+  // Help taken on the level in play since it was first loaded (restarts
+  // keep it): each hint, undo and restart counts once.
+  void NoteAid();
+  int Aids() const { return aids_; }
+  // The stars the win window shows for the level in play: what a win now
+  // would earn, or, once won, what the win earned.
+  int Stars() const;
+
   int LevelIndex() const { return levelIndex_; }
   const LevelData* CurrentData() const { return currentData_; }
   LevelController* CurrentLevel() const;
@@ -75,6 +83,9 @@ class GameManager final : public Component {
 
   static constexpr const char* kLevelIndexKey = "LEVEL_INDEX";
   static constexpr const char* kLevelMaxKey = "LEVEL_MAX";
+  // The help taken on the level LEVEL_INDEX names, so that a restart of the
+  // game does not wipe it.
+  static constexpr const char* kLevelAidsKey = "LEVEL_AIDS";
 
  protected:
   void Awake() override;
@@ -87,6 +98,7 @@ class GameManager final : public Component {
   bool ReadBoard(LevelData& level);
   void ShowHardLevelWindow();
   void RaiseLevelMax(int reached);
+  void SetAids(int aids);
   // A level in play where nothing moves and no group's way is clear would
   // wait for ever: it is lost.
   void CheckStalled();
@@ -97,6 +109,11 @@ class GameManager final : public Component {
   bool isGame_ = false;
   bool isPause_ = false;
   LoseReason loseReason_ = LoseReason::OutOfRoom;
+  int aids_ = 0;
+  // The level the help was taken on, and whether it has been won since:
+  // a win starts the count afresh.
+  int aidsLevel_ = -1;
+  bool won_ = false;
   // The board's move count when a group was last found free to move: until
   // another move begins there is no stall to look for.
   int movesWhenFree_ = -1;

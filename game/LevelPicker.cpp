@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/GameManager.h"
+#include "game/LevelStars.h"
 #include "game/UIManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -112,7 +113,8 @@ void LevelPicker::Build(int count) {
     });
     UiLabel& number =
         node.CreateChild("Number").AddComponent<UiLabel>(UiLayout{}, std::to_string(i + 1), tileSize.y * 0.4f);
-    tiles_.push_back({&button, &number});
+    UiLabel& stars = node.CreateChild("Stars").AddComponent<UiLabel>(UiLayout{}, "", tileSize.y * 0.24f);
+    tiles_.push_back({&button, &number, &stars});
   }
 }
 
@@ -140,7 +142,9 @@ void LevelPicker::Place() {
     const Vec2 offset = (centre - origin) / unit;
     if (UiButton* button = tiles_[i].button.Get()) button->SetLayout(UiLayout::At({0, 0}, offset, tileSize));
     if (UiLabel* number = tiles_[i].number.Get())
-      number->SetLayout(UiLayout::At({0, 0}, offset + Vec2{0, 5}, tileSize));
+      number->SetLayout(UiLayout::At({0, 0}, offset + Vec2{0, 14}, tileSize));
+    if (UiLabel* stars = tiles_[i].stars.Get())
+      stars->SetLayout(UiLayout::At({0, 0}, offset + Vec2{0, -tileSize.y * 0.3f}, {tileSize.x, tileSize.y * 0.3f}));
   }
   view.UpdateItems();
 }
@@ -152,6 +156,10 @@ bool LevelPicker::IsUnlocked(int index) const {
 
 void LevelPicker::Mark() {
   const int current = GameManager::Instance->LevelIndex();
+  const KeyValueStore& store = Engine::Get().Store();
+  if (UiLabel* sum = total.Get())
+    sum->SetText("★ " + std::to_string(LevelStars::Total(store, static_cast<int>(tiles_.size()))) + " / " +
+                 std::to_string(LevelStars::kMost * static_cast<int>(tiles_.size())));
   for (size_t i = 0; i < tiles_.size(); ++i) {
     const int index = static_cast<int>(i);
     UiButton* button = tiles_[i].button.Get();
@@ -163,6 +171,10 @@ void LevelPicker::Mark() {
     Rgba ink = index == current ? Rgba::White() : inkColor;
     if (!open) ink.a = 0.35f;
     number->SetColor(ink);
+    if (UiLabel* stars = tiles_[i].stars.Get()) {
+      stars->SetText(LevelStars::Glyphs(LevelStars::Best(store, index)));
+      stars->SetColor(index == current ? Rgba::White() : Rgba{0.93f, 0.62f, 0.1f, 1});
+    }
   }
 }
 

@@ -30,6 +30,7 @@ class LevelPicker final : public Component {
   Rgba inkColor{0.2f, 0.23f, 0.34f, 1};
   Ref<UiLabel> place;  // "1–24 of 200"
   Ref<UiLabel> note;   // what a locked tile says when tapped
+  Ref<UiLabel> total;  // every level's best stars added up
   float noteTime = 1.6f;
 
   // Lays the tiles out, marks them for the progress and the level in play,
@@ -55,6 +56,7 @@ class LevelPicker final : public Component {
   struct Tile {
     Ref<UiButton> button;
     Ref<UiLabel> number;
+    Ref<UiLabel> stars;  // the level's best, under its number
   };
   void Build(int count);
   void Place();

@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 #include "game/LevelPicker.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/UiImage.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -25,8 +26,15 @@ void UIManager::ShowWin() {
     ShowEnding();
     return;
   }
+  ShowStars(game ? game->Stars() : 0);
   SetShown(winWindow, true);
   SetShown(loseWindow, false);
+}
+
+void UIManager::ShowStars(int stars) {
+  constexpr Rgba kHollow{0.2f, 0.23f, 0.34f, 0.22f};
+  for (size_t i = 0; i < winStars.size(); ++i)
+    if (UiImage* star = winStars[i].Get()) star->SetColor(static_cast<int>(i) < stars ? Rgba::White() : kHollow);
 }
 
 void UIManager::ShowEnding() {
@@ -105,8 +113,14 @@ void UIManager::OnPreviousLevel() {
 }
 
 void UIManager::OnRestart() {
-  if (TutorialManager* tutorial = TutorialManager::Instance) tutorial->OnRestartPressed();
-  if (GameManager* game = GameManager::Instance) LeaveLevelFor(game->LevelIndex());
+  TutorialManager* tutorial = TutorialManager::Instance;
+  // The lesson that asks for a restart does not cost a star.
+  const bool asked = tutorial && tutorial->restartTutorialWindow && tutorial->restartTutorialWindow->ActiveInHierarchy();
+  if (tutorial) tutorial->OnRestartPressed();
+  GameManager* game = GameManager::Instance;
+  if (!game) return;
+  if (!asked) game->NoteAid();
+  LeaveLevelFor(game->LevelIndex());
 }
 
 }  // namespace gf

@@ -5,12 +5,16 @@
 // Pausing stops the game clock.
 #pragma once
 
+#include <array>
+
 #include "game/GameManager.h"
 #include "platform/scene/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/SceneNode.h"
 
 namespace gf {
+
+class UiImage;
 
 class UIManager final : public Component {
  public:
@@ -30,6 +34,9 @@ class UIManager final : public Component {
   // Inside the lose window: what it says for each reason, one shown at a time.
   Ref<SceneNode> outOfRoomNote;
   Ref<SceneNode> noMovesNote;
+  // The win window's stars, left to right: those the win did not earn show
+  // hollow.
+  std::array<Ref<UiImage>, 3> winStars;
 
   UIManager() { DisableUpdates(); }
 
@@ -60,6 +67,7 @@ class UIManager final : public Component {
   // Resumes and closes every window first: a level loaded from the pause
   // window must not start paused.
   void LeaveLevelFor(int levelIndex);
+  void ShowStars(int stars);
 };
 
 }  // namespace gf

@@ -260,6 +260,7 @@ bool HintManager::ShowAnswer(const std::string& key) {
 
 void HintManager::OnHintPressed() {
   if (!CanPress()) return;
+  if (GameManager* game = GameManager::Instance) game->NoteAid();
   HideNoHint();
   pressed_ = true;
   waitingSince_ = -1;

@@ -48,6 +48,20 @@ TEST_F(DriverTest, TheDumpShowsTextThatIsNotUtf8InsteadOfThrowing) {
   EXPECT_EQ(d["store"]["\xef\xbf\xbd"], 1);
 }
 
+// The dump is written as it goes rather than built whole; its text must still
+// be exactly what its readers' JSON library writes of the same values: keys
+// in sorted order, numbers to the same digits, text escaped the same way.
+TEST_F(DriverTest, TheWrittenDumpIsTheTextItsOwnValuesPrintAs) {
+  KeyValueStore& store = game->GetEngine().Store();
+  for (const char* key : {"\xff", "quote\"and\\slash", "Zed", "ab", "a"}) store.SetInt(key, -3);
+  Run("wait 3\ntap-cell 0 0\nwait 0.7\n");
+  const std::string line = driver->DumpLine();
+  const json read = json::parse(line);
+  EXPECT_FALSE(read["events"].empty());
+  EXPECT_FALSE(read["cells"].empty());
+  EXPECT_EQ(read.dump(-1, ' ', false, json::error_handler_t::replace), line);
+}
+
 TEST_F(DriverTest, IntroPutsTheLevelInPlayAndZooms) {
   json d = Run("wait 0.5\ndump\n");
   EXPECT_EQ(d["isGame"], false) << "play waits for the zoom's first update";

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/Cell.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "settings/SettingsManager.h"
 #include "tests/board/BoardFixture.h"
 

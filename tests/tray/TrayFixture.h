@@ -9,7 +9,7 @@
 
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "game/GameManager.h"

@@ -1,4 +1,4 @@
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 
 #include <algorithm>
 #include <array>
