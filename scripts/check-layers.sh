@@ -17,7 +17,7 @@ root = sys.argv[1]
 notes = os.path.join(root, "docs", "DESIGN-NOTES.md")
 
 # The machine-read part of the notes: the block fenced as ```layers.
-order, shared, up, rooms = [], set(), {}, {}
+order, up, rooms = [], {}, {}
 block = False
 for n, line in enumerate(open(notes, encoding="utf-8"), 1):
     if line.startswith("```"):
@@ -31,8 +31,6 @@ for n, line in enumerate(open(notes, encoding="utf-8"), 1):
     key, _, value = text.partition(":")
     if key == "order":
         order = value.split()
-    elif key == "shared":
-        shared.update(value.split())
     elif key == "room":
         name, _, links = value.partition("->")
         rooms[name.strip()] = (set(links.split()), n)
@@ -132,9 +130,7 @@ for top in order:
                 if src in game and header.startswith(backends):
                     errors.append(f"{where}: a game folder includes a backend")
                     continue
-                if path in shared and dst != "platform" and header not in shared:
-                    errors.append(f"{where}: a shared record includes more than the platform and shared records")
-                if header in shared or rank[dst] <= rank[src]:
+                if rank[dst] <= rank[src]:
                     continue
                 if (path, header) in up:
                     used.add((path, header))
