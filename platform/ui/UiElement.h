@@ -3,7 +3,7 @@
 // they exist and take part only while active and enabled.
 #pragma once
 
-#include "platform/render/Drawable.h"
+#include "platform/scene/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {
