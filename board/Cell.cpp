@@ -83,8 +83,9 @@ bool Cell::IsMovingWith(const Cell& other) const {
 }
 
 bool Cell::ArrowActive() const {
-  const SceneNode* arrow = arrowSprite.Get();
-  return arrow && arrow->ActiveSelf();
+  if (const SceneNode* arrow = arrowSprite.Get()) return arrow->ActiveSelf();
+  // Not made yet: it shows as soon as the skin is applied.
+  return showArrow && madeWith && !arrowSprite.WasSet();
 }
 
 // ---- Life cycle -------------------------------------------------------------
@@ -98,12 +99,13 @@ void Cell::Awake() {
     hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
     return;
   }
-  const auto colorOf = [this](size_t i) {
+  // An arrow not made yet would have woken in the template's colours.
+  const auto colorOf = [this](size_t i, Rgba unmade) {
     const SpriteView* sprite = renderers[i].Get();
-    return sprite ? sprite->Color() : Rgba::White();
+    return sprite ? sprite->Color() : renderers[i].WasSet() || !madeWith ? Rgba::White() : unmade;
   };
-  wakeColors = {colorOf(0), pieceColor, colorOf(kTemplateRenderers - 2),
-                colorOf(kTemplateRenderers - 1)};
+  wakeColors = {colorOf(0, Rgba::White()), pieceColor, colorOf(kTemplateRenderers - 2, pieceColor),
+                colorOf(kTemplateRenderers - 1, madeWith ? madeWith->arrowColor : Rgba::White())};
   flashReady = true;
 }
 
@@ -270,6 +272,9 @@ void Cell::OnMouseTap() {
 }
 
 void Cell::Deactivate() {
+  // Made here, in the cell's own update, the sand joins the frame just where
+  // one built with the cell would have run.
+  Sand();
   HandOverStopTest();
   if (session) std::erase(session->Group, this);
   if (BoxCollider* c = сollider.Get()) c->SetEnabled(false);
@@ -410,7 +415,7 @@ void Cell::UpdateArrowRotation() {
 
 void Cell::SetArrowActive(bool active) {
   showArrow = active;
-  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
+  if (SceneNode* arrow = active ? ShownArrow() : arrowSprite.Get()) arrow->SetActive(showArrow);
 }
 
 void Cell::SetSortOrder(int sortOrder) {
@@ -437,6 +442,16 @@ ParticleEmitter* Cell::TapVfx() {
   return tapVfx.Get();
 }
 
+SceneNode* Cell::ShownArrow() {
+  if (!arrowSprite.WasSet() && madeWith) MakeCellArrow(*this);
+  return arrowSprite.Get();
+}
+
+SandParticlePathFollower* Cell::Sand() {
+  if (!sandParticle.WasSet() && madeWith) MakeCellSand(*this);
+  return sandParticle.Get();
+}
+
 void Cell::RefreshSkin() {
   if (!cellLibrary) return;
   const Rgba c = cellLibrary->Get(colorId).color;
@@ -449,7 +464,7 @@ void Cell::RefreshSkin() {
   for (const InnerCorner& corner : innerCorners) CellSkin::Tint(corner.Renderer, c);
   CellSkin::Tint(centerFill, c);
   CellSkin::Tint(arrowBorderSprite, c);
-  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetActive(showArrow);
+  if (SceneNode* arrow = showArrow ? ShownArrow() : arrowSprite.Get()) arrow->SetActive(showArrow);
   UpdateArrowRotation();
   Cache();
   RefreshSymbol();

@@ -105,7 +105,9 @@ class Cell final : public Component {
   std::vector<Border> borders;
   std::vector<Ref<SpriteView>> renderers;
   Ref<SpriteView> centerFill;
-  Ref<SandParticlePathFollower> sandParticle;  // may be empty: such a cell pours no sand
+  // Made as the cell leaves the board (Sand()); may stay empty: a cell not
+  // built by the template pours no sand unless it is given one.
+  Ref<SandParticlePathFollower> sandParticle;
   std::vector<InnerCorner> innerCorners;
   CellFade cellFade;
   // How far the cell's pieces reach from its centre, its arrow at home.
@@ -194,6 +196,9 @@ class Cell final : public Component {
   static constexpr size_t kBorderPieces = 4;
   static constexpr size_t kCornerPieces = 4;
   static constexpr size_t kPieceCount = kBorderPieces + kCornerPieces + 1;
+  // The renderers of a cell from the template: the body, the joining
+  // pieces, the arrow outline and the arrow.
+  static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
   // Null when the cell has no such piece.
   Ref<SpriteView>* PieceRef(size_t piece);
   void InitBorders();
@@ -211,6 +216,9 @@ class Cell final : public Component {
   void SetArrowActive(bool active);
   void SetSortOrder(int sortOrder);
   void PlayStopVfx();
+  // The sand the cell pours into the tray, made when first wanted; null on
+  // a cell built without one.
+  SandParticlePathFollower* Sand();
   // Tints every piece from the library and applies the arrow.
   void RefreshSkin();
   // Shows the colour-blind symbol, on the tile while it is on the board and
@@ -229,9 +237,8 @@ class Cell final : public Component {
   void OnDestroy() override;
 
  private:
-  // The renderers of a cell from the template: the body, the joining
-  // pieces, the arrow outline and the arrow.
-  static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
+  // The arrow, made when it first shows; null on a cell built without one.
+  SceneNode* ShownArrow();
   // The tap effect, made when first wanted; null on a cell built without one.
   ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.

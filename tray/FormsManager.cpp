@@ -315,7 +315,7 @@ void FormsManager::DropSlotLose(Cell& cell) {
   else if (bufferRoot) target = bufferRoot.Get();
   else target = &Node();
 
-  if (SandParticlePathFollower* sand = cell.sandParticle.Get()) {
+  if (SandParticlePathFollower* sand = cell.Sand()) {
     sand->scatterOnArrival = true;
     Ref<Cell> dropped(&cell);
     sand->Play(

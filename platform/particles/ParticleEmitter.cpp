@@ -28,7 +28,6 @@ Vec3 RotateZ(Vec3 v, float degrees) {
 // play, and their particles would be most of the board's memory.
 ParticleEmitter::ParticleEmitter(ParticleSettings settings) : settings_(std::move(settings)) {
   DisableUpdates();
-  DrawAs(Drawn::Particles);
 }
 
 void ParticleEmitter::Awake() { Engine::Get().particles.Add(*this); }

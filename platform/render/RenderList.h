@@ -96,11 +96,12 @@ class RenderList {
   void Place(bool cameraMoved, bool& reshown, bool& moved);
   static void Prefetch(const SpriteView& sprite);
   void AddSprites(const Camera& camera);
-  void MoveSprites(const Camera& camera);
+  // The corners of the world's items again, of every one when the camera
+  // moved, else of those whose chain moved since the last build.
+  void MoveSprites(const Camera& camera, bool cameraMoved);
   // Redoes the items of the shown sprites whose look changed; false when
   // it cannot tell which those are.
   bool RestyleSprites(const Camera& camera);
-  bool OffScreen(const SceneNode& node) const;
   DrawItem& Next(DrawKind kind);
 
   // False when the camera stands as it stood at the last build.
@@ -118,8 +119,14 @@ class RenderList {
     uint32_t end;    // one past the last of its subtree here
     bool culls;
     bool off = false;     // its cull circle, when last tested, was off screen
-    float radius = -1;    // its cull radius then
-    uint64_t tested = 0;  // the placement clock at that test
+    bool viewed = false;  // that test was against the camera of this build
+    // Its cull circle in the world, worked out at placement clock
+    // `circleAt` (0: never) from cull radius `radius`: a pan or a zoom
+    // tests the circle again without walking up the node's chain.
+    float radius = -1;
+    float reach = 0;
+    Vec2 centre;
+    uint64_t circleAt = 0;
     // The nearest node at or above it with a clip rectangle, or null.
     const SceneNode* clipBy = nullptr;
   };
@@ -139,6 +146,7 @@ class RenderList {
   // Tests an entry's cull circle again when its chain moved since the last
   // test (stamp `chainAt`); true when it went on or off screen.
   bool Retest(Placed& p, uint64_t chainAt);
+  bool OffScreen(const Placed& p) const;
   // Old entries `from` up to `end`, as they were, with their emitters and
   // UI elements `drawn`: those whose parent was old entry `oldParent` now
   // under `parent`.
@@ -178,13 +186,15 @@ class RenderList {
   std::vector<Emitter> oldEmitters_;
   std::vector<const UiElement*> oldUi_;
   std::vector<uint32_t> movedTo_;
-  std::vector<Sprite> newSprites_, merged_;
+  std::vector<Sprite> newSprites_;
   const Scene* gathered_ = nullptr;
   uint64_t gatheredAt_ = 0;  // the tree clock then
   uint64_t placedAt_ = 0;    // the placement clock at the latest Place
   // The world's items of the last build, kept while nothing in them moved
-  // or changed its look: an idle board draws as it drew.
+  // or changed its look: an idle board draws as it drew. Beside each, the
+  // place of its sprite's corners in kept_.
   size_t worldCount_ = 0;
+  std::vector<uint32_t> itemSlot_;
   uint64_t worldPlacedAt_ = 0;  // the placement clock then
   uint64_t worldWrites_ = 0;    // how often the world was written whole
   uint64_t lookedAt_ = 0;  // the sprites' look clock then
@@ -192,12 +202,13 @@ class RenderList {
 
   Vec2 viewMin_, viewMax_;  // the world rectangle on screen
   float pixel_ = 0;         // one pixel in world units
-  // The screen corners of sprites drawn before, kept while their node's
-  // chain, their size and the camera stay as they were: most stand still
-  // from frame to frame. Only sprites drawn take room, and only here.
+  // The world corners of sprites drawn before, kept while their node's
+  // chain and their size stay as they were: most stand still from frame to
+  // frame, and a pan or a zoom only takes them through the camera again.
+  // Only sprites drawn take room, and only here.
   struct KeptCorners {
     const SpriteView* owner;
-    std::array<Vec2, 4> corners;
+    std::array<Vec2, 4> world;
     Vec2 size;
     uint64_t at;  // the placement clock when they were worked out
     // Its item and node, written since the world was last written whole
@@ -212,6 +223,9 @@ class RenderList {
   uint32_t KeptSlot(const SpriteView& sprite) const;
   // Item `at` drawn from a shown sprite; notes where, for its changes.
   void WriteSprite(size_t at, const Sprite& shown, const Camera& camera);
+  // The world corners of a sprite on `node` into `kept`, at the placement
+  // clock now.
+  static void TransformCorners(const SceneNode& node, Vec2 size, KeptCorners& kept);
   Camera camera_;
   bool hasCamera_ = false;
 };

@@ -3,7 +3,7 @@
 // they exist and take part only while active and enabled.
 #pragma once
 
-#include "platform/scene/Component.h"
+#include "platform/render/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {
@@ -50,7 +50,7 @@ struct UiLayout {
   Rect RectOn(const UiCanvas& canvas) const;
 };
 
-class UiElement : public Component {
+class UiElement : public Drawable {
  public:
   const UiLayout& Layout() const { return layout_; }
   void SetLayout(const UiLayout& layout) { layout_ = layout; }
@@ -72,13 +72,13 @@ class UiElement : public Component {
 
   // Adds what the element shows to the render list.
   virtual void Draw(RenderList& list, Rect rect) const = 0;
+  Kind DrawnAs() const final { return Kind::Ui; }
 
  protected:
   // Most elements are still pictures; those that animate ask for updates.
   explicit UiElement(const UiLayout& layout, bool raycastTarget = true, bool updates = false)
       : layout_(layout), raycastTarget_(raycastTarget) {
     if (!updates) DisableUpdates();
-    DrawAs(Drawn::Ui);
   }
 
   // Controls (buttons, sliders) receive the pointers that land on them or
