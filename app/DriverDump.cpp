@@ -18,6 +18,7 @@
 #include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
+#include "history/PlayHistory.h"
 #include "input/LevelTouchController.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiButton.h"
@@ -307,6 +308,9 @@ void Driver::WriteDump(std::ostream& stream) {
   d.Add("layout", value(DumpLayout(game_.ScreenLayout())));
   d.Add("hint", value(DumpHint()));
   d.Add("stars", value(gm.Stars()));
+  d.Add("undo", value(game_.History() ? game_.History()->Undos() : 0));
+  // What "Copy replay" last put on the clipboard; there only once it has.
+  if (!engine.copied.empty()) d.Add("copied", value(engine.copied));
   // The switch as the game reads it, stored or taken from the system.
   d.Add("reducedMotion", value(SettingsManager::ReducedMotion()));
   d.Add("help", value(DumpHelp()));

@@ -25,6 +25,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
+  if (Engine::Get().audio.muted) return;
   if (!registered_ || !IsActiveAndEnabled() || !clip) return;
   if (Engine::Get().audio.Audible()) clip->Samples();
   Engine::Get().audio.Record(kind_, clip, AudioAction::Play);

@@ -145,7 +145,7 @@ TEST_F(InterfaceTest, FirstLevelTutorialThenTheWinWindow) {
 
   d = Run("tap-cell 0 0\ntap-cell 2 0\nwait 10\ndump\n");
   EXPECT_TRUE(d["shown"]["win"]);
-  EXPECT_EQ(Buttons(d), Names{"next"});
+  EXPECT_EQ(Buttons(d), (Names{"copy", "next"}));
   const Names sounds = Events(d, "sound");
   ASSERT_FALSE(sounds.empty());
   EXPECT_EQ(sounds.back(), "win");

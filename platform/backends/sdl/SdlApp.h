@@ -59,6 +59,7 @@ class SdlApp final : public Backend {
   bool Open(std::string& error) override;
   bool PollTouches(std::vector<Touch>& touches) override;
   float FrameTime() override;
+  float FixedStep() const override { return 1.0f / 60; }
   void Present(Engine& engine) override;
   // The window's drawable pixels now: the game's screen.
   Vec2 DrawableSize() const;
