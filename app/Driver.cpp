@@ -2,6 +2,7 @@
 //   Reading a script   the words of a line, numbers, quoted names, line ends
 //   Events             what the game logs, plays and vibrates, for the dump
 //   Running            frames, fingers, taps, the script's lines and commands
+//   The dump           handing the driver's events to the dump, and clearing them
 //   Names and levels   quoting a file name, picking a level
 
 #include "app/Driver.h"
@@ -17,7 +18,6 @@
 #include <sstream>
 
 #include "app/Game.h"
-#include "app/JsonWriter.h"
 #include "board/Cell.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
@@ -123,15 +123,14 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
   return !line.empty();
 }
 
-bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
-
 }  // namespace
 
 Driver::Driver(Game& game, DriverSettings settings)
     : game_(game),
       settings_(settings),
       loop_(game.GetEngine(), settings.dt,
-            [&game](float dt, std::vector<Touch> touches) { game.Frame(dt, std::move(touches)); }) {
+            [&game](float dt, std::vector<Touch> touches) { game.Frame(dt, std::move(touches)); }),
+      dump_(game) {
   Engine& engine = game_.GetEngine();
   if (settings_.attachDevices) loop_.AttachDevices();
   // What the game recorded while it was assembled (the boards' authoring
@@ -152,19 +151,6 @@ void Driver::Record(int64_t frame, std::string kind, std::string name) {
   if (events_.size() <= settings_.maxEvents) return;
   events_.pop_front();
   ++eventsDropped_;
-}
-
-void Driver::WriteEvents(JsonWriter& out) {
-  out.BeginArray();
-  for (const Event& e : events_) {
-    out.BeginObject();
-    out.Key("frame").Int(e.frame);
-    out.Key("kind").String(e.kind);
-    out.Key("name").String(e.name);
-    out.EndObject();
-  }
-  out.EndArray();
-  events_.clear();
 }
 
 void Driver::OnLog(const LogLine& line) {
@@ -343,7 +329,7 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     UiSlider* slider = game_.ZoomSlider();
-    if (!IsShown(slider) || !slider->Interactable()) {
+    if (!slider || !slider->IsActiveAndEnabled() || !slider->Interactable()) {
       error = "the zoom slider is not on screen";
       return false;
     }
@@ -410,6 +396,22 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
   }
   error = "unknown command '" + Quoted(cmd) + "'";
   return false;
+}
+
+// ---- The dump
+
+void Driver::WriteDump(std::ostream& out) {
+  dump_.Write(out, events_, eventsDropped_);
+  events_.clear();
+  eventsDropped_ = 0;
+}
+
+json Driver::Dump() { return json::parse(DumpLine()); }
+
+std::string Driver::DumpLine() {
+  std::ostringstream line;
+  WriteDump(line);
+  return line.str();
 }
 
 // ---- Names and levels

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DriverDump.h"
 #include "platform/audio/Audio.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
@@ -21,7 +22,6 @@
 namespace gf {
 
 class Game;
-class JsonWriter;
 class RenderBackend;
 
 struct DriverSettings {
@@ -75,15 +75,7 @@ class Driver {
   void OnAudio(const AudioEvent& event);
   void OnHaptic(const HapticEvent& event);
   void Record(int64_t frame, std::string kind, std::string name);
-  // The events since the last dump, which are then forgotten.
-  void WriteEvents(JsonWriter& out);
   bool TapAt(Vec2 screen, std::string& error);
-  void WriteCells(JsonWriter& out);
-  nlohmann::json DumpShown();
-  nlohmann::json DumpTutorial();
-  nlohmann::json DumpLessonWords();
-  nlohmann::json DumpHint();
-  nlohmann::json DumpPicker();
   bool PickLevel(int index, std::string& error);
 
   Game& game_;
@@ -91,12 +83,9 @@ class Driver {
   // Every frame runs through the headless backend, with its devices attached.
   HeadlessLoop loop_;
   std::map<int, Finger> fingers_;
-  struct Event {
-    int64_t frame = 0;
-    std::string kind, name;
-  };
+  DriverDump dump_;
   // What happened since the last dump, and how many older events made way.
-  std::deque<Event> events_;
+  std::deque<DriverDump::Event> events_;
   int64_t eventsDropped_ = 0;
 };
 

@@ -1,12 +1,9 @@
-// The driver's dump: the game's state as one JSON object, field by field as
-// the dump's readers know it. The script interpreter is in app/Driver.cpp.
-#include "app/Driver.h"
+#include "app/DriverDump.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
-#include <sstream>
 #include <utility>
 
 #include "app/Controls.h"
@@ -64,7 +61,7 @@ const char* CellState(const Cell& cell) {
 
 // Written member by member: on a big board the cells are most of the dump.
 // Their keys go in the order nlohmann::json sorts its objects in.
-void Driver::WriteCells(JsonWriter& out) {
+void DriverDump::WriteCells(JsonWriter& out) {
   const Camera& camera = game_.GetEngine().camera;
   const auto pair = [&out](auto v) {
     out.BeginArray();
@@ -154,7 +151,7 @@ void DumpTray(SortedObject& d, const Camera& camera) {
 
 }  // namespace
 
-json Driver::DumpShown() {
+json DriverDump::DumpShown() {
   GameManager& gm = game_.Manager();
   json shown = json::object();
   shown["hardLevel"] = gm.hardLevel && gm.hardLevel->ActiveInHierarchy();
@@ -201,7 +198,7 @@ json DumpHelp() {
 // The level picker while it shows: how far it has scrolled (layout pixels,
 // of how far it can), which levels are in view, the line that says so, the
 // scroll thumb's rectangle, and what a locked tile has just said.
-json Driver::DumpPicker() {
+json DriverDump::DumpPicker() {
   const UIManager* windows = UIManager::Instance;
   const SceneNode* window = windows ? windows->pickerWindow.Get() : nullptr;
   const LevelPicker* picker = window && window->ActiveInHierarchy() ? window->GetComponent<LevelPicker>() : nullptr;
@@ -219,7 +216,7 @@ json Driver::DumpPicker() {
   return d;
 }
 
-json Driver::DumpHint() {
+json DriverDump::DumpHint() {
   const HintManager* hint = HintManager::Instance;
   if (!hint) return nullptr;
   const HintManager::Answer& answer = hint->Current();
@@ -232,7 +229,7 @@ json Driver::DumpHint() {
   return nullptr;
 }
 
-json Driver::DumpTutorial() {
+json DriverDump::DumpTutorial() {
   const TutorialManager* tutorial = TutorialManager::Instance;
   if (!tutorial) return {{"active", false}, {"step", "None"}, {"canTap", true}};
   return {{"active", tutorial->tutorialActive},
@@ -241,7 +238,7 @@ json Driver::DumpTutorial() {
 }
 
 // The lines of every lesson window on screen, as the player reads them.
-json Driver::DumpLessonWords() {
+json DriverDump::DumpLessonWords() {
   json words = json::array();
   const TutorialManager* tutorial = TutorialManager::Instance;
   if (!tutorial) return words;
@@ -257,9 +254,21 @@ json Driver::DumpLessonWords() {
   return words;
 }
 
+void DriverDump::WriteEvents(JsonWriter& out, const std::deque<Event>& events) {
+  out.BeginArray();
+  for (const Event& e : events) {
+    out.BeginObject();
+    out.Key("frame").Int(e.frame);
+    out.Key("kind").String(e.kind);
+    out.Key("name").String(e.name);
+    out.EndObject();
+  }
+  out.EndArray();
+}
+
 // The dump goes out as it is written: its members are worked out when their
 // turn comes, in the order of their keys, and nothing of it is kept.
-void Driver::WriteDump(std::ostream& stream) {
+void DriverDump::Write(std::ostream& stream, const std::deque<Event>& events, int64_t eventsDropped) {
   Engine& engine = game_.GetEngine();
   GameManager& gm = game_.Manager();
   JsonWriter out(stream);
@@ -298,10 +307,10 @@ void Driver::WriteDump(std::ostream& stream) {
   d.Add("mouse", value(engine.input.HasMouse()));
   d.Add("cells", [this](JsonWriter& w) { WriteCells(w); });
   DumpTray(d, engine.camera);
-  d.Add("events", [this](JsonWriter& w) { WriteEvents(w); });
+  d.Add("events", [&events](JsonWriter& w) { WriteEvents(w, events); });
   // Only when the list was cut: how many events before the first one shown
   // were left out.
-  if (eventsDropped_ > 0) d.Add("eventsDropped", value(std::exchange(eventsDropped_, 0)));
+  if (eventsDropped > 0) d.Add("eventsDropped", value(eventsDropped));
   json store = json::object();
   for (const auto& [key, stored] : engine.Store().All()) store[key] = stored;
   d.Add("store", value(std::move(store)));
@@ -324,14 +333,6 @@ void Driver::WriteDump(std::ostream& stream) {
   d.Add("focus", value(std::move(focus)));
   d.Add("focusButton", value(std::move(focusButton)));
   d.Write(out);
-}
-
-json Driver::Dump() { return json::parse(DumpLine()); }
-
-std::string Driver::DumpLine() {
-  std::ostringstream line;
-  WriteDump(line);
-  return line.str();
 }
 
 }  // namespace gf

@@ -211,7 +211,9 @@ void BM_BuildListTreeChanged(benchmark::State& state) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
   const Camera camera = ZoomedCamera(*s, state);
-  SceneNode& arrow = *s->board->ActiveCells()[100]->arrowSprite.Get();
+  Cell& cell = *s->board->ActiveCells()[100];
+  cell.SetArrowActive(true);  // made when first shown
+  SceneNode& arrow = *cell.arrowSprite.Get();
   for (auto _ : state) {
     arrow.SetActive(!arrow.ActiveSelf());
     s->list.Build(s->engine.scene, camera);

@@ -3,6 +3,8 @@
 //   Life cycle    waking, starting, going
 //   Movement      the move, the stop test and its shortcut, the look-ahead
 //   Tap and state the tap, removal, the flash, and what a tile shows
+//   Skin          the joining pieces from the neighbours, the arrow, the
+//                 tint, the colour-blind symbol and the stop effect
 
 #include "board/Cell.h"
 
@@ -11,27 +13,20 @@
 #include <limits>
 
 #include "board/CellMoveController.h"
+#include "board/CellTemplate.h"
 #include "board/LevelController.h"
+#include "fx/CellSkin.h"
 #include "fx/SandParticlePathFollower.h"
 #include "platform/engine/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
+#include "settings/SettingsManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
 namespace {
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
 float FrameTime() { return Engine::Get().clock.deltaTime; }
-
-// The stop test's trailing bounds, kept from frame to frame so that the
-// list is not made afresh.
-std::vector<Bounds> scratchBounds;
-
-void SetNodeActive(const Ref<SpriteView>& sprite, bool active) {
-  if (SpriteView* s = sprite.Get()) s->Node().SetActive(active);
-}
 
 }  // namespace
 
@@ -88,8 +83,9 @@ bool Cell::IsMovingWith(const Cell& other) const {
 }
 
 bool Cell::ArrowActive() const {
-  const SceneNode* arrow = arrowSprite.Get();
-  return arrow && arrow->ActiveSelf();
+  if (const SceneNode* arrow = arrowSprite.Get()) return arrow->ActiveSelf();
+  // Not made yet: it shows as soon as the skin is applied.
+  return showArrow && madeWith && !arrowSprite.WasSet();
 }
 
 // ---- Life cycle -------------------------------------------------------------
@@ -103,12 +99,13 @@ void Cell::Awake() {
     hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
     return;
   }
-  const auto colorOf = [this](size_t i) {
+  // An arrow not made yet would have woken in the template's colours.
+  const auto colorOf = [this](size_t i, Rgba unmade) {
     const SpriteView* sprite = renderers[i].Get();
-    return sprite ? sprite->Color() : Rgba::White();
+    return sprite ? sprite->Color() : renderers[i].WasSet() || !madeWith ? Rgba::White() : unmade;
   };
-  wakeColors = {colorOf(0), pieceColor, colorOf(kTemplateRenderers - 2),
-                colorOf(kTemplateRenderers - 1)};
+  wakeColors = {colorOf(0, Rgba::White()), pieceColor, colorOf(kTemplateRenderers - 2, pieceColor),
+                colorOf(kTemplateRenderers - 1, madeWith ? madeWith->arrowColor : Rgba::White())};
   flashReady = true;
 }
 
@@ -175,17 +172,10 @@ void Cell::RunStopTest() {
   // Keep the session alive while its members stop: stopping never drops it,
   // but a flash callback must not be able to pull it from under the loop.
   const std::shared_ptr<MovementSession> move = session;
-  if (move->stopTester != this) TakeOverStopTest(*move);
-  SpareTrailingMembers(*move);
-  bool blocked = false;
-  for (size_t i = 0; i < move->Group.size(); ++i) {
-    if (move->spared[i]) continue;
-    if (!move->Group[i]->CanStartMove()) {
-      blocked = true;
-      break;
-    }
-  }
+  if (!stopTest_ || !stopTest_->Runs(*move)) TakeOverStopTest(*move);
+  Cell* blocked = stopTest_->FirstBlocked(*move);
   if (!blocked) return;
+  blocked->CanStartMove();  // its cast again, now flashing what blocks it
   move->IsStopped = true;
   for (Cell* member : move->Group) {
     member->PlayStopVfx();
@@ -198,7 +188,8 @@ void Cell::RunStopTest() {
 // Those before it could not run it this frame (they drift, are disabled or
 // belong to another move by now) and stay awake, should that change.
 void Cell::TakeOverStopTest(MovementSession& move) {
-  move.stopTester = this;
+  if (!stopTest_) stopTest_ = std::make_unique<StopTest>();
+  stopTest_->Begin(move);
   for (Cell* member : move.Group)
     if (member != this && member->session.get() == &move && UpdatesBefore(*member))
       member->SleepLateUpdate();
@@ -208,164 +199,12 @@ void Cell::TakeOverStopTest(MovementSession& move) {
 // (it changes moves, drifts off, is disabled or goes): the test falls to
 // whichever member reaches its late update first, as it would have.
 void Cell::HandOverStopTest() {
-  if (!session || session->stopTester != this) return;
-  session->stopTester = nullptr;
+  if (!session || !stopTest_ || !stopTest_->Runs(*session)) return;
+  stopTest_->End();
   for (Cell* member : session->Group) member->WakeLateUpdate();
 }
 
 void Cell::OnDisable() { HandOverStopTest(); }
-
-// A member's look-ahead reports its first hit, and a member of its own move
-// as the first hit means a clear way. So when nothing but the move's own
-// colliders lies near the area that a lane's trailing members sweep, each
-// of their casts would come out clear, and they need not be made; the
-// lane's leader still casts, as it alone can meet anything. The answer is
-// the casts' own, obstacles, overlaps, squashes and odd frame times
-// included: whatever lies near the area only costs the spared casts.
-//
-// Hitting a member's collider reads as the way clear to every other member
-// when the member still belongs to the move (its session, and colour,
-// direction and GroupId as the first member's) and the collider still
-// names it its owner. What that takes is read once per move and kept (see
-// MemberOf): a tile's fields that it reads change only where Cell::Changes()
-// moves on, and a collider's owner and place change, and a collider dies,
-// only where BoxCollider::Changes() moves on. A member and its Group index,
-// and the first member, are checked each frame. So the kept values are the
-// ones a fresh read would give.
-void Cell::SpareTrailingMembers(MovementSession& move) {
-  const std::vector<Cell*>& group = move.Group;
-  move.spared.assign(group.size(), 0);
-  if (group.size() < 2) return;
-  PlanLanes(move);
-  if (move.trailing.empty()) return;
-  const Cell& first = *group.front();
-  ReadMembers(move, first);
-  // The physics world is asked for all the trailing members' bounds at once,
-  // and the lanes' areas are then worked out without a call in between.
-  Physics& physics = Engine::Get().physics;
-  physics.ClearPassable();
-  physics.AddPassable(move.fellowSlots);
-  std::vector<Bounds>& bounds = scratchBounds;
-  bounds.resize(move.trailingSlots.size());
-  physics.CurrentBounds(move.trailingSlots, move.trailingColliders, bounds);
-  const float frameTime = FrameTime();
-  const Vec2 d = DirectionToVector(first.direction);
-  size_t begin = 0;
-  for (const uint32_t end : move.fellowLaneEnds) {
-    if (begin == end) continue;
-    // Plain locals, not an Area, keep the sums in registers.
-    float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
-    for (size_t k = begin; k < end; ++k) {
-      MovementSession::MemberCollider& own = move.colliders[move.trailingFellows[k]];
-      const Bounds& seen = bounds[k];
-      const Bounds box{seen.center, {seen.size.x - kCastShrink, seen.size.y - kCastShrink}};
-      const float reach = seen.size.x == own.reachWidth && frameTime == own.reachFrameTime
-                              ? own.reach
-                              : Reach(own, frameTime, seen.size.x);
-      const Area swept = Physics::SweptArea(box.center, box.size, d, reach);
-      minX = std::min(minX, swept.min.x);
-      minY = std::min(minY, swept.min.y);
-      maxX = std::max(maxX, swept.max.x);
-      maxY = std::max(maxY, swept.max.y);
-    }
-    if (!physics.AnyOtherNear(Area{{minX, minY}, {maxX, maxY}}))
-      for (size_t k = begin; k < end; ++k) move.spared[move.trailingFellows[k]] = 1;
-    begin = end;
-  }
-}
-
-// Brings what the stop test keeps of the members up to date (see
-// SpareTrailingMembers), and with it the lists of the fellows' physics
-// slots: all of them, and the trailing ones' with their colliders.
-void Cell::ReadMembers(MovementSession& move, const Cell& first) {
-  const std::vector<Cell*>& group = move.Group;
-  bool changed = false;
-  if (move.collidersRead != BoxCollider::Changes() || move.cellsRead != Changes() ||
-      move.firstRead != &first || move.colliders.size() != group.size()) {
-    move.colliders.assign(group.size(), {});
-    move.collidersRead = BoxCollider::Changes();
-    move.cellsRead = Changes();
-    move.firstRead = &first;
-    changed = true;
-  }
-  for (size_t k = 0; k < group.size(); ++k)
-    if (MovementSession::MemberCollider& own = move.colliders[k]; own.cell != group[k]) {
-      own = MemberOf(*group[k], move, first);
-      changed = true;
-    }
-  // Lanes are planned again only when the group's size changes, which
-  // reads every member afresh too.
-  if (!changed) return;
-  move.fellowSlots.clear();
-  for (const MovementSession::MemberCollider& own : move.colliders)
-    if (own.fellow) move.fellowSlots.push_back(own.slot);
-  move.trailingFellows.clear();
-  move.fellowLaneEnds.clear();
-  move.trailingSlots.clear();
-  move.trailingColliders.clear();
-  size_t begin = 0;
-  for (const uint32_t end : move.laneEnds) {
-    for (size_t k = begin; k < end; ++k)
-      if (const MovementSession::MemberCollider& own = move.colliders[move.trailing[k]]; own.fellow) {
-        move.trailingFellows.push_back(move.trailing[k]);
-        move.trailingSlots.push_back(own.slot);
-        move.trailingColliders.push_back(own.collider);
-      }
-    move.fellowLaneEnds.push_back(static_cast<uint32_t>(move.trailingFellows.size()));
-    begin = end;
-  }
-}
-
-// A member's look-ahead reach, worked out again and kept for the world
-// width and frame time it was worked out for (the stop test reuses it while
-// they stay); a width the reach cannot be worked out from alone is never
-// kept.
-float Cell::Reach(MovementSession::MemberCollider& own, float frameTime, float worldWidth) {
-  own.reach = LookAheadReach(*own.cell, own.speed, frameTime, worldWidth, own.width);
-  own.reachWidth = PlainWidths(worldWidth, own.width) ? worldWidth : std::numeric_limits<float>::quiet_NaN();
-  own.reachFrameTime = frameTime;
-  return own.reach;
-}
-
-// What the stop test keeps of a member: its collider as the physics world
-// holds it, its speed, and whether its collider, when hit, reads as this
-// move's own (see SpareTrailingMembers).
-MovementSession::MemberCollider Cell::MemberOf(const Cell& c, const MovementSession& move, const Cell& first) {
-  const BoxCollider* own = c.сollider.Get();
-  if (!own) return {&c, nullptr, -1, 0, c.speed, false};
-  const bool fellow = own->Owner() == &c && c.session.get() == &move && first.IsSameGroup(c);
-  return {&c, own, Physics::SlotOf(*own), own->Size().x, c.speed, fellow};
-}
-
-// Lanes run along the move: a member trails when the grid position straight
-// ahead of it holds a member too. Only which casts are tried depends on
-// this; the clearance test decides.
-void Cell::PlanLanes(MovementSession& move) {
-  const std::vector<Cell*>& group = move.Group;
-  if (move.plannedSize == group.size()) return;
-  move.plannedSize = group.size();
-  move.trailing.clear();
-  move.laneEnds.clear();
-  const Vec2i step = DirectionToOffset(group.front()->direction);
-  if (step.x == 0 && step.y == 0) return;
-  auto lane = [&](const Cell* c) { return step.x != 0 ? c->Index.y : c->Index.x; };
-  auto along = [&](const Cell* c) { return c->Index.x * step.x + c->Index.y * step.y; };
-  std::vector<uint32_t> order(group.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int la = lane(group[a]), lb = lane(group[b]);
-    return la != lb ? la < lb : along(group[a]) < along(group[b]);
-  });
-  for (size_t k = 0; k < order.size(); ++k) {
-    const Cell* c = group[order[k]];
-    const Cell* next = k + 1 < order.size() ? group[order[k + 1]] : nullptr;
-    if (next && lane(next) == lane(c) && along(next) == along(c) + 1) {
-      move.trailing.push_back(order[k]);
-    } else if (move.trailing.size() > (move.laneEnds.empty() ? 0 : move.laneEnds.back())) {
-      move.laneEnds.push_back(static_cast<uint32_t>(move.trailing.size()));
-    }
-  }
-}
 
 void Cell::StopMoving() {
   SceneNode& node = Node();
@@ -380,22 +219,6 @@ Bounds Cell::CastBox(const BoxCollider& own) const {
 
 float Cell::LookAheadDistance() const {
   return Node().WorldScale().x * (speed * kLookAheadFactor * FrameTime());
-}
-
-// The collider's world width is |width x scale.x| rounded once, so |scale.x|
-// is at most their quotient and a hair more for that rounding and the
-// division's (each half a unit in the last place; the hair is a hundred
-// times that). Widths so small, big or odd that rounding could lose more
-// fall back to the node's scale.
-bool Cell::PlainWidths(float worldWidth, float width) {
-  const float w = std::fabs(width);
-  return worldWidth >= 1e-15f && worldWidth <= 1e15f && w >= 1e-15f && w <= 1e15f;
-}
-
-float Cell::LookAheadReach(const Cell& c, float speed, float frameTime, float worldWidth, float width) {
-  if (!PlainWidths(worldWidth, width)) return c.LookAheadDistance();
-  const float scale = worldWidth / std::fabs(width) * 1.00001f;
-  return scale * std::fabs(speed * kLookAheadFactor * frameTime);
 }
 
 Cell* Cell::CellOf(const BoxCollider& collider) {
@@ -450,6 +273,9 @@ void Cell::OnMouseTap() {
 }
 
 void Cell::Deactivate() {
+  // Made here, in the cell's own update, the sand joins the frame just where
+  // one built with the cell would have run.
+  Sand();
   HandOverStopTest();
   if (session) std::erase(session->Group, this);
   if (BoxCollider* c = сollider.Get()) c->SetEnabled(false);
@@ -462,11 +288,11 @@ void Cell::Deactivate() {
     arrow->SetLocalPosition({0, 0, 0});
   }
   if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
-  SetNodeActive(symbolSprite, false);
+  CellSkin::SetShown(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
-  for (const Border& border : borders) SetNodeActive(border.renderer, false);
-  SetNodeActive(centerFill, false);
-  for (const InnerCorner& corner : innerCorners) SetNodeActive(corner.Renderer, false);
+  for (const Border& border : borders) CellSkin::SetShown(border.renderer, false);
+  CellSkin::SetShown(centerFill, false);
+  for (const InnerCorner& corner : innerCorners) CellSkin::SetShown(corner.Renderer, false);
 }
 
 void Cell::SetActiveRenders(bool active) {
@@ -513,6 +339,151 @@ void Cell::Init(gf::ColorId newColorId, gf::MoveDirection newDirection) {
 void Cell::Cache() {
   if (!renderers.empty()) return;
   for (SpriteView* s : Node().GetComponentsInChildren<SpriteView>(true)) renderers.emplace_back(s);
+}
+
+// ---- Skin -------------------------------------------------------------------
+
+bool Cell::HasCell(Vec2i idx) const {
+  const LevelController* board = LevelController::instance;
+  const Cell* cell = board ? board->GetCell(idx) : nullptr;
+  return cell && IsSameGroup(*cell);
+}
+
+CellSkin::NeighbourMask Cell::Neighbours() const {
+  CellSkin::NeighbourMask mask = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (HasCell(Index + Vec2i{dx, dy})) mask |= CellSkin::Bit({dx, dy});
+  return mask;
+}
+
+Ref<SpriteView>* Cell::PieceRef(size_t piece) {
+  if (piece < kBorderPieces) return piece < borders.size() ? &borders[piece].renderer : nullptr;
+  piece -= kBorderPieces;
+  if (piece < kCornerPieces) return piece < innerCorners.size() ? &innerCorners[piece].Renderer : nullptr;
+  return piece == kCornerPieces ? &centerFill : nullptr;
+}
+
+void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
+  if (!ref.WasSet()) {
+    // Made once, and only for a cell from the template: a piece that has
+    // gone stays gone, as a built one would.
+    if (!shown || !madeWith || PieceRef(piece) != &ref) return;
+    MakeCellPiece(*this, piece);
+  }
+  CellSkin::SetShown(ref, shown);
+}
+
+void Cell::InitBorders() {
+  const CellSkin::NeighbourMask mask = Neighbours();
+  for (size_t i = 0; i < borders.size(); ++i)
+    SetPieceShown(borders[i].renderer, i, CellSkin::BorderShown(mask, DirectionToOffset(borders[i].Direction)));
+  ShowInnerCorners(mask);
+  ShowCenterFill(mask);
+}
+
+void Cell::InitInnerCorners() { ShowInnerCorners(Neighbours()); }
+
+void Cell::ShowInnerCorners(CellSkin::NeighbourMask mask) {
+  for (size_t i = 0; i < innerCorners.size(); ++i) {
+    const auto type = static_cast<size_t>(innerCorners[i].Type);
+    const bool shown = type < CornerDirs.size() &&
+                       CellSkin::InnerCornerShown(mask, CornerDirs[type].first, CornerDirs[type].second);
+    SetPieceShown(innerCorners[i].Renderer, kBorderPieces + i, shown);
+  }
+}
+
+bool Cell::HasInnerCorner(Vec2i dirA, Vec2i dirB) const {
+  return CellSkin::InnerCornerShown(Neighbours(), dirA, dirB);
+}
+
+void Cell::InitCenterFill() { ShowCenterFill(Neighbours()); }
+
+void Cell::ShowCenterFill(CellSkin::NeighbourMask mask) {
+  SetPieceShown(centerFill, kBorderPieces + kCornerPieces, CellSkin::CenterFillShown(mask));
+}
+
+void Cell::FitCullRadius() {
+  if (cullReach < 0) return;
+  const SceneNode* arrow = arrowSprite.Get();
+  const Vec3 at = arrow ? arrow->LocalPosition() : Vec3{};
+  Node().SetCullRadius(cullReach + std::hypot(at.x, at.y));
+}
+
+void Cell::UpdateArrowRotation() {
+  if (SceneNode* arrow = arrowSprite.Get()) arrow->SetLocalRotation(CellSkin::ArrowAngle(direction));
+}
+
+void Cell::SetArrowActive(bool active) {
+  showArrow = active;
+  if (SceneNode* arrow = active ? ShownArrow() : arrowSprite.Get()) arrow->SetActive(showArrow);
+}
+
+void Cell::SetSortOrder(int sortOrder) {
+  pieceSortBase = sortOrder;
+  pieceSortSpread = true;
+  for (size_t i = 0; i < renderers.size(); ++i)
+    if (SpriteView* s = renderers[i].Get()) s->SetSortingOrder(sortOrder + static_cast<int>(i));
+}
+
+void Cell::PlayStopVfx() {
+  const Vec2 d = DirectionToVector(direction);
+  CastHit hit;
+  if (!FirstOtherHit(d, speed * kStopProbeFactor * FrameTime(), hit)) return;
+  if (const Cell* other = CellOf(*hit.collider); other && IsMovingWith(*other))
+    return;
+  if (ParticleEmitter* vfx = TapVfx()) {
+    vfx->Node().SetWorldPosition({hit.point.x, hit.point.y, 0});
+    vfx->Play();
+  }
+}
+
+ParticleEmitter* Cell::TapVfx() {
+  if (!tapVfx.WasSet() && madeWith) MakeCellTapVfx(*this);
+  return tapVfx.Get();
+}
+
+SceneNode* Cell::ShownArrow() {
+  if (!arrowSprite.WasSet() && madeWith) MakeCellArrow(*this);
+  return arrowSprite.Get();
+}
+
+SandParticlePathFollower* Cell::Sand() {
+  if (!sandParticle.WasSet() && madeWith) MakeCellSand(*this);
+  return sandParticle.Get();
+}
+
+void Cell::RefreshSkin() {
+  if (!cellLibrary) return;
+  const Rgba c = cellLibrary->Get(colorId).color;
+  if (SpriteView* body = spriteRenderer.Get()) {
+    body->SetColor(c);
+    body->SetSprite(cellLibrary->Get(gf::ColorId::Cell).sprite);
+  }
+  pieceColor = c;
+  for (const Border& border : borders) CellSkin::Tint(border.renderer, c);
+  for (const InnerCorner& corner : innerCorners) CellSkin::Tint(corner.Renderer, c);
+  CellSkin::Tint(centerFill, c);
+  CellSkin::Tint(arrowBorderSprite, c);
+  if (SceneNode* arrow = showArrow ? ShownArrow() : arrowSprite.Get()) arrow->SetActive(showArrow);
+  UpdateArrowRotation();
+  Cache();
+  RefreshSymbol();
+}
+
+void Cell::RefreshSymbol() {
+  const bool on = SettingsManager::SymbolsEnabled();
+  const bool shown = on && !isSlowMoving;
+  if (shown && !symbolSprite.WasSet() && symbolColorId != gf::ColorId::None) MakeCellSymbol(*this);
+  CellSkin::SetShown(symbolSprite, shown);
+  if (!IsPlayColor(static_cast<int>(colorId))) return;
+  if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
+}
+
+void Cell::KeepSymbolClearOf(Vec3 arrowWorld) {
+  groupArrowAt = Node().InverseTransformPoint(arrowWorld).XY();
+  SpriteView* symbol = symbolSprite.Get();
+  if (symbol && madeWith) symbol->Node().SetLocalPosition(Vec3(SymbolPlace(*madeWith, groupArrowAt, direction)));
 }
 
 }  // namespace gf

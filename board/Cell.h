@@ -1,7 +1,7 @@
 // One square, coloured, arrowed tile of the board: its movement as a member
 // of a moving group, the look-ahead that stops the group, its removal at the
-// board's edge, the tap entry point, and the skin operations that decide
-// which of its pieces show (those in fx/CellSkin.cpp).
+// board's edge, the tap entry point, and the skin operations that hand the
+// effects' CellSkin its neighbours and its colour.
 #pragma once
 
 #include <array>
@@ -17,7 +17,9 @@
 #include "board/InnerCorner.h"
 #include "records/MoveDirection.h"
 #include "board/MovementSession.h"
+#include "board/StopTest.h"
 #include "fx/CellFade.h"
+#include "fx/CellSkin.h"
 #include "fx/HitFlash.h"
 #include "fx/SandParticlePathFollower.h"
 #include "platform/physics/BoxCollider.h"
@@ -108,7 +110,9 @@ class Cell final : public Component {
   std::vector<Border> borders;
   std::vector<Ref<SpriteView>> renderers;
   Ref<SpriteView> centerFill;
-  Ref<SandParticlePathFollower> sandParticle;  // may be empty: such a cell pours no sand
+  // Made as the cell leaves the board (Sand()); may stay empty: a cell not
+  // built by the template pours no sand unless it is given one.
+  Ref<SandParticlePathFollower> sandParticle;
   std::vector<InnerCorner> innerCorners;
   CellFade cellFade;
   // How far the cell's pieces reach from its centre, its arrow at home.
@@ -130,6 +134,13 @@ class Cell final : public Component {
   std::array<Rgba, 4> wakeColors{};
   bool flashReady = false;  // woke with the template's renderers: its flash can be made
   bool isTutorialCell = false;
+
+ private:
+  // The stop test of its move, while it runs it (made the first time it
+  // does: only a move's tester needs one).
+  std::unique_ptr<StopTest> stopTest_;
+
+ public:
 
   const std::vector<Ref<SpriteView>>& Renderers() const { return renderers; }
   gf::ColorId ColorId() const { return colorId; }
@@ -171,6 +182,8 @@ class Cell final : public Component {
   // The same test without the flash; `obstacle` gets the blocking cell, if
   // a cell blocks.
   bool IsBlockedAhead(Cell** obstacle = nullptr) const;
+  // One frame's travel in world units and a fifth more: how far it looks.
+  float LookAheadDistance() const;
   void OnMouseTap();
   // Strips a removed cell and starts its drift.
   void Deactivate();
@@ -188,6 +201,9 @@ class Cell final : public Component {
   static constexpr size_t kBorderPieces = 4;
   static constexpr size_t kCornerPieces = 4;
   static constexpr size_t kPieceCount = kBorderPieces + kCornerPieces + 1;
+  // The renderers of a cell from the template: the body, the joining
+  // pieces, the arrow outline and the arrow.
+  static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
   // Null when the cell has no such piece.
   Ref<SpriteView>* PieceRef(size_t piece);
   void InitBorders();
@@ -195,6 +211,9 @@ class Cell final : public Component {
   void InitInnerCorners();
   bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
   void InitCenterFill();
+  // Which of the 3 x 3 places around the cell, its own included, hold a
+  // cell of its group.
+  CellSkin::NeighbourMask Neighbours() const;
   void UpdateArrowRotation();
   // Tells the render list how far the cell draws: its pieces, and its arrow
   // wherever it stands (a group's arrow sits at the group's centre).
@@ -202,6 +221,9 @@ class Cell final : public Component {
   void SetArrowActive(bool active);
   void SetSortOrder(int sortOrder);
   void PlayStopVfx();
+  // The sand the cell pours into the tray, made when first wanted; null on
+  // a cell built without one.
+  SandParticlePathFollower* Sand();
   // Tints every piece from the library and applies the arrow.
   void RefreshSkin();
   // Shows the colour-blind symbol, on the tile while it is on the board and
@@ -220,40 +242,24 @@ class Cell final : public Component {
   void OnDestroy() override;
 
  private:
-  // The renderers of a cell from the template: the body, the joining
-  // pieces, the arrow outline and the arrow.
-  static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
+  // The arrow, made when it first shows; null on a cell built without one.
+  SceneNode* ShownArrow();
   // The tap effect, made when first wanted; null on a cell built without one.
   ParticleEmitter* TapVfx();
   // Shows or hides a joining piece, making it when it first shows.
   void SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown);
+  void ShowInnerCorners(CellSkin::NeighbourMask mask);
+  void ShowCenterFill(CellSkin::NeighbourMask mask);
   void CheckBounds();
   void StopMoving();
   void RunStopTest();
   void TakeOverStopTest(MovementSession& move);
   void HandOverStopTest();
-  // Marks the members of a move whose look-ahead can only meet the move's
-  // own members, so that their casts can be spared.
-  static void SpareTrailingMembers(MovementSession& move);
-  static void PlanLanes(MovementSession& move);
   // The first hit of a box cast of this cell's collider, the collider
   // itself ignored; false when nothing else lies ahead.
   bool FirstOtherHit(Vec2 direction, float distance, CastHit& hit) const;
   // The box those casts sweep: the collider's as the queries see it, shrunk.
   Bounds CastBox(const BoxCollider& own) const;
-  float LookAheadDistance() const;
-  // At least LookAheadDistance(), worked out from the collider's width and
-  // its world width instead of the node: a lane's clearance area may be
-  // larger than its members' sweeps, never smaller.
-  // The member's speed and the frame time are passed in, as the stop test
-  // keeps the one and reads the other once a frame.
-  static float LookAheadReach(const Cell& c, float speed, float frameTime, float worldWidth, float width);
-  static void ReadMembers(MovementSession& move, const Cell& first);
-  static float Reach(MovementSession::MemberCollider& own, float frameTime, float worldWidth);
-  // Widths LookAheadReach can work the reach out from alone.
-  static bool PlainWidths(float worldWidth, float width);
-  static MovementSession::MemberCollider MemberOf(const Cell& c, const MovementSession& move,
-                                                  const Cell& first);
   bool IsMovingWith(const Cell& other) const;
   // The tile a collider stands for, if any.
   static Cell* CellOf(const BoxCollider& collider);

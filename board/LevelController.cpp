@@ -7,7 +7,7 @@
 
 #include "board/Cell.h"
 #include "board/CellMoveController.h"
-#include "fx/CellGroupCenterCalculator.h"
+#include "board/CellGroupCenterCalculator.h"
 #include "level/LevelLoader.h"
 #include "platform/engine/Engine.h"
 #include "tray/FormsManager.h"

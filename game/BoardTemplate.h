@@ -3,7 +3,7 @@
 // ready for GameManager to Init.
 #pragma once
 
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "tray/TrayTemplate.h"
 
 namespace gf {

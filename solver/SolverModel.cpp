@@ -263,8 +263,10 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
     const float exit = ExitDistance(c, p);
     if (travel == kNoObstacle || exit < static_cast<float>(travel)) {
       leaving.push_back({exit / c.speed, m});
+      out.restTime = std::max(out.restTime, exit / c.speed);
     } else {
       p = p + Vec2i{step.x * travel, step.y * travel};
+      out.restTime = std::max(out.restTime, static_cast<float>(travel) / c.speed);
     }
   }
   out.distance = travel == kNoObstacle ? -1 : travel;
@@ -275,6 +277,7 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   for (const auto& [time, cell] : leaving) {
     s.onBoard[static_cast<size_t>(cell)] = 0;
     out.exits.push_back(cell);
+    out.exitTimes.push_back(time);
     PlaceRemoved(s, cells_[static_cast<size_t>(cell)].color, time, filled);
   }
   if (!leaving.empty() && s.outcome == ModelState::Outcome::Playing &&

@@ -48,6 +48,8 @@ struct TapOutcome {
   bool moved = false;  // false: the group was blocked and bounced
   int distance = 0;    // grid steps the group went before it stopped
   std::vector<int> exits;  // the cells that left, in the order they left
+  std::vector<float> exitTimes;  // when each left, in seconds after the tap
+  float restTime = 0;            // when the last of the group came to rest or left
   ModelState after;
 };
 
@@ -87,6 +89,9 @@ class SolverModel final {
   // The cell authored at a grid index, or -1.
   int CellAt(Vec2i index) const { return At(index); }
   int FormCount() const { return static_cast<int>(forms_.size()); }
+  // The slots of the level's form `spec`, in queue order.
+  int FormSlots(int spec) const { return formTotals_[static_cast<size_t>(spec)]; }
+  const ColorCounts& FormColors(int spec) const { return forms_[static_cast<size_t>(spec)]; }
 
   // A replacement form can reach the tray this long after the claim that
   // filled the form before it; exits later than that are not predicted.

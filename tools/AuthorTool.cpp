@@ -109,7 +109,8 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
       "--seed", "--size", "--shape", "--colors", "--palette", "--buffer", "--forms-shown", "--difficulty",
       "--tolerance", "--min-random", "--max-random", "--min-greedy", "--max-greedy", "--attempts", "--rollouts",
       "--place", "--board-position", "--board-scale", "--forms-position", "--buffer-position", "--player",
-      "--target", "--min-greedy-partial", "--max-greedy-partial", "--min-planner", "--max-planner"};
+      "--target", "--min-greedy-partial", "--max-greedy-partial", "--min-planner", "--max-planner",
+      "--min-first-taps"};
   if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end()) return "-";
   if (i + 1 >= args.size()) return arg + " wants a value";
   const std::string& value = args[++i];
@@ -187,6 +188,7 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
     return "";
   }
   if (arg == "--target") return share(k.targetShare);
+  if (arg == "--min-first-taps") return whole(0, 1000, k.minWinningFirstTaps);
   if (arg == "--min-greedy-partial") return share(k.minShare[static_cast<size_t>(Player::GreedyPartial)]);
   if (arg == "--max-greedy-partial") return share(k.maxShare[static_cast<size_t>(Player::GreedyPartial)]);
   if (arg == "--min-planner") return share(k.minShare[static_cast<size_t>(Player::Planner)]);
@@ -491,7 +493,11 @@ std::string EntryLine(const LevelData& level, const std::string& boardRef) {
 std::string RatingText(const Rating& r) {
   std::string shares;
   for (Player p : kLadder) shares += (shares.empty() ? "" : ", ") + std::string(PlayerName(p)) + " " + Figure(r.Share(p));
-  return shares + " (" + std::to_string(r.rollouts) + " rollouts each" +
+  std::string quick;
+  for (Player p : kLadder)
+    quick += (quick.empty() ? "" : ", ") + std::string(PlayerName(p)) + " " + Figure(r.QuickShare(p)) +
+             (r.quickUndecided[static_cast<size_t>(p)] ? "-" + Figure(r.QuickCeiling(p)) : "");
+  return shares + "; quick: " + quick + " (" + std::to_string(r.rollouts) + " rollouts each" +
          (r.firstTaps >= 0 ? ", " + std::to_string(r.winningFirstTaps) + " of " + std::to_string(r.firstTaps) +
                                  " first taps keep a win"
                            : "") +
@@ -553,6 +559,7 @@ Rating FullRating(const LevelData& level, const GeneratorKnobs& knobs) {
   options.firstTap = LevelGenerator::ForcedFirstTap(model, knobs.place);
   options.limits = {120, knobs.maxStates};
   options.countFirstTaps = true;
+  options.quick = true;
   return LevelRater(model).Rate(options);
 }
 
@@ -565,7 +572,7 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
   }
   const LevelGenerator generator(a.knobs);
   GeneratorProgress progress;
-  ProgressLines lines(progress, a.knobs.difficulty, err);
+  ProgressLines lines(progress, LevelGenerator::Target(a.knobs), err);
   const std::vector<GeneratedLevel> candidates = generator.Candidates(&progress);
   if (candidates.empty()) {
     lines.Stop();
@@ -633,6 +640,7 @@ int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostrea
     options.firstTap = LevelGenerator::ForcedFirstTap(*model, level.index + 1);
     options.limits = a.limits;
     options.countFirstTaps = true;
+    options.quick = true;
     const Rating r = LevelRater(*model).Rate(options);
     if (!r.solved) status = AuthorTool::kFailed;
     if (a.json) {
@@ -645,6 +653,13 @@ int Rate(const Arguments& a, LevelSource& source, std::ostream& out, std::ostrea
                                    {"taps", r.taps}, {"states", r.states},
                                    {"midBoardStops", r.midBoardStops}, {"stopShare", r.StopShare()},
                                    {"difficulty", r.Difficulty()}};
+      nlohmann::json quick, quickCeiling;
+      for (Player p : kLadder) {
+        quick[std::string(PlayerName(p))] = r.QuickShare(p);
+        quickCeiling[std::string(PlayerName(p))] = r.QuickCeiling(p);
+      }
+      line["quick"] = quick;
+      line["quickCeiling"] = quickCeiling;
       out << line.dump() << '\n';
     } else {
       out << Title(source, level) << ": " << RatingText(r) << '\n';
@@ -745,6 +760,7 @@ std::string AuthorTool::Usage() {
          "                  --buffer-position X,Y --max-states N --no-check\n"
          "                  --player NAME --target S (aim at that player's win share instead)\n"
          "                  --min-/--max-greedy-partial S --min-/--max-planner S\n"
+         "                  --min-first-taps N (first taps after which the solver still wins)\n"
          "  rate            win shares of the ladder of players (random, greedy, greedy-partial,\n"
          "                  planner, solver) over seeded games, the first taps that keep a win,\n"
          "                  and the solver's fewest taps: --rollouts N --seed N --json\n";

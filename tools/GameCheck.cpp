@@ -146,6 +146,28 @@ class Run {
     return true;
   }
 
+  // No cell on the board moves; sand may still fly.
+  bool BoardStill() {
+    if (!Manager().IsGame()) return true;
+    for (const Ref<Cell>& ref : cells_) {
+      const Cell* cell = ref.Get();
+      if (cell && !cell->isSlowMoving && cell->IsMoving()) return false;
+    }
+    return true;
+  }
+
+  // Runs frames until `done` holds, with no wait written: the quick player
+  // taps in the very frame it sees the board still.
+  template <typename Done>
+  bool RunUntil(Done done, float limit) {
+    const int maxFrames = static_cast<int>(limit / GameCheck::kFrameTime);
+    for (int frames = 0; !done(); ++frames) {
+      if (frames >= maxFrames) return false;
+      driver_.RunFrames(1);
+    }
+    return true;
+  }
+
   bool Won() {
     FormsManager* tray = FormsManager::Instance;
     return !Manager().IsGame() && tray && tray->formsQueue.empty() && tray->activeForms.empty();
@@ -412,7 +434,7 @@ GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, c
 }
 
 PlayOutResult GameCheck::PlayOut(const std::string& levelsPath, int levelIndex, const SolverModel& model,
-                                 const std::vector<int>& taps) {
+                                 const std::vector<int>& taps, bool quick) {
   PlayOutResult out;
   GameCheckResult result;
   std::unique_ptr<Game> game = OpenGame(levelsPath, out.failure);
@@ -429,12 +451,20 @@ PlayOutResult GameCheck::PlayOut(const std::string& levelsPath, int levelIndex, 
   for (size_t i = 0; i < taps.size() && run.Manager().IsGame(); ++i) {
     const int required = (i == 0 && tutorialTap && model.IsTutorialCell(taps[i])) ? taps[i] : -1;
     if (!run.TapGroup(static_cast<int>(i), model.Group(state, taps[i]), required)) return finish();
-    if (!run.WaitUntil([&run] { return run.Settled(); }, kMaxSettle, "settle")) return finish();
+    if (quick) {
+      if (!run.RunUntil([&run] { return run.BoardStill(); }, kMaxSettle)) {
+        out.failure = "the board did not come to rest";
+        return out;
+      }
+    } else if (!run.WaitUntil([&run] { return run.Settled(); }, kMaxSettle, "settle")) {
+      return finish();
+    }
     state = model.Tap(state, taps[i]).after;
     if (run.Manager().IsGame() && !run.Compare(static_cast<int>(i), state)) return finish();
   }
-  // A stalled board is declared lost a moment after it stalls.
-  run.WaitUntil([&run] { return !run.Manager().IsGame(); }, 3, "end");
+  // A stalled board is declared lost a moment after it stalls, a full
+  // buffer some seconds after its last cell.
+  run.WaitUntil([&run] { return !run.Manager().IsGame(); }, quick ? 10 : 3, "end");
   result.failure.clear();
   out.outcome = run.Manager().IsGame() ? PlayOutResult::Outcome::Playing
                 : run.Won()            ? PlayOutResult::Outcome::Won

@@ -53,8 +53,10 @@ class GameCheck final {
 
   // Plays the taps, each once everything has settled, and says how the
   // game stands after the last (or after the tap that ended it).
+  // With `quick`, each tap comes as soon as nothing on the board moves,
+  // while sand still flies and forms are replaced.
   static PlayOutResult PlayOut(const std::string& levelsPath, int levelIndex, const SolverModel& model,
-                               const std::vector<int>& taps);
+                               const std::vector<int>& taps, bool quick = false);
 
   // Plays the level pressing the hint button whenever it is offered and
   // tapping the cell it points at, until the level is won or lost.

@@ -334,14 +334,6 @@ std::uint64_t LevelGenerator::RatingSeed(std::uint64_t seed, int place) {
   return SeededRandom::Stream(seed, static_cast<std::uint64_t>(std::max(0, place - 1)));
 }
 
-double LevelGenerator::Hardness(const GeneratorKnobs& knobs, const Rating& rating) {
-  return knobs.targetPlayer ? 1 - rating.Share(*knobs.targetPlayer) : rating.Difficulty();
-}
-
-double LevelGenerator::Target(const GeneratorKnobs& knobs) {
-  return knobs.targetPlayer ? 1 - knobs.targetShare : knobs.difficulty;
-}
-
 std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progress) const {
   std::vector<GeneratedLevel> found;
   double nearest = -1;
@@ -379,6 +371,10 @@ std::vector<GeneratedLevel> LevelGenerator::Candidates(GeneratorProgress* progre
     for (Player p : kLadder)
       candidate.inBounds = candidate.inBounds && r.Share(p) >= knobs_.minShare[static_cast<size_t>(p)] &&
                            r.Ceiling(p) <= knobs_.maxShare[static_cast<size_t>(p)];
+    // Counted last, and only as far as asked: it runs the solver once a tap.
+    if (candidate.inBounds && knobs_.minWinningFirstTaps > 0)
+      candidate.inBounds = LevelRater(model).CountWinningFirstTaps(firstTap, options.limits, knobs_.minWinningFirstTaps)
+                               .winning >= knobs_.minWinningFirstTaps;
     const double miss = target - Hardness(knobs_, r);
     if (nearest < 0 || std::fabs(miss) < std::fabs(target - nearest)) nearest = Hardness(knobs_, r);
     if (progress) {

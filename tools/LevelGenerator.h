@@ -42,6 +42,8 @@ struct GeneratorKnobs {
   // generating only where a bound or the target names it.
   std::array<double, kPlayers> minShare{};
   std::array<double, kPlayers> maxShare = {1, 1, 1, 1, 1};
+  // The fewest different first taps after which the solver still wins.
+  int minWinningFirstTaps = 0;
   int attempts = 60;
   int rollouts = 300;
   int maxStates = 60000;     // the solver's bound while generating
@@ -95,8 +97,12 @@ class LevelGenerator final {
 
   // How far a rating is from easy (0) to hard (1) in the knobs' own terms,
   // and where they aim it.
-  static double Hardness(const GeneratorKnobs& knobs, const Rating& rating);
-  static double Target(const GeneratorKnobs& knobs);
+  static double Hardness(const GeneratorKnobs& knobs, const Rating& rating) {
+    return knobs.targetPlayer ? 1 - rating.Share(*knobs.targetPlayer) : rating.Difficulty();
+  }
+  static double Target(const GeneratorKnobs& knobs) {
+    return knobs.targetPlayer ? 1 - knobs.targetShare : knobs.difficulty;
+  }
 
   const std::vector<int>& Palette() const { return palette_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "solver/QuickPace.h"
 #include "tools/SeededRandom.h"
 
 namespace gf {
@@ -59,114 +60,216 @@ std::vector<int> LevelRater::MovableGroups(const ModelState& state) const {
   return movable;
 }
 
-std::vector<LevelRater::Option> LevelRater::Options(const ModelState& state) const {
-  std::vector<Option> options;
-  for (int cell : MovableGroups(state)) {
-    Option o;
-    o.cell = cell;
-    const size_t size = model_.Group(state, cell).size();
-    o.outcome = model_.Tap(state, cell);
-    if (!o.outcome.moved) continue;
-    o.leaves = o.outcome.exits.size() == size;
-    const auto color = static_cast<size_t>(model_.ColorOf(cell));
-    for (const ModelForm& f : state.shown) {
-      o.fitsWhole = o.fitsWhole || f.free[color] >= size;
-      o.fitsInPart = o.fitsInPart || f.free[color] > 0;
+namespace {
+
+// The two paces as the players see them: where the cells stand, what the
+// tray shows, and how a tap plays out.
+struct AtRest {
+  using State = ModelState;
+  const SolverModel& model;
+
+  State Start() const { return model.Start(); }
+  struct Step {
+    bool moved = false;
+    size_t exits = 0;
+    State after;
+  };
+  Step Play(const State& s, int cell) const {
+    TapOutcome t = model.Tap(s, cell);
+    return {t.moved, t.exits.size(), std::move(t.after)};
+  }
+  static const ModelState& Board(const State& s) { return s; }
+  static bool Playing(const State& s) { return s.outcome == ModelState::Outcome::Playing; }
+  static bool Won(const State& s) { return s.outcome == ModelState::Outcome::Won; }
+  static bool Undecided(const State& s) {
+    return s.outcome == ModelState::Outcome::Lost && s.why.rfind("timing:", 0) == 0;
+  }
+  void Stall(State&) const {}
+  template <typename Visit>
+  static void Forms(const State& s, Visit visit) {
+    for (const ModelForm& f : s.shown) visit(f.free, f.freeTotal);
+  }
+  static const std::vector<std::int8_t>& Buffer(const State& s) { return s.buffer; }
+  static int NextForm(const State& s) { return s.nextForm; }
+  bool Hopeless(const State& s) const { return model.TapsStillNeeded(s) < 0; }
+};
+
+struct Quick {
+  using State = QuickPace::State;
+  const SolverModel& model;
+  QuickPace pace;
+
+  State Start() const { return pace.Start(); }
+  struct Step {
+    bool moved = false;
+    size_t exits = 0;
+    State after;
+  };
+  Step Play(const State& s, int cell) const {
+    QuickPace::TapResult t = pace.Tap(s, cell);
+    return {t.moved, t.exits, std::move(t.after)};
+  }
+  static const ModelState& Board(const State& s) { return s.board; }
+  static bool Playing(const State& s) { return s.outcome == QuickPace::Outcome::Playing; }
+  static bool Won(const State& s) { return s.outcome == QuickPace::Outcome::Won; }
+  static bool Undecided(const State& s) { return s.outcome == QuickPace::Outcome::Undecided; }
+  // Nothing can move: what is still due settles the game.
+  void Stall(State& s) const { pace.Finish(s); }
+  template <typename Visit>
+  static void Forms(const State& s, Visit visit) {
+    for (const QuickPace::Form& f : s.tray.shown) visit(f.free, f.freeTotal);
+  }
+  static const std::vector<std::int8_t>& Buffer(const State& s) { return s.tray.buffer; }
+  static int NextForm(const State& s) { return s.tray.nextForm; }
+  bool Hopeless(const State&) const { return false; }
+};
+
+template <typename Pace>
+struct Option {
+  int cell = -1;
+  typename Pace::Step step;
+  bool leaves = false;      // the whole group leaves the board
+  bool fitsWhole = false;   // one shown form takes the whole group
+  bool fitsInPart = false;  // a shown form takes some of it
+};
+
+template <typename Pace>
+class Ladder {
+ public:
+  Ladder(const SolverModel& model, const LevelRater& rater, Pace pace)
+      : model_(model), rater_(rater), pace_(std::move(pace)) {}
+
+  LevelRater::RolloutResult Rollout(Player player, std::uint64_t seed, int firstTap) const {
+    SeededRandom random(seed);
+    typename Pace::State state = pace_.Start();
+    LevelRater::RolloutResult result;
+    for (int tap = 0; Pace::Playing(state); ++tap) {
+      int cell = -1;
+      std::optional<typename Pace::Step> next;
+      if (tap == 0 && firstTap >= 0) {
+        cell = firstTap;
+      } else if (player == Player::Random) {
+        const std::vector<int> choices = rater_.MovableGroups(Pace::Board(state));
+        if (choices.empty()) break;
+        cell = random.Pick(choices);
+      } else {
+        std::vector<Option<Pace>> options = Options(state);
+        if (options.empty()) break;
+        const int pick = player == Player::Planner ? PickPlanned(options, random)
+                                                   : PickGreedy(options, player == Player::GreedyPartial, random);
+        cell = options[static_cast<size_t>(pick)].cell;
+        next = std::move(options[static_cast<size_t>(pick)].step);
+      }
+      const size_t groupSize = model_.Group(Pace::Board(state), cell).size();
+      if (!next) next = pace_.Play(state, cell);
+      if (!next->moved) break;
+      ++result.taps;
+      result.tapped.push_back(cell);
+      if (next->exits < groupSize) ++result.stops;
+      state = std::move(next->after);
     }
-    options.push_back(std::move(o));
+    // A stalled board is lost, once what is still under way has settled.
+    if (Pace::Playing(state)) pace_.Stall(state);
+    result.undecided = Pace::Undecided(state);
+    result.won = Pace::Won(state);
+    return result;
   }
-  return options;
-}
 
-// A group that leaves whole into one form; failing that, with `partial`,
-// one that leaves and a form takes some of; failing that, any.
-int LevelRater::PickGreedy(const std::vector<Option>& options, bool partial, SeededRandom& random) const {
-  std::vector<int> best;
-  for (size_t i = 0; i < options.size(); ++i)
-    if (options[i].leaves && options[i].fitsWhole) best.push_back(static_cast<int>(i));
-  if (best.empty() && partial)
+ private:
+  std::vector<Option<Pace>> Options(const typename Pace::State& state) const {
+    std::vector<Option<Pace>> options;
+    const ModelState& board = Pace::Board(state);
+    for (int cell : rater_.MovableGroups(board)) {
+      Option<Pace> o;
+      o.cell = cell;
+      const size_t size = model_.Group(board, cell).size();
+      o.step = pace_.Play(state, cell);
+      if (!o.step.moved) continue;
+      o.leaves = o.step.exits == size;
+      const auto color = static_cast<size_t>(model_.ColorOf(cell));
+      Pace::Forms(state, [&](const ColorCounts& free, int) {
+        o.fitsWhole = o.fitsWhole || free[color] >= size;
+        o.fitsInPart = o.fitsInPart || free[color] > 0;
+      });
+      options.push_back(std::move(o));
+    }
+    return options;
+  }
+
+  // A group that leaves whole into one form; failing that, with `partial`,
+  // one that leaves and a form takes some of; failing that, any.
+  static int PickGreedy(const std::vector<Option<Pace>>& options, bool partial, SeededRandom& random) {
+    std::vector<int> best;
     for (size_t i = 0; i < options.size(); ++i)
-      if (options[i].leaves && options[i].fitsInPart) best.push_back(static_cast<int>(i));
-  if (best.empty()) return random.Below(static_cast<int>(options.size()));
-  return random.Pick(best);
-}
-
-// Cells still wanted weigh one each; a cell parked in the buffer weighs
-// more, and a buffer close to full far more, since a full one loses.
-double LevelRater::Promise(const ModelState& s) const {
-  if (s.outcome == ModelState::Outcome::Won) return kWon;
-  if (s.outcome == ModelState::Outcome::Lost) return kLost;
-  if (model_.TapsStillNeeded(s) < 0) return kLost;
-  double wanted = 0;
-  for (const ModelForm& f : s.shown) wanted += f.freeTotal;
-  int buffered = 0;
-  for (std::int8_t b : s.buffer) buffered += b != 0;
-  const int freeSlots = static_cast<int>(s.buffer.size()) - buffered;
-  return -wanted - 1.5 * buffered - (freeSlots <= 1 ? 6.0 : 0.0) - (freeSlots == 2 ? 2.0 : 0.0);
-}
-
-// The first tap whose best second tap leads to the most promising state;
-// a win at once is taken, a loss at once avoided while anything else goes.
-int LevelRater::PickPlanned(const std::vector<Option>& options, SeededRandom& random) const {
-  std::vector<std::pair<double, size_t>> first;
-  for (size_t i = 0; i < options.size(); ++i) first.push_back({Promise(options[i].outcome.after), i});
-  std::stable_sort(first.begin(), first.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (first.front().first >= kWon) return static_cast<int>(first.front().second);
-  std::vector<double> score(options.size(), kLost);
-  for (size_t k = 0; k < first.size(); ++k) {
-    const auto [promise, i] = first[k];
-    score[i] = promise;
-    if (k >= kPlannerBeam || promise <= kLost) continue;
-    for (const Option& next : Options(options[i].outcome.after))
-      score[i] = std::max(score[i], Promise(next.outcome.after));
+      if (options[i].leaves && options[i].fitsWhole) best.push_back(static_cast<int>(i));
+    if (best.empty() && partial)
+      for (size_t i = 0; i < options.size(); ++i)
+        if (options[i].leaves && options[i].fitsInPart) best.push_back(static_cast<int>(i));
+    if (best.empty()) return random.Below(static_cast<int>(options.size()));
+    return random.Pick(best);
   }
-  const double top = *std::max_element(score.begin(), score.end());
-  std::vector<int> best;
-  for (size_t i = 0; i < score.size(); ++i)
-    if (score[i] >= top - 1e-9) best.push_back(static_cast<int>(i));
-  return random.Pick(best);
-}
+
+  // Cells still wanted weigh one each (the queued forms' in full, so that
+  // filling a form, which brings the next one in, never looks like a step
+  // back); a cell parked in the buffer weighs more, and a buffer close to
+  // full far more, since a full one loses.
+  double Promise(const typename Pace::State& s) const {
+    if (Pace::Won(s)) return kWon;
+    if (!Pace::Playing(s) || pace_.Hopeless(s)) return kLost;
+    double wanted = 0;
+    Pace::Forms(s, [&](const ColorCounts&, int freeTotal) { wanted += freeTotal; });
+    for (int q = Pace::NextForm(s); q < model_.FormCount(); ++q) wanted += model_.FormSlots(q);
+    int buffered = 0;
+    for (std::int8_t b : Pace::Buffer(s)) buffered += b != 0;
+    const int freeSlots = static_cast<int>(Pace::Buffer(s).size()) - buffered;
+    return -wanted - 1.5 * buffered - (freeSlots <= 1 ? 6.0 : 0.0) - (freeSlots == 2 ? 2.0 : 0.0);
+  }
+
+  // The first tap whose best second tap leads to the most promising state;
+  // a win at once is taken, a loss at once avoided while anything else goes.
+  int PickPlanned(const std::vector<Option<Pace>>& options, SeededRandom& random) const {
+    std::vector<std::pair<double, size_t>> first;
+    for (size_t i = 0; i < options.size(); ++i) first.push_back({Promise(options[i].step.after), i});
+    std::stable_sort(first.begin(), first.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (first.front().first >= kWon) return static_cast<int>(first.front().second);
+    std::vector<double> score(options.size(), kLost);
+    for (size_t k = 0; k < first.size(); ++k) {
+      const auto [promise, i] = first[k];
+      score[i] = promise;
+      if (k >= kPlannerBeam || promise <= kLost) continue;
+      for (const Option<Pace>& next : Options(options[i].step.after))
+        score[i] = std::max(score[i], Promise(next.step.after));
+    }
+    const double top = *std::max_element(score.begin(), score.end());
+    std::vector<int> best;
+    for (size_t i = 0; i < score.size(); ++i)
+      if (score[i] >= top - 1e-9) best.push_back(static_cast<int>(i));
+    return random.Pick(best);
+  }
+
+  const SolverModel& model_;
+  const LevelRater& rater_;
+  Pace pace_;
+};
+
+}  // namespace
 
 LevelRater::RolloutResult LevelRater::Rollout(Player player, std::uint64_t seed, int firstTap) const {
-  SeededRandom random(seed);
-  ModelState state = model_.Start();
-  RolloutResult result;
-  for (int tap = 0; Playing(state); ++tap) {
-    int cell = -1;
-    std::optional<TapOutcome> next;
-    if (tap == 0 && firstTap >= 0) {
-      cell = firstTap;
-    } else if (player == Player::Random) {
-      const std::vector<int> choices = MovableGroups(state);
-      if (choices.empty()) return result;  // stalled: nothing can ever move again
-      cell = random.Pick(choices);
-    } else {
-      std::vector<Option> options = Options(state);
-      if (options.empty()) return result;
-      const int pick = player == Player::Planner ? PickPlanned(options, random)
-                                                 : PickGreedy(options, player == Player::GreedyPartial, random);
-      cell = options[static_cast<size_t>(pick)].cell;
-      next = std::move(options[static_cast<size_t>(pick)].outcome);
-    }
-    const size_t groupSize = model_.Group(state, cell).size();
-    if (!next) next = model_.Tap(state, cell);
-    if (!next->moved) return result;
-    ++result.taps;
-    result.tapped.push_back(cell);
-    if (next->exits.size() < groupSize) ++result.stops;
-    state = std::move(next->after);
-  }
-  result.undecided = state.outcome == ModelState::Outcome::Lost && state.why.rfind("timing:", 0) == 0;
-  result.won = state.outcome == ModelState::Outcome::Won;
-  return result;
+  return Ladder<AtRest>(model_, *this, AtRest{model_}).Rollout(player, seed, firstTap);
 }
 
-LevelRater::FirstTaps LevelRater::CountWinningFirstTaps(int firstTap, const SolverLimits& limits) const {
+LevelRater::RolloutResult LevelRater::QuickRollout(Player player, std::uint64_t seed, int firstTap,
+                                                   float flight) const {
+  return Ladder<Quick>(model_, *this, Quick{model_, QuickPace(model_, flight, flight)}).Rollout(player, seed, firstTap);
+}
+
+LevelRater::FirstTaps LevelRater::CountWinningFirstTaps(int firstTap, const SolverLimits& limits, int enough) const {
   const ModelState start = model_.Start();
   std::vector<int> taps = firstTap >= 0 ? std::vector<int>{firstTap} : MovableGroups(start);
   FirstTaps count;
   const Solver solver(model_, limits);
   for (int cell : taps) {
+    if (enough > 0 && count.winning >= enough) break;
     const TapOutcome t = model_.Tap(start, cell);
     if (!t.moved) continue;
     ++count.tried;
@@ -192,6 +295,12 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
       const RolloutResult r = Rollout(p, seed, options.firstTap);
       rating.wins[static_cast<size_t>(p)] += r.won;
       rating.undecidedBy[static_cast<size_t>(p)] += r.undecided;
+      if (options.quick)
+        for (float flight : kQuickFlights) {
+          const RolloutResult q = QuickRollout(p, seed, options.firstTap, flight);
+          rating.quickWins[static_cast<size_t>(p)] += q.won;
+          rating.quickUndecided[static_cast<size_t>(p)] += q.undecided;
+        }
       if (p == Player::Random) {
         rating.randomTaps += r.taps;
         rating.randomStops += r.stops;
@@ -199,6 +308,7 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
     }
   }
   rating.undecided = rating.undecidedBy[0] + rating.undecidedBy[1];
+  if (options.quick) rating.quickGames = options.rollouts * static_cast<int>(kQuickFlights.size());
   if (options.countFirstTaps) {
     const FirstTaps f = CountWinningFirstTaps(options.firstTap, options.limits);
     rating.firstTaps = f.tried;
@@ -209,7 +319,17 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
   rating.solved = solution.found;
   rating.states = solution.states;
   rating.taps = static_cast<int>(solution.taps.size());
-  if (plays(Player::Solver) && solution.found) rating.wins[static_cast<size_t>(Player::Solver)] = options.rollouts;
+  if (plays(Player::Solver) && solution.found) {
+    rating.wins[static_cast<size_t>(Player::Solver)] = options.rollouts;
+    // At the quick pace the solver taps its own line without its waits.
+    if (options.quick)
+      for (float flight : kQuickFlights) {
+        const QuickPace::Result q = QuickPace(model_, flight, flight).Play(solution.taps);
+        const auto solver = static_cast<size_t>(Player::Solver);
+        if (q.outcome == QuickPace::Outcome::Won) rating.quickWins[solver] += options.rollouts;
+        if (q.outcome == QuickPace::Outcome::Undecided) rating.quickUndecided[solver] += options.rollouts;
+      }
+  }
   ModelState state = model_.Start();
   for (int cell : solution.taps) {
     const size_t groupSize = model_.Group(state, cell).size();

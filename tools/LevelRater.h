@@ -17,8 +17,6 @@
 
 namespace gf {
 
-class SeededRandom;
-
 enum class Player : std::uint8_t { Random, Greedy, GreedyPartial, Planner, Solver };
 constexpr int kPlayers = 5;
 constexpr std::array<Player, kPlayers> kLadder = {Player::Random, Player::Greedy, Player::GreedyPartial,
@@ -37,6 +35,7 @@ struct RatingOptions {
   // The players whose games are played; the others show no wins.
   std::array<bool, kPlayers> players = {true, true, true, true, true};
   bool countFirstTaps = false;  // the first taps that keep a solver win
+  bool quick = false;           // also play every game at the quick pace
 };
 
 struct Rating {
@@ -46,6 +45,13 @@ struct Rating {
   // time; counted as not won, so the shares are the least the players win.
   std::array<int, kPlayers> undecidedBy{};
   int undecided = 0;  // of the random and the greedy player together
+  // The same games at the quick pace (with `quick`): each tap as soon as
+  // nothing on the board moves.
+  // Each game is played once for each of a few flight times of the sand,
+  // which the quick pace hangs on; `quickGames` counts them all.
+  int quickGames = 0;
+  std::array<int, kPlayers> quickWins{};
+  std::array<int, kPlayers> quickUndecided{};
   bool solved = false;
   int taps = 0;
   int states = 0;
@@ -65,6 +71,13 @@ struct Rating {
   double Ceiling(Player p) const {
     const auto i = static_cast<size_t>(p);
     return rollouts ? static_cast<double>(wins[i] + undecidedBy[i]) / rollouts : 0;
+  }
+  double QuickShare(Player p) const {
+    return quickGames ? static_cast<double>(quickWins[static_cast<size_t>(p)]) / quickGames : 0;
+  }
+  double QuickCeiling(Player p) const {
+    const auto i = static_cast<size_t>(p);
+    return quickGames ? static_cast<double>(quickWins[i] + quickUndecided[i]) / quickGames : 0;
   }
   double RandomShare() const { return Share(Player::Random); }
   double GreedyShare() const { return Share(Player::Greedy); }
@@ -90,6 +103,10 @@ class LevelRater final {
   };
   // The solver is no rollout: it plays its own line (see Rate).
   RolloutResult Rollout(Player player, std::uint64_t seed, int firstTap) const;
+  // The same player at the quick pace, the sand taking `flight` seconds.
+  RolloutResult QuickRollout(Player player, std::uint64_t seed, int firstTap, float flight) const;
+  // The flight times the quick pace is rated at, over the range measured.
+  static constexpr std::array<float, 4> kQuickFlights = {1.0f, 1.8f, 2.6f, 3.4f};
 
   // One cell of every group that a tap would set moving now.
   std::vector<int> MovableGroups(const ModelState& state) const;
@@ -100,23 +117,10 @@ class LevelRater final {
     int tried = 0;
     int winning = 0;
   };
-  FirstTaps CountWinningFirstTaps(int firstTap, const SolverLimits& limits) const;
+  // Stops counting once `enough` are found (0: counts them all).
+  FirstTaps CountWinningFirstTaps(int firstTap, const SolverLimits& limits, int enough = 0) const;
 
  private:
-  // A tap the players weigh: where it leads and what it does for the tray.
-  struct Option {
-    int cell = -1;
-    TapOutcome outcome;
-    bool leaves = false;      // the whole group leaves the board
-    bool fitsWhole = false;   // one shown form takes the whole group
-    bool fitsInPart = false;  // a shown form takes some of it
-  };
-  std::vector<Option> Options(const ModelState& state) const;
-  int PickGreedy(const std::vector<Option>& options, bool partial, SeededRandom& random) const;
-  int PickPlanned(const std::vector<Option>& options, SeededRandom& random) const;
-  // How promising a state looks to the planner; higher is better.
-  double Promise(const ModelState& state) const;
-
   const SolverModel& model_;
 };
 

@@ -24,7 +24,8 @@
 # at the intro's first frame (the zoom scales it about its own centre, so
 # anything else is the clamp pulling it). The lessons of dragging, the
 # slider and pinching (levels 9, 13, 14) may start larger; fully zoomed
-# out, their board fits the same area.
+# out, their board fits the same area; so may any level from 25 on, which
+# must then fit fully zoomed out on all three screens.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,13 +61,19 @@ if [ "${1:-}" = "--one" ]; then
     echo "dump"
     echo "wait 2.6"
     echo "dump"
-    case $i in 8|12|13) echo "slider 0.5"; echo "wait 0.5"; echo "dump" ;; esac
+    # Fully zoomed out: the slider stops at its least value.
+    echo "slider 0"
+    echo "wait 0.5"
+    echo "dump"
   } > "$work/fit-$n.txt"
-  if ! "$game" --headless --levels "$levels" --screen 1080x1920 --script "$work/fit-$n.txt" \
-      > "$work/fit-$n.json" 2> "$work/fit-$n.err"; then
-    fail "the driver refused the fit script: $(cat "$work/fit-$n.err")"
-  fi
-  if verdict=$(python3 - "$work/dump-$n.json" "$work/fit-$n.json" "$i" <<'EOF'
+  for screen in 1080x1920 1170x2532 1620x2160; do
+    if ! "$game" --headless --levels "$levels" --screen "$screen" --script "$work/fit-$n.txt" \
+        > "$work/fit-$n-$screen.json" 2> "$work/fit-$n.err"; then
+      fail "the driver refused the fit script on $screen: $(cat "$work/fit-$n.err")"
+    fi
+  done
+  if verdict=$(python3 - "$work/dump-$n.json" "$work/fit-$n-1080x1920.json" "$i" \
+      "$work/fit-$n-1170x2532.json" "$work/fit-$n-1620x2160.json" <<'EOF'
 import json, sys
 
 index = int(sys.argv[3])
@@ -93,18 +100,24 @@ def box(r):
     return (r[0] - r[2] / 2, r[1] - r[3] / 2, r[0] + r[2] / 2, r[1] + r[3] / 2)
 
 
+class Misfit(Exception):
+    pass
+
+
 def check_fit(dump, when):
+    cell_pixels = unit_pixels(dump)
+    slot_half = cell_pixels * 0.92 / 2  # a slot is 0.92 of a world unit
     layout = dump.get("layout")
     if not layout:
-        sys.exit("the dump has no layout")
+        raise Misfit("the dump has no layout")
     left, bottom, right, top = box(layout["board"])
     # Above every slot of the tray: its form slots and its buffer.
     for slot in [s for f in dump["forms"] for s in f["slots"]] + dump["buffer"]:
         if "screen" not in slot:
-            sys.exit("the dump gives no screen position for a tray slot")
+            raise Misfit("the dump gives no screen position for a tray slot")
     cells = [c for c in dump["cells"] if c["state"] == "idle"]
     if not cells:
-        sys.exit("no cells on the board")
+        raise Misfit("no cells on the board")
     half = dump["map"]["scale"] * cell_pixels / 2
     slider = box(dump["slider"]["rect"]) if "rect" in dump.get("slider", {}) else None
     slots = [s["screen"][1] for f in dump["forms"] for s in f["slots"]] + [s["screen"][1] for s in dump["buffer"]]
@@ -113,34 +126,47 @@ def check_fit(dump, when):
         x, y = c["screen"]
         where = "%s %s at (%.0f, %.0f) %s" % (c["name"], c["index"], x, y, when)
         if x - half < left or x + half > right or y + half > top:
-            sys.exit("%s: out of the board's area %s" % (where, [round(v) for v in (left, bottom, right, top)]))
+            raise Misfit("%s: out of the board's area %s" % (where, [round(v) for v in (left, bottom, right, top)]))
         if y - half < floor:
-            sys.exit("%s: reaches down to the tray (its slots reach up to %.0f)" % (where, floor))
+            raise Misfit("%s: reaches down to the tray (its slots reach up to %.0f)" % (where, floor))
         if slider and x + half > slider[0] and x - half < slider[2] and y + half > slider[1] and y - half < slider[3]:
-            sys.exit("%s: under the zoom slider %s" % (where, [round(v) for v in slider]))
+            raise Misfit("%s: under the zoom slider %s" % (where, [round(v) for v in slider]))
     return len(cells)
 
 
-# One world unit in screen pixels at map scale 1, from two cells a column apart.
-cells = done["cells"]
-cell_pixels = None
-for a in cells:
-    for b in cells:
-        if a["index"][1] == b["index"][1] and b["index"][0] - a["index"][0] == 1 and a["state"] == b["state"] == "idle":
-            cell_pixels = (b["screen"][0] - a["screen"][0]) / done["map"]["scale"]
-            break
-    if cell_pixels:
-        break
-if cell_pixels is None:
-    cell_pixels = 100.0
-slot_half = cell_pixels * 0.92 / 2  # a slot is 0.92 of a world unit
+def unit_pixels(dump):
+    """One world unit in screen pixels at map scale 1, from two cells a
+    column apart."""
+    cells = dump["cells"]
+    for a in cells:
+        for b in cells:
+            if a["index"][1] == b["index"][1] and b["index"][0] - a["index"][0] == 1 and a["state"] == b["state"] == "idle":
+                return (b["screen"][0] - a["screen"][0]) / dump["map"]["scale"]
+    return 100.0
 
-if index in (8, 12, 13):
-    count = check_fit(fit[3], "fully zoomed out")
-    print("win window shown; fits fully zoomed out (%d cells)" % count)
-else:
+
+def fail(e):
+    sys.exit(str(e))
+
+
+# The lessons of the camera start larger than the view, and so may any level
+# from 25 on: those must fit whole fully zoomed out on every screen shape.
+try:
+    if index in (8, 12, 13):
+        raise Misfit("a camera lesson")
     count = check_fit(done, "at the end of the intro")
     print("win window shown; fits after the intro (%d cells)" % count)
+except Misfit as e:
+    if index not in (8, 12, 13) and index < 24:
+        fail(e)
+    try:
+        count = check_fit(fit[3], "fully zoomed out on 1080x1920")
+        for name, path in (("1170x2532", sys.argv[4]), ("1620x2160", sys.argv[5])):
+            other = [json.loads(l) for l in open(path) if l.strip()]
+            check_fit(other[3], "fully zoomed out on " + name)
+    except Misfit as again:
+        fail(again)
+    print("win window shown; needs the camera, fits fully zoomed out on three screens (%d cells)" % count)
 EOF
   2>&1); then
     taps=$(grep -c '^tap-cell' "$script" || true)

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "settings/AudioManager.h"
 #include "settings/HapticsManager.h"
+#include "settings/SettingsManager.h"
 #include "tray/SlotsFormGenerator.h"
 #include "tray/TrayPlacement.h"
 
@@ -278,6 +279,95 @@ std::map<gf::ColorId, int> FormsManager::CountColors(const std::vector<Cell*>& c
   for (const Cell* cell : cells)
     if (cell) ++counts[cell->ColorId()];
   return counts;
+}
+
+// ---- Loss and warnings ------------------------------------------------------
+
+void FormsManager::OnBufferPlacementDone() {
+  loseCheckTween.Kill();
+  Ref<FormsManager> self(this);
+  loseCheckTween = TheTweens().DelayedCall(
+      kLoseCheckDelay,
+      [self] {
+        if (self) self->CheckLose();
+      },
+      true);
+}
+
+bool FormsManager::IsBufferFullAndClosed() const {
+  return std::all_of(bufferSlots.begin(), bufferSlots.end(), [](const Ref<SlotView>& s) {
+    return s && !s->IsFree() && s->IsClosed();
+  });
+}
+
+void FormsManager::CheckLose() {
+  if (!IsBufferFullAndClosed()) return;
+  TryRefillFromBuffer();
+  if (IsBufferFullAndClosed())
+    if (GameManager* game = GameManager::Instance) game->Lose(kDelayedLoseDelay);
+}
+
+void FormsManager::DropSlotLose(Cell& cell) {
+  // Without buffer slots the sand still needs somewhere to go: the buffer's
+  // own node, or failing that the tray's.
+  SceneNode* target = nullptr;
+  if (!bufferSlots.empty() && bufferSlots.back()) target = &bufferSlots.back()->Node();
+  else if (bufferRoot) target = bufferRoot.Get();
+  else target = &Node();
+
+  if (SandParticlePathFollower* sand = cell.Sand()) {
+    sand->scatterOnArrival = true;
+    Ref<Cell> dropped(&cell);
+    sand->Play(
+        *target,
+        [dropped] {
+          if (Cell* c = dropped.Get()) c->SetEnabled(false);
+        },
+        nullptr);
+  }
+  cell.cellFade.FadeTo(SlotView::kFlightFade, SlotView::kFlightFadeTime);
+  TheTweens().Kill(&cell.Node());
+}
+
+void FormsManager::ShakeBuffer() {
+  if (SettingsManager::ReducedMotion()) return;
+  if (SceneNode* root = bufferRoot.Get())
+    TheTweens()
+        .ShakePosition(*root, kShakeTime, {kShakeStrength, 0, 0}, kShakeVibrato, 0, false, true)
+        .SetEase(Ease::OutQuad);
+}
+
+void FormsManager::UpdateLastFreeSlotBlink() {
+  int freeCount = 0;
+  SlotView* lastFree = nullptr;
+  for (const Ref<SlotView>& ref : bufferSlots) {
+    SlotView* slot = ref.Get();
+    if (!slot) continue;
+    slot->StopBlink();
+    if (slot->IsFree()) {
+      ++freeCount;
+      lastFree = slot;
+    }
+  }
+  if (freeCount == 1) lastFree->StartBlink();
+  if (freeCount == 0) StartBufferBlink();
+}
+
+void FormsManager::StartBufferBlink() {
+  if (blinkTween.IsActive()) return;
+  SpriteView* frame = bufferRenderer.Get();
+  if (!frame) return;
+  blinkTween = TheTweens()
+                   .ColorTo(*frame, dangerColor, SlotView::kBlinkHalfPulse)
+                   .SetEase(Ease::InOutSine)
+                   .SetLoops(-1, LoopType::Yoyo)
+                   .SetUpdate(true);
+}
+
+void FormsManager::StopBufferBlink() {
+  blinkTween.Kill();
+  blinkTween = TweenHandle();
+  if (SpriteView* frame = bufferRenderer.Get()) frame->SetColor(Rgba::White());
 }
 
 }  // namespace gf

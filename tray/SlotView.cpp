@@ -43,7 +43,7 @@ void SlotView::Place(Cell& cell, std::function<void()> callback) {
 
   Ref<SlotView> self(this);
   Ref<Cell> placed(&cell);
-  if (SandParticlePathFollower* sand = cell.sandParticle.Get()) {
+  if (SandParticlePathFollower* sand = cell.Sand()) {
     sand->Play(
         Node(),
         [self, placed] {

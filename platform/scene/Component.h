@@ -28,6 +28,7 @@ class Component : public Object {
   // Enabled and on a node that is active in the hierarchy.
   bool IsActiveAndEnabled() const { return live_; }
   bool IsDestroyed() const { return destroyed_; }
+  bool HasStarted() const { return started_; }
   Drawn DrawnAs() const { return drawn_; }
 
  protected:

@@ -114,7 +114,7 @@ void Scene::StartPending() {
   batch.swap(pendingStart_);
   for (auto& ref : batch) {
     Component* c = ref.Get();
-    if (!c || c->destroyed_) continue;
+    if (!c || c->destroyed_ || c->started_) continue;
     if (!c->live_) {
       waiting.push_back(std::move(ref));
       continue;
@@ -124,6 +124,33 @@ void Scene::StartPending() {
   }
   waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
   pendingStart_.swap(waiting);
+}
+
+void Scene::PlaceAfter(Component& late, const Component& anchor) {
+  if (!InUpdateOrder(late) || !InUpdateOrder(anchor)) return;
+  const size_t from = late.orderIndex_;
+  const size_t to = anchor.orderIndex_ + 1;
+  if (from < to) return;
+  const auto move = [from, to](auto& list) {
+    std::rotate(list.begin() + static_cast<ptrdiff_t>(to), list.begin() + static_cast<ptrdiff_t>(from),
+                list.begin() + static_cast<ptrdiff_t>(from) + 1);
+  };
+  move(updateOrder_);
+  move(awake_);
+  move(lateAwake_);
+  for (size_t i = to; i <= from; ++i)
+    if (Component* c = updateOrder_[i]) c->orderIndex_ = i;
+  if (walking_) {
+    // What the walk has yet to visit stays ahead of it, and what it has
+    // visited behind it; a component made during the phase joins the walk.
+    const bool joins = from >= walkEnd_;
+    if (to <= walkAt_ && (joins || from > walkAt_)) ++walkAt_;
+    if (joins) ++walkEnd_;
+  }
+  if (anchor.started_ && late.live_ && !late.started_) {
+    late.started_ = true;
+    late.Start();
+  }
 }
 
 bool Scene::InUpdateOrder(const Component& c) const {
@@ -144,18 +171,20 @@ void Scene::SetLateAwake(Component& c, bool awake) {
 // them at that same moment, as no update runs in between.
 template <class Phase>
 void Scene::RunPhase(const std::vector<uint8_t>& awake, Phase phase) {
-  const size_t n = updateOrder_.size();
-  for (size_t i = 0; i < n;) {
-    if (i % 8 == 0) {
-      i = SkipSleepers(awake, i, n);
-      if (i >= n) break;
+  walking_ = true;
+  walkEnd_ = updateOrder_.size();
+  for (walkAt_ = 0; walkAt_ < walkEnd_;) {
+    if (walkAt_ % 8 == 0) {
+      walkAt_ = SkipSleepers(awake, walkAt_, walkEnd_);
+      if (walkAt_ >= walkEnd_) break;
     }
-    if (awake[i]) {
-      Component* c = updateOrder_[i];
+    if (awake[walkAt_]) {
+      Component* c = updateOrder_[walkAt_];
       if (c && c->started_ && c->live_) phase(*c);
     }
-    ++i;
+    ++walkAt_;
   }
+  walking_ = false;
 }
 
 // From a place on a word's boundary, the first place of a word with a

@@ -47,6 +47,14 @@ class Scene final {
   void PreRender();
   void FlushDestroyed();
 
+  // A component made late, in the stead of one its anchor's builder could
+  // have made beside the anchor (most never being wanted): it takes the place
+  // just after the anchor in the update order and, once the anchor has
+  // started, starts at once, so that from this very phase it runs where the
+  // one made early would have. Safe in the middle of a phase: the walk still
+  // visits every other component once.
+  void PlaceAfter(Component& late, const Component& anchor);
+
   size_t LiveComponentCount() const;
   // Every updating component in creation order; destroyed ones read as null
   // until the end of the frame.
@@ -106,6 +114,11 @@ class Scene final {
   std::vector<Ref<SceneNode>> pendingNodeDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   bool orderDirty_ = false;
+  // The running phase's place in updateOrder_ and its end, while one runs:
+  // PlaceAfter shifts them as it shifts the order under the walk.
+  size_t walkAt_ = 0;
+  size_t walkEnd_ = 0;
+  bool walking_ = false;
 };
 
 }  // namespace gf

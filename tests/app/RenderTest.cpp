@@ -14,7 +14,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "input/LevelTouchController.h"
 #include "level/LevelLoader.h"
 #include "platform/engine/Engine.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "records/CellLibrary.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "level/LevelLoader.h"
 
 namespace gf {

@@ -10,7 +10,7 @@
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
 #include "board/LevelController.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/backends/headless/HeadlessLoop.h"

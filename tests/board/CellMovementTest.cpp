@@ -55,14 +55,6 @@ TEST(SnapToHalf, RoundsToTheHalfUnitLattice) {
   }
 }
 
-TEST(DirectionToVector, GivesTheWorldStep) {
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Up), (Vec2{0, 1}));
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Down), (Vec2{0, -1}));
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Left), (Vec2{-1, 0}));
-  EXPECT_EQ(Cell::DirectionToVector(MoveDirection::Right), (Vec2{1, 0}));
-  EXPECT_EQ(Cell::DirectionToVector(static_cast<MoveDirection>(7)), (Vec2{0, 0}));
-}
-
 // ---- Moving
 
 TEST_F(CellMovementTest, GroupsFollowColourDirectionAndGroupId) {
@@ -159,7 +151,8 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
 }
 
 // The tap effect is made at the first tap, in the template's place just
-// before the sand (its particles draw in tree order), in the cell's colour.
+// before the sand (its particles draw in tree order), in the cell's colour;
+// the sand, made as the cell leaves, follows it.
 TEST_F(CellMovementTest, TheFirstTapMakesTheTapEffectInItsPlace) {
   MakeBoard(1, 3);
   Cell& cell = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
@@ -172,6 +165,8 @@ TEST_F(CellMovementTest, TheFirstTapMakesTheTapEffectInItsPlace) {
   EXPECT_GT(Puffs(cell), 0);
   EXPECT_EQ(cell.tapVfx->Settings().startColorA, library.Get(ColorId::Blue).color);
   const SceneNode& node = cell.Node();
+  EXPECT_EQ(&node.Child(node.ChildCount() - 1), &cell.tapVfx->Node());
+  ASSERT_TRUE(cell.Sand());
   ASSERT_GE(node.ChildCount(), 2u);
   EXPECT_EQ(&node.Child(node.ChildCount() - 2), &cell.tapVfx->Node());
   EXPECT_EQ(&node.Child(node.ChildCount() - 1), &cell.sandParticle->Node());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "board/Cell.h"
 #include "records/CellLibrary.h"
 #include "records/ColorId.h"
 #include "records/MoveDirection.h"
@@ -37,6 +38,8 @@ TEST(MoveDirectionTest, StepsFollowTheArrow) {
   for (const Case& c : cases) {
     EXPECT_EQ(WorldStep(c.direction), c.world) << static_cast<int>(c.direction);
     EXPECT_EQ(GridStep(c.direction), c.grid) << static_cast<int>(c.direction);
+    EXPECT_EQ(Cell::DirectionToVector(c.direction), c.world) << static_cast<int>(c.direction);
+    EXPECT_EQ(Cell::DirectionToOffset(c.direction), c.grid) << static_cast<int>(c.direction);
   }
   // Neighbour search order: up, down, left, right.
   EXPECT_EQ(kGridSteps[0], Vec2i(0, 1));

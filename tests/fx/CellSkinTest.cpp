@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/Cell.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "settings/SettingsManager.h"
 #include "tests/board/BoardFixture.h"
 
@@ -107,7 +107,8 @@ TEST_F(CellSkinTest, OnlyShownPiecesAreMadeAndTheyLeadTheCellsChildrenInPieceOrd
   // Up, down and right; the corners up-right and down-right.
   EXPECT_EQ(ChildNames(middle.Node()),
             (std::vector<std::string>{"BorderUp", "BorderDown", "BorderRight", "CornerUpRight",
-                                      "CornerDownRight", "Arrow", "Shadow", "Sand"}));
+                                      "CornerDownRight", "Shadow"}));
+  EXPECT_FALSE(middle.arrowSprite.WasSet()) << "the group shows its arrow on another cell";
   EXPECT_FALSE(middle.borders[2].renderer.WasSet());
   EXPECT_FALSE(middle.centerFill.WasSet());
   EXPECT_EQ(middle.Renderers()[4], middle.borders[3].renderer);
@@ -127,7 +128,7 @@ TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow)
   EXPECT_TRUE(cell.symbolSprite->Node().ActiveSelf());
   EXPECT_EQ(cell.symbolSprite->Sprite(), SymbolSprite(ColorId::Red));
   EXPECT_EQ(ChildNames(cell.Node()),
-            (std::vector<std::string>{"Arrow", "Symbol", "Shadow", "Sand"}));
+            (std::vector<std::string>{"Arrow", "Symbol", "Shadow"}));
   SettingsManager::SetSymbolsEnabled(false);
   cell.RefreshSymbol();
   EXPECT_FALSE(cell.symbolSprite->Node().ActiveSelf());
@@ -179,7 +180,7 @@ TEST_F(CellSkinTest, NoSymbolMeetsItsGroupsArrow) {
       loop.RunFrame();
       const SceneNode* arrow = nullptr;
       for (Cell* cell : cells)
-        if (cell->arrowSprite->ActiveSelf()) arrow = cell->arrowSprite.Get();
+        if (cell->ArrowActive()) arrow = cell->arrowSprite.Get();
       ASSERT_NE(arrow, nullptr);
       for (Cell* cell : cells) {
         ASSERT_TRUE(cell->symbolSprite);
@@ -226,14 +227,44 @@ TEST_F(CellSkinTest, APieceMadeLateTakesWhatTheOthersWereGiven) {
   EXPECT_EQ(right->Color(), built);
 }
 
+// The arrow of a cell whose group shows it elsewhere is never made; made
+// late, it comes out as if it had been there all along.
+TEST_F(CellSkinTest, AnArrowMadeLateTakesWhatTheOthersWereGiven) {
+  MakeBoard(2, 1);
+  AddCell(0, 0, ColorId::Blue, D::Up);
+  Cell& cell = AddCell(1, 0, ColorId::Blue, D::Up);
+  Finish();
+  loop.RunFrame();
+  ASSERT_FALSE(cell.arrowSprite.WasSet());
+  EXPECT_FALSE(cell.ArrowActive());
+  cell.SetSortOrder(30);
+  cell.SetActiveRenders(false);
+  cell.FlashRed();
+
+  cell.SetArrowActive(true);
+  ASSERT_TRUE(cell.arrowBorderSprite);
+  EXPECT_TRUE(cell.ArrowActive());
+  EXPECT_EQ(ChildNames(cell.Node()), (std::vector<std::string>{"BorderLeft", "Arrow", "Shadow"}));
+  const SpriteView& outline = *cell.Renderers()[10];
+  const SpriteView& arrow = *cell.Renderers()[11];
+  EXPECT_EQ(&outline, cell.arrowBorderSprite.Get());
+  EXPECT_EQ(outline.SortingOrder(), 40);
+  EXPECT_EQ(arrow.SortingOrder(), 41);
+  EXPECT_FALSE(outline.Enabled() || arrow.Enabled());
+  cell.hitFlash->Kill();
+  EXPECT_EQ(outline.Color(), library.Get(ColorId::Blue).color);
+  EXPECT_EQ(arrow.Color(), CellTemplateSettings{}.arrowColor);
+}
+
 TEST_F(CellSkinTest, TheArrowTurnsToItsDirection) {
   const std::pair<MoveDirection, float> cases[] = {
-      {D::Up, 0}, {D::Down, 180}, {D::Left, 90}, {D::Right, -90}, {static_cast<D>(5), 0}};
+      {D::Down, 180}, {D::Up, 0}, {D::Left, 90}, {D::Right, -90}, {static_cast<D>(5), 0}};
   MakeBoard(1, 1);
   Cell& cell = AddCell(0, 0, ColorId::Blue, D::Up);
   for (auto [direction, angle] : cases) {
     cell.SetDirection(direction);
-    cell.UpdateArrowRotation();
+    if (cell.arrowSprite) cell.UpdateArrowRotation();
+    else cell.SetArrowActive(true);  // made when first shown, turned as it is made
     EXPECT_EQ(cell.arrowSprite->LocalRotation(), angle) << static_cast<int>(direction);
   }
 }
@@ -263,6 +294,7 @@ TEST_F(CellSkinTest, TheFirstFrameTintsEveryPieceFromTheLibrary) {
 TEST_F(CellSkinTest, InitRecoloursTheBodyAndTurnsTheArrow) {
   MakeBoard(1, 1);
   Cell& cell = AddCell(0, 0, ColorId::Blue, D::Up);
+  cell.SetArrowActive(true);
   cell.Init(ColorId::Green, D::Left);
   EXPECT_EQ(cell.ColorId(), ColorId::Green);
   EXPECT_EQ(cell.MoveDirection(), D::Left);

@@ -79,7 +79,7 @@ TEST_F(BoardTemplateTest, BuildsTheBoardFromItsFile) {
     EXPECT_EQ(board.ActiveCells()[i], grid->Child(i).GetComponent<Cell>());
   }
   const Cell& b = *board.ActiveCells()[1];
-  const Cell& c = *board.ActiveCells()[2];
+  Cell& c = *board.ActiveCells()[2];
   EXPECT_EQ(b.Speed(), 6);
   EXPECT_TRUE(b.isTutorialCell);
   EXPECT_EQ(c.GetGroupId(), 4);
@@ -94,7 +94,8 @@ TEST_F(BoardTemplateTest, BuildsTheBoardFromItsFile) {
   // Every cell woke with its fields in place: its flash keeps the tinted colours.
   EXPECT_EQ(c.wakeColors[0], library.Get(ColorId::Red).color);
   EXPECT_EQ(c.Collider()->Node().GetComponent<Cell>(), &c);
-  ASSERT_TRUE(c.sandParticle);
+  EXPECT_FALSE(c.sandParticle.WasSet()) << "the sand waits for the cell to leave";
+  ASSERT_TRUE(c.Sand());
 
   engine.scene.DestroyNow(board.Node());
   EXPECT_EQ(LevelController::instance, nullptr);

@@ -51,8 +51,15 @@ TEST(HapticsTest, TheHeadlessDeviceKeepsOnlyTheLatestPatterns) {
   EXPECT_EQ(device.Played().back().name, std::to_string(HeadlessHaptics::kKept + 9));
 }
 
-TEST(HapticsTest, PlayerWithoutAnEngineDoesNothing) {
-  HapticPlayer(Pattern("sand")).Play();  // must not crash
+TEST(HapticsTest, APlayerPlaysOnlyOnTheEngineThatRuns) {
+  const HapticPlayer sand(Pattern("sand"));
+  ASSERT_EQ(Engine::TryGet(), nullptr);
+  sand.Play();  // nothing to play on, and nothing kept for a later engine
+  Engine engine;
+  EXPECT_TRUE(engine.haptics.Events().empty());
+  sand.Play();
+  const std::vector<HapticEvent> expected = {{0, "sand"}};
+  EXPECT_EQ(engine.haptics.Events(), expected);
 }
 
 TEST(HapticsTest, PatternProblemsNameThePulse) {

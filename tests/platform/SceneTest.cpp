@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,50 @@ TEST_F(SceneTest, ALateUpdateSleepsAloneAndWakesToFollowTheUpdate) {
   s.SleepLateUpdate();
   s.WakeUpdates();
   EXPECT_EQ(frame(), (Log{"s:update", "s:late"}));
+}
+
+// Runs a job once, in its first update after being given one.
+class Maker : public Recorder {
+ public:
+  using Recorder::Recorder;
+  std::function<void()> job;
+  void Update() override {
+    Recorder::Update();
+    if (auto once = std::move(job)) once();
+  }
+};
+
+// A component made late in the place of one built with its anchor runs from
+// the very phase it is made in just where that one would have, and the walk
+// that it joins still visits every other component once.
+TEST_F(SceneTest, ALateComponentPlacedAfterItsAnchorRunsInItsPlaceAtOnce) {
+  Scene& scene = engine.scene;
+  Maker& a = scene.CreateNode("a").AddComponent<Maker>("a");
+  Maker& b = scene.CreateNode("b").AddComponent<Maker>("b");
+  scene.CreateNode("c").AddComponent<Recorder>("c");
+  engine.RunFrame(1 / 60.f);
+  const auto place = [&scene](Component& anchor, const std::string& name) {
+    Recorder& late = scene.CreateNode(name).AddComponent<Recorder>(name);
+    scene.PlaceAfter(late, anchor);
+  };
+  using Log = std::vector<std::string>;
+  const auto frame = [&] {
+    log.clear();
+    engine.RunFrame(1 / 60.f);
+    return log;
+  };
+
+  // Made by its anchor, mid-walk: it runs next, and c still runs.
+  a.job = [&] { place(a, "x"); };
+  EXPECT_EQ(frame(), (Log{"a:update", "x:awake", "x:enable", "x:start", "x:update", "b:update", "c:update", "a:late", "x:late",
+                          "b:late", "c:late"}));
+  // Placed behind the walk: it waits for the next phase, and b, shifted
+  // under the walk, does not run twice.
+  b.job = [&] { place(a, "y"); };
+  EXPECT_EQ(frame(), (Log{"a:update", "x:update", "b:update", "y:awake", "y:enable", "y:start", "c:update", "a:late", "y:late",
+                          "x:late", "b:late", "c:late"}));
+  EXPECT_EQ(frame(), (Log{"a:update", "y:update", "x:update", "b:update", "c:update", "a:late", "y:late",
+                          "x:late", "b:late", "c:late"}));
 }
 
 TEST_F(SceneTest, InactiveNodeDefersAwakeAndSkipsUpdates) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/ToolsFixture.h"
+#include "solver/QuickPace.h"
 #include "tools/GameCheck.h"
 #include "tools/LevelRater.h"
 #include "tools/LevelSource.h"
 #include "tools/SeededRandom.h"
+
+#include <optional>
 
 namespace gf {
 namespace {
@@ -132,6 +135,48 @@ TEST(LevelRaterLadderTest, SeededGamesEndOnTheGameAsOnTheModel) {
         EXPECT_EQ(played.outcome, game.won ? PlayOutResult::Outcome::Won : PlayOutResult::Outcome::Lost);
       }
   }
+}
+
+// The quick pace's verdict on a line, where every flight time of the sand
+// gives the same one; Playing where they differ or any is undecided.
+QuickPace::Outcome QuickVerdict(const SolverModel& model, const std::vector<int>& taps) {
+  std::optional<QuickPace::Outcome> verdict;
+  for (float flight : LevelRater::kQuickFlights) {
+    const QuickPace::Outcome o = QuickPace(model, flight, flight).Play(taps).outcome;
+    if (o == QuickPace::Outcome::Undecided || (verdict && *verdict != o)) return QuickPace::Outcome::Playing;
+    verdict = o;
+  }
+  return *verdict;
+}
+
+// Tapping as soon as the board is still: the solver's own winning lines
+// and a few seeded games, where the model's verdict does not hang on the
+// sand, end on the game as the model says; and some of them are lost.
+TEST(LevelRaterLadderTest, QuickPlayEndsOnTheGameAsTheModelSays) {
+  const std::string list = std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json";
+  int checked = 0;
+  int lost = 0;
+  for (int index : {5, 7, 9, 10, 11, 16, 24}) {
+    const LevelSource source = LevelSource::Load(list, index);
+    const SolverModel model(source.Levels().front().data);
+    const int firstTap = index == 5 ? model.TutorialCell() : -1;
+    std::vector<std::vector<int>> lines = {Solver(model, {}).Solve(firstTap).taps};
+    for (std::uint64_t seed : {5u, 8u})
+      lines.push_back(LevelRater(model).QuickRollout(Player::Greedy, seed, firstTap, 1.8f).tapped);
+    for (const std::vector<int>& line : lines) {
+      const QuickPace::Outcome verdict = QuickVerdict(model, line);
+      if (verdict == QuickPace::Outcome::Playing) continue;
+      SCOPED_TRACE("level " + std::to_string(index + 1) + ", " + std::to_string(line.size()) + " taps");
+      const PlayOutResult played = GameCheck::PlayOut(list, index, model, line, true);
+      EXPECT_EQ(played.failure, "");
+      EXPECT_EQ(played.outcome, verdict == QuickPace::Outcome::Won ? PlayOutResult::Outcome::Won
+                                                                   : PlayOutResult::Outcome::Lost);
+      ++checked;
+      lost += verdict == QuickPace::Outcome::Lost;
+    }
+  }
+  EXPECT_GE(checked, 5);
+  EXPECT_GE(lost, 1);
 }
 
 }  // namespace

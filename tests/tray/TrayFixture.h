@@ -9,7 +9,7 @@
 
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 #include "fx/SandParticlePathFollower.h"
 #include "fx/SandSettings.h"
 #include "game/GameManager.h"
@@ -78,11 +78,7 @@ class TrayFixture : public ::testing::Test {
     setup.colorId = static_cast<ColorId>(colorId);
     setup.position = at;
     Cell& cell = InstantiateCell(*cellsRoot, setup, library);
-    SandParticlePathFollower* sand = cell.sandParticle.Get();
-    if (!sand)
-      if (SceneNode* sandNode = cell.Node().Find("Sand"))
-        cell.sandParticle = sand = &AddSandEmitter(*sandNode);
-    if (sand) ApplySandSettings(*sand);
+    if (SandParticlePathFollower* sand = cell.Sand()) ApplySandSettings(*sand);
     return cell;
   }
   void ApplySandSettings(SandParticlePathFollower& sand) {

@@ -1,4 +1,4 @@
-#include "fx/CellTemplate.h"
+#include "board/CellTemplate.h"
 
 #include <algorithm>
 #include <array>
@@ -10,12 +10,16 @@
 
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
+#include "fx/CellSkin.h"
 #include "fx/SandParticlePathFollower.h"
+#include "fx/SandSettings.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/particles/ParticleEmitter.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneNode.h"
 #include "platform/core/SlotPool.h"
 #include "platform/render/SpriteView.h"
+#include "settings/SettingsManager.h"
 
 namespace gf {
 namespace {
@@ -110,6 +114,33 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   return sprite;
 }
 
+SceneNode& MakeCellArrow(Cell& cell) {
+  const CellTemplateSettings& settings = *cell.madeWith;
+  // Just after the joining pieces, which lead the cell's children.
+  size_t at = 0;
+  for (size_t i = 0; i < Cell::kPieceCount; ++i)
+    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++at;
+  // The outline and the arrow share one node, so they turn and hide as one.
+  SceneNode& arrow = cell.Node().CreateChild("Arrow", at);
+  arrow.Reserve(0, 2);
+  arrow.SetLocalRotation(CellSkin::ArrowAngle(cell.MoveDirection()));
+  const auto sprite = [&](size_t slot, const char* name, float size, Rgba color, int order) -> SpriteView& {
+    SpriteView& view = AddSprite(arrow, name, {size, size}, color,
+                                 cell.pieceSortSpread ? cell.pieceSortBase + static_cast<int>(slot) : order);
+    view.SetEnabled(cell.renderersEnabled);
+    if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = view;
+    if (cell.hitFlash) cell.hitFlash->Adopt(slot, view);
+    return view;
+  };
+  // Its renderers close the template's list: the outline, then the arrow.
+  const size_t outlineSlot = Cell::kTemplateRenderers - 2;
+  cell.arrowBorderSprite = sprite(outlineSlot, "arrow_outline", settings.arrowOutlineSize, cell.pieceColor,
+                                  settings.arrowOutlineSortingOrder);
+  sprite(outlineSlot + 1, "arrow", settings.arrowSize, settings.arrowColor, settings.arrowSortingOrder);
+  cell.arrowSprite = arrow;
+  return arrow;
+}
+
 SpriteView& MakeCellSymbol(Cell& cell) {
   const CellTemplateSettings& settings = *cell.madeWith;
   // Between the arrow and the shadow, where the template would have put it.
@@ -181,6 +212,20 @@ ParticleEmitter& MakeCellTapVfx(Cell& cell) {
   return tap;
 }
 
+SandParticlePathFollower& MakeCellSand(Cell& cell) {
+  SandParticlePathFollower& sand = AddSandEmitter(cell.Node().CreateChild("Sand"), cell.madeWith->sand);
+  // The follower steers with the engine's random numbers: it must draw them
+  // where the one built with the cell would have, just after the cell.
+  cell.GetScene().PlaceAfter(sand, cell);
+  cell.sandParticle = sand;
+  // What the cell's start and its symbol switch gave the sand meanwhile.
+  if (cell.HasStarted() && cell.cellLibrary) sand.SetColor(cell.tapColor);
+  const ColorId color = cell.ColorId();
+  if (IsPlayColor(static_cast<int>(color)))
+    sand.SetGrainSymbol(SettingsManager::SymbolsEnabled() ? SymbolSprite(color) : "");
+  return sand;
+}
+
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       const CellTemplateSettings& settings) {
   return InstantiateCell(parent, data, library, std::make_shared<const CellTemplateSettings>(settings));
@@ -231,18 +276,9 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   for (const CornerPiece& piece : kCorners) cell.innerCorners.push_back({piece.type, {}});
   cell.renderers.resize(1 + Cell::kPieceCount);
 
-  // The outline and the arrow share one node, so they turn and hide as one.
-  SceneNode& arrow = node.CreateChild("Arrow");
-  arrow.Reserve(0, 2);
-  SpriteView& outline = AddSprite(arrow, "arrow_outline",
-                                  {settings.arrowOutlineSize, settings.arrowOutlineSize}, tint,
-                                  settings.arrowOutlineSortingOrder);
-  SpriteView& arrowSprite = AddSprite(arrow, "arrow", {settings.arrowSize, settings.arrowSize},
-                                      settings.arrowColor, settings.arrowSortingOrder);
-  cell.arrowSprite = arrow;
-  cell.arrowBorderSprite = outline;
-  cell.renderers.emplace_back(outline);
-  cell.renderers.emplace_back(arrowSprite);
+  // The arrow is made when it first shows (MakeCellArrow): a group shows
+  // one, on one of its cells.
+  cell.renderers.resize(Cell::kTemplateRenderers);
 
   // The colour-blind symbol is made when it first shows.
   if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;
@@ -262,7 +298,8 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   // drawing random numbers in the particle world's order) once played.
   if (settings.tapVfx.looping) MakeCellTapVfx(cell);
 
-  cell.sandParticle = AddSandEmitter(node.CreateChild("Sand"), settings.sand);
+  // The sand is made as the cell leaves the board (MakeCellSand): most
+  // cells of a big board are still on it.
 
   // Every piece lies within reach of the cell's square: the render list may
   // pass a cell by while that circle is off screen.

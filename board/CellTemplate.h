@@ -1,6 +1,6 @@
 // The cell template: builds the node tree of one board cell (body, arrow,
-// shadow, collider, sand emitter; the edge and corner pieces, centre fill,
-// colour-blind symbol and tap effect when they are first wanted) from the
+// shadow, collider; the edge and corner pieces, centre fill, colour-blind
+// symbol, tap effect and sand when they are first wanted) from the
 // designer's values, tinted from the colour library.
 #pragma once
 
@@ -20,6 +20,7 @@ namespace gf {
 
 class Cell;
 class CellLibrary;
+class SandParticlePathFollower;
 class SceneNode;
 class SpriteView;
 
@@ -94,6 +95,11 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 // skin has given the cell's pieces since, in its place among the cell's
 // children, its renderer and its flash.
 SpriteView& MakeCellPiece(Cell& cell, size_t piece);
+// Makes the cell's arrow (its outline and its arrow on one node, turned the
+// cell's way, at the cell's centre), as the template would have built it
+// and with what the skin has given the cell's pieces since, just after the
+// joining pieces among the cell's children, its renderers and its flash.
+SceneNode& MakeCellArrow(Cell& cell);
 // Makes the cell's colour-blind symbol (hidden), as the template would have
 // built it, between its arrow and its shadow.
 SpriteView& MakeCellSymbol(Cell& cell);
@@ -108,5 +114,9 @@ Vec2 SymbolPlace(const CellTemplateSettings& settings, Vec2 arrowAt, MoveDirecti
 // Makes the cell's tap effect, as the template would have built it, just
 // before its sand.
 ParticleEmitter& MakeCellTapVfx(Cell& cell);
+// Makes the cell's sand (emitter and follower) as the template would have
+// built it with the cell and with what the cell has given it since: its last
+// child, just after the cell in the update order.
+SandParticlePathFollower& MakeCellSand(Cell& cell);
 
 }  // namespace gf

@@ -1,4 +1,4 @@
-#include "fx/CellGroupCenterCalculator.h"
+#include "board/CellGroupCenterCalculator.h"
 
 #include <gtest/gtest.h>
 
