@@ -1,6 +1,5 @@
 #include "history/PlayRecord.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -10,10 +9,23 @@
 namespace gf {
 namespace {
 
+// memcpy rather than std::bit_cast, which the browser build's library lacks.
+uint32_t BitsOf(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+float FloatOf(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
 // Floats go as the hex of their bits: read back, they are the same float.
 std::string Hex(float f) {
   char text[9];
-  std::snprintf(text, sizeof text, "%08x", std::bit_cast<uint32_t>(f));
+  std::snprintf(text, sizeof text, "%08x", BitsOf(f));
   return text;
 }
 
@@ -60,7 +72,7 @@ bool ParseInt(const std::string& word, int min, int max, int& out) {
 bool ParseFloat(const std::string& word, float& out) {
   uint64_t bits;
   if (!ParseHex(word, 8, bits)) return false;
-  out = std::bit_cast<float>(static_cast<uint32_t>(bits));
+  out = FloatOf(static_cast<uint32_t>(bits));
   return out == out;  // no NaN plays
 }
 
