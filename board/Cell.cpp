@@ -260,6 +260,7 @@ void Cell::OnMouseTap() {
   if (const TutorialManager* tutorial = TutorialManager::Instance;
       tutorial && tutorial->tutorialActive && (!isTutorialCell || !tutorial->canTap))
     return;
+  if (tapped) tapped(*this);
   if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetLocalPosition({0, 0, 0});
     vfx->Play();

@@ -31,6 +31,11 @@ class Random {
   // Uniform float in [0, 1].
   float Value();
 
+  // The whole state, to put the source back where it stood (a level played
+  // again from its start draws what it drew the first time).
+  uint64_t State() const { return state_; }
+  void SetState(uint64_t state) { state_ = state; }
+
  private:
   uint64_t Next();
   uint64_t state_ = 0;
