@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/core/Current.h"
+
 namespace gf {
 namespace {
 Engine* current = nullptr;
@@ -11,11 +13,22 @@ Engine::Engine(std::unique_ptr<KeyValueStore> store) : store_(std::move(store)) 
   assert(!current && "one engine at a time");
   if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
   current = this;
+  ShareServices(true);
 }
 
 Engine::~Engine() {
   scene.Clear();
   current = nullptr;
+  ShareServices(false);
+}
+
+void Engine::ShareServices(bool share) {
+  Current<Clock>::instance_ = share ? &clock : nullptr;
+  Current<Audio>::instance_ = share ? &audio : nullptr;
+  Current<Haptics>::instance_ = share ? &haptics : nullptr;
+  Current<Physics>::instance_ = share ? &physics : nullptr;
+  Current<Particles>::instance_ = share ? &particles : nullptr;
+  Current<Ui>::instance_ = share ? &ui : nullptr;
 }
 
 Engine& Engine::Get() {
@@ -32,14 +45,25 @@ void Engine::RunFrame(float realDelta, std::vector<Touch> touches) {
   clock.Advance(realDelta);
   audio.BeginFrame(clock.frameCount);
   haptics.BeginFrame(clock.frameCount);
+  inFrame_ = true;
   ui.ProcessInput(input, camera);
   scene.StartPending();
   scene.Update();
   scene.LateUpdate();
-  tweens.Update(clock.deltaTime, clock.unscaledDeltaTime);
-  particles.Simulate(clock.deltaTime);
+  inFrame_ = false;
+  FinishFrame(clock.deltaTime, clock.unscaledDeltaTime);
+}
+
+void Engine::FinishFrame(float scaledDelta, float unscaledDelta) {
+  tweens.Update(scaledDelta, unscaledDelta);
+  particles.Simulate(scaledDelta);
   scene.PreRender();
   scene.FlushDestroyed();
+}
+
+void Engine::CopyText(const std::string& text) {
+  copied = text;
+  if (copyText) copyText(text);
 }
 
 }  // namespace gf
