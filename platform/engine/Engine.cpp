@@ -11,6 +11,7 @@ Engine::Engine(std::unique_ptr<KeyValueStore> store) : store_(std::move(store)) 
   assert(!current && "one engine at a time");
   if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
   current = this;
+  scene.SetMovedReader(&physics);
 }
 
 Engine::~Engine() {
