@@ -2,23 +2,24 @@
 
 #include <cmath>
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Current.h"
+#include "platform/physics/Physics.h"
 
 namespace gf {
 
 void BoxCollider::Awake() {
   ++changes_;
-  Engine::Get().physics.Add(*this);
+  Current<Physics>::Get().Add(*this);
   Node().ColliderAdded(*this, body_);
 }
 
-void BoxCollider::OnEnable() { Engine::Get().physics.SetQueryable(*this, true); }
+void BoxCollider::OnEnable() { Current<Physics>::Get().SetQueryable(*this, true); }
 
-void BoxCollider::OnDisable() { Engine::Get().physics.SetQueryable(*this, false); }
+void BoxCollider::OnDisable() { Current<Physics>::Get().SetQueryable(*this, false); }
 
 void BoxCollider::OnDestroy() {
   ++changes_;
-  Engine::Get().physics.Remove(*this);
+  Current<Physics>::Get().Remove(*this);
   Node().ColliderRemoved();
 }
 
