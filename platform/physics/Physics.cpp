@@ -107,7 +107,7 @@ struct Physics::Impl {
   std::vector<Bounds> bounds;    // the same, as the collider gave them
   std::vector<uint32_t> seen;      // the last query that looked at it
   std::vector<uint32_t> passable;  // the passable set it was last added to
-  // The node's PlacedAt() when RefreshMoved last refreshed the body; 0: not
+  // The node's PlacedAt() when CatchUp last refreshed the body; 0: not
   // since it was registered. Stamps never repeat, so an equal one means the
   // node itself has not moved since.
   std::vector<uint64_t> refreshedAt;
