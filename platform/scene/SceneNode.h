@@ -3,6 +3,7 @@
 // components.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -270,5 +271,15 @@ class SceneNode final : public Object {
   ComponentList components_;
   std::optional<Rect> clipRect_;
 };
+
+// Shows or hides a node that may be gone, or the node of a component that
+// may be: the game's windows, notes and a tile's pieces come and go.
+inline void SetShown(const Ref<SceneNode>& node, bool shown) {
+  if (SceneNode* n = node.Get()) n->SetActive(shown);
+}
+template <std::derived_from<Component> T>
+void SetShown(const Ref<T>& component, bool shown) {
+  if (T* c = component.Get()) c->Node().SetActive(shown);
+}
 
 }  // namespace gf
