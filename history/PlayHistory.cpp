@@ -31,7 +31,8 @@ int TextCheck(const std::string& text) {
   return static_cast<int>(h);
 }
 
-void SetShown(const Ref<SceneNode>& node, bool shown) {
+// Only a change of state is passed on: the button is refreshed every frame.
+void ShowIfChanged(const Ref<SceneNode>& node, bool shown) {
   if (SceneNode* n = node.Get(); n && n->ActiveSelf() != shown) n->SetActive(shown);
 }
 
@@ -226,7 +227,7 @@ void PlayHistory::ShowButton() {
   const GameManager* game = GameManager::Instance;
   SceneNode* node = undoButton.Get();
   if (!node) return;
-  SetShown(undoButton, game && game->CurrentData() && game->LevelIndex() >= firstLevel);
+  ShowIfChanged(undoButton, game && game->CurrentData() && game->LevelIndex() >= firstLevel);
   if (!node->ActiveSelf()) return;
   if (auto* button = node->GetComponent<UiButton>()) {
     const bool ready = CanUndo();
