@@ -146,7 +146,6 @@ void Cell::Update() {
   }
   session->OnaceLateUpdate = true;
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
-  Engine::Get().physics.RefreshMoved(node);
   CheckBounds();
 }
 
