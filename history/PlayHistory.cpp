@@ -31,11 +31,6 @@ int TextCheck(const std::string& text) {
   return static_cast<int>(h);
 }
 
-// Only a change of state is passed on: the button is refreshed every frame.
-void ShowIfChanged(const Ref<SceneNode>& node, bool shown) {
-  if (SceneNode* n = node.Get(); n && n->ActiveSelf() != shown) n->SetActive(shown);
-}
-
 void Say(const std::string& what) { std::cerr << "grainfall: " << what << "\n"; }
 
 }  // namespace
@@ -227,7 +222,7 @@ void PlayHistory::ShowButton() {
   const GameManager* game = GameManager::Instance;
   SceneNode* node = undoButton.Get();
   if (!node) return;
-  ShowIfChanged(undoButton, game && game->CurrentData() && game->LevelIndex() >= firstLevel);
+  SetShown(undoButton, game && game->CurrentData() && game->LevelIndex() >= firstLevel);
   if (!node->ActiveSelf()) return;
   if (auto* button = node->GetComponent<UiButton>()) {
     const bool ready = CanUndo();
