@@ -14,6 +14,7 @@ Engine::Engine(std::unique_ptr<KeyValueStore> store) : store_(std::move(store)) 
   if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
   current = this;
   ShareServices(true);
+  scene.SetMovedReader(&physics);
 }
 
 Engine::~Engine() {
