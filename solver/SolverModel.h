@@ -119,6 +119,7 @@ class SolverModel final {
  private:
   float ExitDistance(const Cell& cell, Vec2i position) const;
   // The tray's placement rule applied to the model's tray.
+  struct Picture;
   static TrayPlacement::Placement Place(const ModelState& state, int color);
   void PlaceRemoved(ModelState& state, int color, float time, std::vector<std::pair<float, int>>& filled) const;
   void Refill(ModelState& state, std::vector<std::pair<float, int>>* filled, float time) const;
