@@ -40,6 +40,7 @@ struct WebGame {
   std::string buttonsShown;
   std::string languageShown;
   std::string canvasNameShown;
+  double pageMs = 0;  // telling the page, summed over the timed frames
 };
 
 WebGame* the = nullptr;
@@ -178,15 +179,22 @@ EMSCRIPTEN_KEEPALIVE const char* gf_command(const char* line) {
 }
 
 // Script time of frames in ms since the last reset: {"last", "slowest", "mean",
-// "frames"}, and the last frame's quads and draw calls.
+// "frames"}, the last frame's quads and draw calls, and "split": the ms of
+// all of them in the game's frame ("game", of which "page" went to telling
+// the page), the render list ("list") and the drawing ("draw").
 EMSCRIPTEN_KEEPALIVE const char* gf_frame_times(int reset) {
   if (!the) return "null";
+  const gf::WebApp::FrameSplit& split = the->app.SplitMs();
   std::ostringstream out;
   out << "{\"last\":" << the->app.LastFrameMs() << ",\"slowest\":" << the->app.SlowestFrameMs()
       << ",\"mean\":" << the->app.MeanFrameMs() << ",\"frames\":" << the->app.TimedFrames() << ",\"quads\":" << the->app.Renderer().Quads()
-      << ",\"drawCalls\":" << the->app.Renderer().DrawCalls() << "}";
+      << ",\"drawCalls\":" << the->app.Renderer().DrawCalls() << ",\"split\":{\"game\":" << split.game
+      << ",\"list\":" << split.list << ",\"draw\":" << split.draw << ",\"page\":" << the->pageMs << "}}";
   the->reply = out.str();
-  if (reset) the->app.ResetFrameTimes();
+  if (reset) {
+    the->app.ResetFrameTimes();
+    the->pageMs = 0;
+  }
   return the->reply.c_str();
 }
 
@@ -242,8 +250,10 @@ int main() {
       the->app.AttachDevices(the->game->GetEngine());
     }
     the->game->Frame(dt, std::move(touches));
+    const double told = emscripten_get_now();
     ReportBoardError(*the);
     TellPage(*the);
+    the->pageMs += emscripten_get_now() - told;
   };
   hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };
   hooks.firstFrame = [] {
