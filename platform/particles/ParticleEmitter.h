@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Drawable.h"
+#include "platform/scene/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Current.h"
+#include "platform/ui/Ui.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/scene/Scene.h"
 #include "platform/render/SpriteView.h"
@@ -71,7 +72,7 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   for (const ParticleEmitter* emitter : drawnEmitters_) AddParticles(*emitter, camera);
 
   layer_ = DrawLayer::Ui;
-  Ui& ui = Engine::Get().ui;
+  Ui& ui = Current<Ui>::Get();
   ui.FollowScreen(camera.screenSize);
   for (const UiElement* element : ui_) element->Draw(*this, element->ScreenRect(ui.Canvas()));
 }

@@ -15,6 +15,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace gf {
 
@@ -26,7 +27,6 @@ class UiElement;
 
 enum class DrawKind { Quad, Text };
 enum class DrawLayer { World, Particles, Ui };
-enum class TextAlign { Left, Center, Right };
 
 struct DrawItem {
   DrawKind kind = DrawKind::Quad;
@@ -47,7 +47,7 @@ struct DrawItem {
   std::optional<Rect> clip;
 };
 
-class RenderList {
+class RenderList final : public UiDrawList {
  public:
   RenderList() = default;
   // A list is known to its sprites by its number, which no two lists share.
@@ -64,8 +64,9 @@ class RenderList {
   void AddQuad(std::string_view sprite, const std::array<Vec2, 4>& corners, Rgba color,
                int sortingOrder = 0);
   // A screen-aligned quad filling a rectangle.
-  void AddQuad(std::string_view sprite, Rect rect, Rgba color, int sortingOrder = 0);
-  void AddText(std::string_view text, Rect rect, float fontSize, Rgba color, TextAlign align);
+  void AddQuad(std::string_view sprite, Rect rect, Rgba color, int sortingOrder = 0) override;
+  void AddText(std::string_view text, Rect rect, float fontSize, Rgba color,
+               TextAlign align) override;
 
  private:
   // What the scene offers to draw, in tree order, worked out again only for

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/Drawable.h"
+#include "platform/scene/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {

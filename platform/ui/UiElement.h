@@ -3,12 +3,12 @@
 // they exist and take part only while active and enabled.
 #pragma once
 
-#include "platform/render/Drawable.h"
+#include "platform/scene/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {
 
-class RenderList;
+class UiDrawList;
 
 // Where layouts are measured on a screen: the frame their anchors are
 // fractions of (the screen less its safe insets, say) and how many screen
@@ -70,8 +70,8 @@ class UiElement : public Drawable {
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
-  // Adds what the element shows to the render list.
-  virtual void Draw(RenderList& list, Rect rect) const = 0;
+  // Adds what the element shows to the list being drawn.
+  virtual void Draw(UiDrawList& list, Rect rect) const = 0;
   Kind DrawnAs() const final { return Kind::Ui; }
 
  protected:
