@@ -146,7 +146,6 @@ void Cell::Update() {
   }
   session->OnaceLateUpdate = true;
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
-  Engine::Get().physics.RefreshMoved(node);
   CheckBounds();
 }
 
@@ -260,6 +259,7 @@ void Cell::OnMouseTap() {
   if (const TutorialManager* tutorial = TutorialManager::Instance;
       tutorial && tutorial->tutorialActive && (!isTutorialCell || !tutorial->canTap))
     return;
+  if (tapped) tapped(*this);
   if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetLocalPosition({0, 0, 0});
     vfx->Play();
@@ -287,11 +287,11 @@ void Cell::Deactivate() {
     arrow->SetLocalPosition({0, 0, 0});
   }
   if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
-  CellSkin::SetShown(symbolSprite, false);
+  SetShown(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
-  for (const Border& border : borders) CellSkin::SetShown(border.renderer, false);
-  CellSkin::SetShown(centerFill, false);
-  for (const InnerCorner& corner : innerCorners) CellSkin::SetShown(corner.Renderer, false);
+  for (const Border& border : borders) SetShown(border.renderer, false);
+  SetShown(centerFill, false);
+  for (const InnerCorner& corner : innerCorners) SetShown(corner.Renderer, false);
 }
 
 void Cell::SetActiveRenders(bool active) {
@@ -370,7 +370,7 @@ void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
     if (!shown || !madeWith || PieceRef(piece) != &ref) return;
     MakeCellPiece(*this, piece);
   }
-  CellSkin::SetShown(ref, shown);
+  SetShown(ref, shown);
 }
 
 void Cell::InitBorders() {
@@ -474,7 +474,7 @@ void Cell::RefreshSymbol() {
   const bool on = SettingsManager::SymbolsEnabled();
   const bool shown = on && !isSlowMoving;
   if (shown && !symbolSprite.WasSet() && symbolColorId != gf::ColorId::None) MakeCellSymbol(*this);
-  CellSkin::SetShown(symbolSprite, shown);
+  SetShown(symbolSprite, shown);
   if (!IsPlayColor(static_cast<int>(colorId))) return;
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }
