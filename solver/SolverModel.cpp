@@ -180,16 +180,21 @@ void SolverModel::Collect(const ModelState& state, int start, std::vector<char>&
 }
 
 std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
-  std::vector<char> visited(cells_.size(), 0);
+  thread_local std::vector<char> visited;  // scratch kept between calls, left all clear
+  visited.resize(cells_.size(), 0);
   std::vector<int> result;
   Collect(state, start, visited, result);
+  for (int m : result) visited[static_cast<size_t>(m)] = 0;
   return result;
 }
 
-std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes) const {
+std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes,
+                                     std::vector<int>* allMembers) const {
   std::vector<int> reps;
   std::vector<char> visited(cells_.size(), 0);
-  std::vector<int> members;
+  std::vector<int> own;
+  std::vector<int>& members = allMembers ? *allMembers : own;
+  members.clear();
   members.reserve(cells_.size());
   for (size_t i = 0; i < cells_.size(); ++i) {
     if (!state.onBoard[i] || visited[i]) continue;
@@ -221,11 +226,9 @@ void SolverModel::Lose(ModelState& state, std::string why) const {
   state.why = std::move(why);
 }
 
-TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
-  TapOutcome out;
-  out.after = state;
-  ModelState& s = out.after;
-  const std::vector<int> group = Group(state, start);
+// How far the group slides before one of its cells meets another cell;
+// kNoObstacle when nothing stands in its way.
+int SolverModel::Travel(const ModelState& state, const std::vector<int>& group, int start) const {
   thread_local std::vector<char> member;  // scratch kept between taps
   member.assign(cells_.size(), 0);
   for (int m : group) member[static_cast<size_t>(m)] = 1;
@@ -253,6 +256,70 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
       }
     }
   }
+  return travel;
+}
+
+SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
+  const std::vector<int> group = Group(state, start);
+  const int travel = Travel(state, group, start);
+  SlidePreview preview;
+  preview.groupSize = static_cast<int>(group.size());
+  preview.moved = travel != 0;
+  if (!preview.moved) return preview;
+  for (int m : group)
+    if (travel == kNoObstacle ||
+        ExitDistance(cells_[static_cast<size_t>(m)], state.position[static_cast<size_t>(m)]) < static_cast<float>(travel))
+      ++preview.exits;
+  return preview;
+}
+
+std::vector<SlidePreview> SolverModel::Previews(const ModelState& state, const std::vector<int>& starts) const {
+  // One map of the lanes for every group: each walk ahead skips its own cells.
+  thread_local std::vector<int> occupant, groupOf;  // scratch kept between calls
+  occupant.assign(static_cast<size_t>(LaneArea()), -1);
+  groupOf.assign(cells_.size(), -1);
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (state.onBoard[i]) occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
+  std::vector<SlidePreview> previews;
+  previews.reserve(starts.size());
+  for (size_t g = 0; g < starts.size(); ++g) {
+    const std::vector<int> group = Group(state, starts[g]);
+    for (int m : group) groupOf[static_cast<size_t>(m)] = static_cast<int>(g);
+    const Vec2i step = GridStep(cells_[static_cast<size_t>(starts[g])].direction);
+    int travel = kNoObstacle;
+    for (int m : group) {
+      Vec2i p = state.position[static_cast<size_t>(m)];
+      for (int free = 0;; ++free) {
+        p = p + step;
+        if (!InLanes(p)) break;
+        const int other = occupant[static_cast<size_t>(LanePlace(p))];
+        if (other >= 0 && groupOf[static_cast<size_t>(other)] != static_cast<int>(g)) {
+          travel = std::min(travel, free);
+          break;
+        }
+      }
+    }
+    SlidePreview preview;
+    preview.groupSize = static_cast<int>(group.size());
+    preview.moved = travel != 0;
+    if (preview.moved)
+      for (int m : group)
+        if (travel == kNoObstacle || ExitDistance(cells_[static_cast<size_t>(m)], state.position[static_cast<size_t>(m)]) <
+                                         static_cast<float>(travel))
+          ++preview.exits;
+    previews.push_back(preview);
+  }
+  return previews;
+}
+
+TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
+  TapOutcome out;
+  out.after = state;
+  ModelState& s = out.after;
+  const std::vector<int> group = Group(state, start);
+  out.groupSize = static_cast<int>(group.size());
+  const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
+  const int travel = Travel(state, group, start);
   if (travel == 0) return out;  // blocked at the tap: the group bounces
   out.moved = true;
 
@@ -298,17 +365,40 @@ TrayPlacement::Placement SolverModel::Place(const ModelState& s, int color) {
   return TrayPlacement::Place(offers, s.buffer);
 }
 
+// The tray as TrayPlacement's step sees it: the model's state, with the
+// colour of a removed cell to place (none for a refill alone), and where the
+// forms that fill up are noted with the time of their filling claim.
+struct SolverModel::Picture {
+  ModelState& s;
+  std::vector<std::pair<float, int>>* filled;
+  float time;
+  int color = 0;
+
+  TrayPlacement::Placement Place() const { return SolverModel::Place(s, color); }
+  int BufferSize() const { return static_cast<int>(s.buffer.size()); }
+  int FormCount() const { return static_cast<int>(s.shown.size()); }
+  bool BufferOccupied(int slot) const { return s.buffer[static_cast<size_t>(slot)] != 0; }
+  bool MoveToForm(int slot, int form) const {
+    std::int8_t& from = s.buffer[static_cast<size_t>(slot)];
+    ModelForm& f = s.shown[static_cast<size_t>(form)];
+    if (f.free[static_cast<size_t>(from)] == 0) return false;
+    --f.free[static_cast<size_t>(from)];
+    if (--f.freeTotal == 0 && filled) filled->push_back({time, f.slot});
+    from = 0;
+    return true;
+  }
+  void AfterBufferSlot(int) const {}
+  void Refill() const { TrayPlacement::Refill(*this); }
+};
+
 void SolverModel::PlaceRemoved(ModelState& s, int color, float time,
                                std::vector<std::pair<float, int>>& filled) const {
   if (s.outcome != ModelState::Outcome::Playing) return;
-  TrayPlacement::Placement place = Place(s, color);
+  const Picture picture{s, &filled, time, color};
+  const TrayPlacement::Placement place = TrayPlacement::PlaceRemoved(picture);
   if (place.where == TrayPlacement::Where::Nowhere) {
-    Refill(s, &filled, time);
-    place = Place(s, color);
-    if (place.where == TrayPlacement::Where::Nowhere) {
-      Lose(s, "a " + ColorName(color) + " cell found no room in the forms or the buffer");
-      return;
-    }
+    Lose(s, "a " + ColorName(color) + " cell found no room in the forms or the buffer");
+    return;
   }
   const auto at = static_cast<size_t>(place.index);
   if (place.where == TrayPlacement::Where::Buffer) {
@@ -323,16 +413,8 @@ void SolverModel::PlaceRemoved(ModelState& s, int color, float time,
 // Buffered cells, in buffer order, go to the first shown form that takes them.
 void SolverModel::Refill(ModelState& s, std::vector<std::pair<float, int>>* filled, float time) const {
   if (s.outcome != ModelState::Outcome::Playing) return;
-  for (std::int8_t& slot : s.buffer) {
-    if (slot == 0) continue;
-    for (ModelForm& f : s.shown) {
-      if (f.free[static_cast<size_t>(slot)] == 0) continue;
-      --f.free[static_cast<size_t>(slot)];
-      if (--f.freeTotal == 0 && filled) filled->push_back({time, f.slot});
-      slot = 0;
-      break;
-    }
-  }
+  const Picture picture{s, filled, time};
+  TrayPlacement::Refill(picture);
 }
 
 // Full forms complete in the order they filled; each is replaced from the
