@@ -159,7 +159,7 @@ void Cell::CheckBounds() {
   const bool left = p.y < -1 - hh || p.y > hh + 1 || p.x < -1 - hw || p.x > hw + 1;
   if (!left) return;
   board->RemoveCell(this);
-  if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
+  if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
 }
 
 void Cell::LateUpdate() {
@@ -286,7 +286,7 @@ void Cell::Deactivate() {
     arrow->SetActive(false);
     arrow->SetLocalPosition({0, 0, 0});
   }
-  if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
+  if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
   CellSkin::SetShown(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
   for (const Border& border : borders) CellSkin::SetShown(border.renderer, false);

@@ -86,7 +86,7 @@ class Cell final : public Component {
   const CellLibrary* cellLibrary = nullptr;  // a shared asset, outlives every board
   Ref<SceneNode> arrowSprite;
   Ref<SpriteView> arrowBorderSprite;
-  Ref<SceneNode> shadowSprite;
+  Ref<SpriteView> shadowSprite;  // on the cell's own node, set off beside the body
   // The colour-blind symbol, made the first time it shows (symbols are off
   // by default); never on a cell of no play colour.
   Ref<SpriteView> symbolSprite;

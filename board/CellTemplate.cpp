@@ -114,14 +114,23 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   return sprite;
 }
 
+namespace {
+
+// How many of the cell's joining pieces have been made: they lead its children.
+size_t MadePieces(Cell& cell) {
+  size_t made = 0;
+  for (size_t i = 0; i < Cell::kPieceCount; ++i)
+    if (const Ref<SpriteView>* piece = cell.PieceRef(i); piece && *piece) ++made;
+  return made;
+}
+
+}  // namespace
+
 SceneNode& MakeCellArrow(Cell& cell) {
   const CellTemplateSettings& settings = *cell.madeWith;
   // Just after the joining pieces, which lead the cell's children.
-  size_t at = 0;
-  for (size_t i = 0; i < Cell::kPieceCount; ++i)
-    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++at;
   // The outline and the arrow share one node, so they turn and hide as one.
-  SceneNode& arrow = cell.Node().CreateChild("Arrow", at);
+  SceneNode& arrow = cell.Node().CreateChild("Arrow", MadePieces(cell));
   arrow.Reserve(0, 2);
   arrow.SetLocalRotation(CellSkin::ArrowAngle(cell.MoveDirection()));
   const auto sprite = [&](size_t slot, const char* name, float size, Rgba color, int order) -> SpriteView& {
@@ -143,13 +152,11 @@ SceneNode& MakeCellArrow(Cell& cell) {
 
 SpriteView& MakeCellSymbol(Cell& cell) {
   const CellTemplateSettings& settings = *cell.madeWith;
-  // Between the arrow and the shadow, where the template would have put it.
+  // Just after the arrow, before the effects, where the template would have
+  // put it.
   const SceneNode* arrow = cell.arrowSprite.Get();
-  const SceneNode* shadow = cell.shadowSprite.Get();
   SceneNode& cellNode = cell.Node();
-  const size_t at = arrow    ? static_cast<size_t>(arrow->SiblingIndex()) + 1
-                    : shadow ? static_cast<size_t>(shadow->SiblingIndex())
-                             : cellNode.ChildCount();
+  const size_t at = arrow ? static_cast<size_t>(arrow->SiblingIndex()) + 1 : MadePieces(cell);
   SceneNode& symbol = cellNode.CreateChild("Symbol", at);
   symbol.SetActive(false);
   symbol.SetLocalPosition(Vec3(SymbolPlace(settings, cell.groupArrowAt, cell.MoveDirection())));
@@ -238,9 +245,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   // cell, its collider), lies apart from the rest of the tile.
   std::optional<SlotPool::Apart> apart(std::in_place);
   SceneNode& node = parent.CreateChild(data.name);
-  // Body, collider and the cell; the arrow, shadow, sand and the two
-  // joining pieces a cell in a line of its group shows.
-  node.Reserve(5, 3);
+  // The cell, its body, its shadow and its collider; the two joining pieces
+  // a cell in a line of its group shows (its arrow and sand come later, if
+  // ever).
+  node.Reserve(2, 4);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
@@ -283,9 +291,9 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   // The colour-blind symbol is made when it first shows.
   if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;
 
-  SceneNode& shadow = node.CreateChild("Shadow");
-  shadow.SetLocalPosition(settings.shadowOffset);
-  AddSprite(shadow, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder);
+  // The shadow needs no node of its own: it is the cell's, set off by its offset.
+  SpriteView& shadow = AddSprite(node, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder);
+  shadow.SetOffset(settings.shadowOffset.XY());
   cell.shadowSprite = shadow;
 
   {

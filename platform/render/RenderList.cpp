@@ -494,20 +494,24 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   uint32_t slot = KeptSlot(sprite);
   if (slot == UINT32_MAX) {
     slot = static_cast<uint32_t>(kept_.size());
-    kept_.push_back({&sprite, {}, {}, 0});
+    kept_.push_back({&sprite, {}, {}, {}, 0});
     sprite.renderSlot_ = slot;
     sprite.renderListId_ = id_;
   }
   KeptCorners& kept = kept_[slot];
   const Vec2 size = sprite.Size();
-  if (kept.at == 0 || kept.at < placedAt || Bits<uint64_t>(kept.size) != Bits<uint64_t>(size)) {
+  const Vec2 offset = sprite.Offset();
+  if (kept.at == 0 || kept.at < placedAt || Bits<uint64_t>(kept.size) != Bits<uint64_t>(size) ||
+      Bits<uint64_t>(kept.offset) != Bits<uint64_t>(offset)) {
     const Vec2 half = size * 0.5f;
     const Vec2 local[4] = {
         {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-    std::array<Vec3, 4> world{Vec3(local[0]), Vec3(local[1]), Vec3(local[2]), Vec3(local[3])};
+    std::array<Vec3, 4> world;
+    for (int i = 0; i < 4; ++i) world[i] = Vec3(local[i] + offset);
     sprite.Node().TransformPoints(world);
     for (int i = 0; i < 4; ++i) kept.corners[i] = camera.WorldToScreenPoint(world[i]);
     kept.size = size;
+    kept.offset = offset;
     kept.at = SceneNode::PlacementClock();
   }
   kept.drawnIn = worldWrites_;

@@ -199,6 +199,7 @@ class RenderList {
     const SpriteView* owner;
     std::array<Vec2, 4> corners;
     Vec2 size;
+    Vec2 offset;
     uint64_t at;  // the placement clock when they were worked out
     // Its item and node, written since the world was last written whole
     // when `drawnIn` is the count of those writes.

@@ -42,6 +42,14 @@ class SpriteView final : public Component {
     size_ = size;
     Changed();
   }
+  // Where the sprite's centre lies from its node's origin, in the node's
+  // units: a node may carry a sprite beside its own, as a tile its shadow,
+  // without a node of the sprite's own.
+  Vec2 Offset() const { return offset_; }
+  void SetOffset(Vec2 offset) {
+    offset_ = offset;
+    Changed();
+  }
 
   // Shader float properties, by name ("_FadeAmount").
   float GetFloat(const std::string& name, float fallback = 0) const;
@@ -80,6 +88,7 @@ class SpriteView final : public Component {
   mutable uint32_t renderSlot_ = UINT32_MAX;
   mutable uint32_t renderListId_ = 0;
   Vec2 size_{1, 1};
+  Vec2 offset_{0, 0};
   std::vector<std::pair<std::string, float>> floats_;
 };
 

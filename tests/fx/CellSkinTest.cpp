@@ -107,7 +107,7 @@ TEST_F(CellSkinTest, OnlyShownPiecesAreMadeAndTheyLeadTheCellsChildrenInPieceOrd
   // Up, down and right; the corners up-right and down-right.
   EXPECT_EQ(ChildNames(middle.Node()),
             (std::vector<std::string>{"BorderUp", "BorderDown", "BorderRight", "CornerUpRight",
-                                      "CornerDownRight", "Shadow"}));
+                                      "CornerDownRight"}));
   EXPECT_FALSE(middle.arrowSprite.WasSet()) << "the group shows its arrow on another cell";
   EXPECT_FALSE(middle.borders[2].renderer.WasSet());
   EXPECT_FALSE(middle.centerFill.WasSet());
@@ -128,7 +128,7 @@ TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow)
   EXPECT_TRUE(cell.symbolSprite->Node().ActiveSelf());
   EXPECT_EQ(cell.symbolSprite->Sprite(), SymbolSprite(ColorId::Red));
   EXPECT_EQ(ChildNames(cell.Node()),
-            (std::vector<std::string>{"Arrow", "Symbol", "Shadow"}));
+            (std::vector<std::string>{"Arrow", "Symbol"}));
   SettingsManager::SetSymbolsEnabled(false);
   cell.RefreshSymbol();
   EXPECT_FALSE(cell.symbolSprite->Node().ActiveSelf());
@@ -244,7 +244,7 @@ TEST_F(CellSkinTest, AnArrowMadeLateTakesWhatTheOthersWereGiven) {
   cell.SetArrowActive(true);
   ASSERT_TRUE(cell.arrowBorderSprite);
   EXPECT_TRUE(cell.ArrowActive());
-  EXPECT_EQ(ChildNames(cell.Node()), (std::vector<std::string>{"BorderLeft", "Arrow", "Shadow"}));
+  EXPECT_EQ(ChildNames(cell.Node()), (std::vector<std::string>{"BorderLeft", "Arrow"}));
   const SpriteView& outline = *cell.Renderers()[10];
   const SpriteView& arrow = *cell.Renderers()[11];
   EXPECT_EQ(&outline, cell.arrowBorderSprite.Get());
