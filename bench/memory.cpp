@@ -122,7 +122,7 @@ void BM_CellMemory(benchmark::State& state) {
     if (small < 0 || large < 0) state.SkipWithError("a measuring process failed");
     perCell = (large - small) / (static_cast<double>(side) * side);
   }
-  state.counters["bytes_per_cell"] = perCell;
+  state.counters["bytes_per_cell"] = benchmark::Counter(perCell, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 
   // What one loaded cell's tree holds, on average, and the sizes of its kinds.
   Engine engine;

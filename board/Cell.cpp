@@ -289,15 +289,19 @@ void Cell::Deactivate() {
   if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
   CellSkin::SetShown(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
-  for (const Border& border : borders) CellSkin::SetShown(border.renderer, false);
-  CellSkin::SetShown(centerFill, false);
-  for (const InnerCorner& corner : innerCorners) CellSkin::SetShown(corner.Renderer, false);
+  for (size_t piece = 0; piece < kPieceCount; ++piece)
+    if (Ref<SpriteView>* ref = PieceRef(piece)) SetPieceShown(*ref, piece, false);
 }
 
 void Cell::SetActiveRenders(bool active) {
   renderersEnabled = active;
-  for (const Ref<SpriteView>& r : renderers)
-    if (SpriteView* s = r.Get()) s->SetEnabled(active);
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    SpriteView* s = renderers[i].Get();
+    if (!s) continue;
+    // A joining piece of the template's renderers also keeps to whether it shows.
+    const bool piece = madeWith && i >= 1 && i <= kPieceCount;
+    s->SetEnabled(active && (!piece || IsPieceShown(i - 1)));
+  }
 }
 
 float Cell::GetScaledApplier() const {
@@ -370,7 +374,9 @@ void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
     if (!shown || !madeWith || PieceRef(piece) != &ref) return;
     MakeCellPiece(*this, piece);
   }
-  CellSkin::SetShown(ref, shown);
+  const auto bit = static_cast<uint16_t>(1u << piece);
+  piecesShown = shown ? (piecesShown | bit) : (piecesShown & ~bit);
+  if (SpriteView* sprite = ref.Get()) sprite->SetEnabled(shown && renderersEnabled);
 }
 
 void Cell::InitBorders() {
