@@ -105,7 +105,8 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   const size_t slot = 1 + piece;  // its renderer follows the body's
   const int order = cell.pieceSortBase + (cell.pieceSortSpread ? static_cast<int>(slot) : 0);
   SpriteView& sprite = cellNode.AddComponentAt<SpriteView>(cellNode.ComponentCount() - after, place.sprite);
-  sprite.SetEnabled(false);  // hidden until the cell shows it
+  // Made to show: drawn at once, unless the cell's renderers are off.
+  sprite.SetEnabled(cell.renderersEnabled);
   sprite.SetSize(place.size);
   sprite.SetOffset(place.at);
   sprite.SetColor(cell.pieceColor);
