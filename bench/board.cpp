@@ -70,6 +70,9 @@ void StartColumns(LevelController& board, const std::vector<Vec3>& home, int col
     cells[i]->Node().SetLocalPosition(home[i]);
     cells[i]->SetSession(nullptr);
   }
+  // The tiles put back home are news to the physics world, which a tap
+  // would not bring: it takes them in here, outside the timed frames.
+  Engine::Get().physics.OverlapPoint({0, 0});
   for (int x = 0; x < columns; ++x) {
     Cell* bottom = board.GetCell({x, 0});
     auto session = std::make_shared<MovementSession>();

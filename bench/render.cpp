@@ -177,13 +177,40 @@ Camera ZoomedCamera(const BigScene& s, const benchmark::State& state) {
   return camera;
 }
 
-// Goals: the whole board on screen at most 1 ms, zoomed in to a tenth of
-// it at most 0.15 ms.
-void BM_BuildList(benchmark::State& state) {
+// What changes between two builds of the list.
+enum class Change { Nothing, Pan, Moving, Fresh };
+
+// Goals, the whole board on screen: nothing changed at most 0.05 ms, the
+// camera panning at most 0.4 ms (every frame of a drag), every tile moving
+// at most 0.5 ms, a list built from nothing at most 3 ms.
+void BM_BuildList(benchmark::State& state, Change change) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
-  const Camera camera = ZoomedCamera(*s, state);
-  for (auto _ : state) s->list.Build(s->engine.scene, camera);
+  Camera camera = ZoomedCamera(*s, state);
+  std::vector<SceneNode*> cells;
+  for (Cell* cell : s->board->ActiveCells()) cells.push_back(&cell->Node());
+  float step = 0.01f;
+  for (auto _ : state) {
+    step = -step;
+    switch (change) {
+      case Change::Nothing: break;
+      // A pixel each way, as a slow drag moves it.
+      case Change::Pan: camera.position = camera.position + Vec2{step, -step}; break;
+      // The moves are the board's cost, not the list's.
+      case Change::Moving:
+        state.PauseTiming();
+        for (SceneNode* node : cells) node->SetLocalPosition(node->LocalPosition() + Vec3{0, step, 0});
+        state.ResumeTiming();
+        break;
+      case Change::Fresh: {
+        RenderList fresh;
+        fresh.Build(s->engine.scene, camera);
+        benchmark::DoNotOptimize(fresh.Size());
+        continue;
+      }
+    }
+    s->list.Build(s->engine.scene, camera);
+  }
   state.counters["items"] = static_cast<double>(s->list.Size());
 }
 
@@ -246,7 +273,10 @@ void BM_BuildAtlas(benchmark::State& state) {
 
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGeometry)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildList)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildList, idle, Change::Nothing)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildList, pan, Change::Pan)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildList, moving, Change::Moving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildList, fresh, Change::Fresh)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildListMoving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildListTreeChanged)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -23,6 +23,7 @@ void StopTest::Begin(const MovementSession& move) {
   plannedSize_ = kUnplanned;
   firstRead_ = nullptr;
   members_.clear();
+  readCells_.clear();
 }
 
 Cell* StopTest::FirstBlockedPlain(const MovementSession& move) {
@@ -110,11 +111,14 @@ void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
     firstRead_ = &first;
     changed = true;
   }
-  for (size_t k = 0; k < group.size(); ++k)
-    if (Member& own = members_[k]; own.cell != group[k]) {
-      own = MemberOf(*group[k], move, first);
-      changed = true;
-    }
+  if (changed || !std::ranges::equal(group, readCells_)) {
+    readCells_.assign(group.begin(), group.end());
+    for (size_t k = 0; k < group.size(); ++k)
+      if (Member& own = members_[k]; own.cell != group[k]) {
+        own = MemberOf(*group[k], move, first);
+        changed = true;
+      }
+  }
   // Lanes are planned again only when the group's size changes, which
   // reads every member afresh too.
   if (!changed) return;
@@ -125,10 +129,12 @@ void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
   fellowLaneEnds_.clear();
   trailingSlots_.clear();
   trailingColliders_.clear();
+  // Lanes index the group as it was planned: at() makes a plan that has
+  // outlived its group fail loudly rather than read past it.
   size_t begin = 0;
   for (const uint32_t end : laneEnds_) {
     for (size_t k = begin; k < end; ++k)
-      if (const Member& own = members_[trailing_[k]]; own.fellow) {
+      if (const Member& own = members_.at(trailing_[k]); own.fellow) {
         trailingFellows_.push_back(trailing_[k]);
         trailingSlots_.push_back(own.slot);
         trailingColliders_.push_back(own.collider);

@@ -93,6 +93,7 @@ class StopTest {
   std::vector<uint8_t> spared_;
 
   std::vector<Member> members_;
+  std::vector<const Cell*> readCells_;  // members_' cells, side by side, to check at a glance
   // The fellows' physics slots; the trailing fellows lane by lane, as
   // Group indices (each lane's list ends at a fellowLaneEnds entry), with
   // their slots and colliders. Listed again whenever members_ or the lanes

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Checks that includes point down the layers written in docs/DESIGN-NOTES.md:
 # platform/ includes no game folder; no game folder includes SDL or a
-# backend; an include that points up is one of the listed ones, and every
-# listed one still exists; every folder of code has its place in the order. Prints each breach with its file and line.
+# backend; an include from one room of the engine reaches only the rooms it
+# links, and the rooms listed in the notes are the ones CMakeLists.txt builds;
+# an include that points up is one of the listed ones, and every listed one
+# still exists; every folder of code has its place in the order. Prints each
+# breach with its file and line.
 #
 #   scripts/check-layers.sh [ROOT]
 set -eu
@@ -14,7 +17,7 @@ root = sys.argv[1]
 notes = os.path.join(root, "docs", "DESIGN-NOTES.md")
 
 # The machine-read part of the notes: the block fenced as ```layers.
-order, shared, up = [], set(), {}
+order, up, rooms = [], {}, {}
 block = False
 for n, line in enumerate(open(notes, encoding="utf-8"), 1):
     if line.startswith("```"):
@@ -28,8 +31,9 @@ for n, line in enumerate(open(notes, encoding="utf-8"), 1):
     key, _, value = text.partition(":")
     if key == "order":
         order = value.split()
-    elif key == "shared":
-        shared.update(value.split())
+    elif key == "room":
+        name, _, links = value.partition("->")
+        rooms[name.strip()] = (set(links.split()), n)
     elif key == "up":
         src, arrow, dst = value.split()
         if arrow != "->":
@@ -41,6 +45,31 @@ if not order:
     sys.exit(f"{notes}: no ```layers block with an 'order:' line")
 
 rank = {folder: i for i, folder in enumerate(order)}
+
+# The engine's rooms as the build makes them: room(NAME FOLDER... LINKS NAME...).
+cmake = os.path.join(root, "CMakeLists.txt")
+built, folder_of = {}, {}
+for m in re.finditer(r"^\s*room\(([^)]*)\)", open(cmake, encoding="utf-8").read(), re.M):
+    words = m.group(1).split()
+    links = words[words.index("LINKS") + 1:] if "LINKS" in words else []
+    folders = words[1:len(words) - len(links) - (1 if links else 0)]
+    folder_of[words[0]] = folders[0]
+    built[folders[0]] = links
+built = {f: {folder_of.get(l, l) for l in links} for f, links in built.items() if f.startswith("platform/")}
+
+def room_of(path):
+    for r in sorted(rooms, key=len, reverse=True):
+        if path.startswith(r + "/"):
+            return r
+    return None
+
+def below(r, seen=None):
+    seen = set() if seen is None else seen
+    for link in rooms.get(r, ((), 0))[0]:
+        if link not in seen:
+            seen.add(link)
+            below(link, seen)
+    return seen
 game = set(order) - {"platform", "app", "tools"}
 backends = ("platform/backends/headless/", "platform/backends/sdl/", "platform/backends/web/")
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -50,6 +79,14 @@ def folder(path):
 
 errors = []
 used = set()
+for r, (links, n) in sorted(rooms.items()):
+    if r not in built:
+        errors.append(f"{notes}:{n}: room {r} is not a room() of CMakeLists.txt")
+    elif built[r] != links:
+        errors.append(f"{notes}:{n}: room {r} links {' '.join(sorted(links)) or 'nothing'} here and "
+                      f"{' '.join(sorted(built[r])) or 'nothing'} in CMakeLists.txt")
+for r in sorted(set(built) - set(rooms)):
+    errors.append(f"{cmake}: room {r} is not listed in docs/DESIGN-NOTES.md")
 # A folder of code outside the order would escape the check.
 others = {"tests", "bench", "docs", "scripts", "assets"}
 for name in sorted(os.listdir(root)):
@@ -83,13 +120,17 @@ for top in order:
                 if path.startswith("platform/"):
                     if dst != "platform":
                         errors.append(f"{where}: the platform includes the game")
+                        continue
+                    a, b = room_of(path), room_of(header)
+                    if a is None:
+                        errors.append(f"{where}: {path} lies in no room of docs/DESIGN-NOTES.md")
+                    elif b is not None and b != a and b not in below(a):
+                        errors.append(f"{where}: room {a} includes room {b}, which it does not link")
                     continue
                 if src in game and header.startswith(backends):
                     errors.append(f"{where}: a game folder includes a backend")
                     continue
-                if path in shared and dst != "platform" and header not in shared:
-                    errors.append(f"{where}: a shared record includes more than the platform and shared records")
-                if header in shared or rank[dst] <= rank[src]:
+                if rank[dst] <= rank[src]:
                     continue
                 if (path, header) in up:
                     used.add((path, header))

@@ -4,15 +4,19 @@
 # font packed in (only the glyphs of the game's texts: scripts/web-font.py),
 # the sound device's processor, the manifest, the icons and the service
 # worker, marked with the build (scripts/web-stamp.py). --serve then serves
-# build/web/ on 127.0.0.1, compressed, and prints the address.
+# build/web/ on 127.0.0.1, compressed, and prints the address. --bench
+# builds build/web-bench/ instead: the same game with the benchmarks' 64 x 64
+# board as one level more after the shipped ones, for bench/web/figures.mjs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=0
+bench=0
 port="${PORT:-8080}"
 for arg in "$@"; do
   case "$arg" in
     --serve) serve=1 ;;
-    *) echo "usage: scripts/web.sh [--serve]" >&2; exit 2 ;;
+    --bench) bench=1 ;;
+    *) echo "usage: scripts/web.sh [--serve] [--bench]" >&2; exit 2 ;;
   esac
 done
 
@@ -23,6 +27,7 @@ export NODE_PATH=/usr/share/nodejs
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 obj=build/web-obj
 out=build/web
+[ "$bench" = 1 ] && out=build/web-bench
 mkdir -p "$obj/pack" "$out"
 # The pack: what the game reads at /assets in the browser.
 rm -rf "$obj/pack"
@@ -30,6 +35,18 @@ mkdir -p "$obj/pack/levels"
 cp assets/colors.json "$obj/pack/"
 cp assets/levels/levels.json "$obj/pack/levels/"
 cp -r assets/levels/boards "$obj/pack/levels/"
+if [ "$bench" = 1 ]; then
+  cp bench/data/board-64x64.json "$obj/pack/levels/boards/bench-64x64.json"
+  /usr/bin/python3 - "$obj/pack/levels/levels.json" bench/data/levels-64x64.json <<'PY'
+import json, sys
+pack, extra = sys.argv[1], sys.argv[2]
+levels = json.load(open(pack))
+level = json.load(open(extra))["levels"][0]
+level["board"] = "boards/bench-64x64.json"
+levels["levels"].append(level)
+json.dump(levels, open(pack, "w"), indent=1)
+PY
+fi
 cp -r assets/lang "$obj/pack/"
 mkdir -p "$obj/pack/fonts"
 cp assets/fonts/DejaVuSans-LICENSE.txt "$obj/pack/fonts/"

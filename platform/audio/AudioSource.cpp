@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Current.h"
 
 namespace gf {
 
@@ -10,34 +11,34 @@ void AudioSource::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1
 
 void AudioSource::Play() {
   if (!registered_ || !IsActiveAndEnabled() || !clip_) return;
-  if (Engine::Get().audio.Audible()) clip_->Samples();  // made now, not in the mix
+  if (Current<Audio>::Get().Audible()) clip_->Samples();  // made now, not in the mix
   playingClip_ = clip_;
   position_ = 0;
   playing_ = true;
-  Engine::Get().audio.Record(kind_, clip_, AudioAction::Play);
+  Current<Audio>::Get().Record(kind_, clip_, AudioAction::Play);
 }
 
 void AudioSource::Stop() {
   if (!registered_) return;
   playing_ = false;
-  Engine::Get().audio.SilenceOneShots(*this);
-  Engine::Get().audio.Record(kind_, playingClip_ ? playingClip_ : clip_, AudioAction::Stop);
+  Current<Audio>::Get().SilenceOneShots(*this);
+  Current<Audio>::Get().Record(kind_, playingClip_ ? playingClip_ : clip_, AudioAction::Stop);
 }
 
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
   if (!registered_ || !IsActiveAndEnabled() || !clip) return;
-  if (Engine::Get().audio.Audible()) clip->Samples();
-  Engine::Get().audio.Record(kind_, clip, AudioAction::Play);
-  Engine::Get().audio.StartOneShot(*this, std::move(clip), volumeScale);
+  if (Current<Audio>::Get().Audible()) clip->Samples();
+  Current<Audio>::Get().Record(kind_, clip, AudioAction::Play);
+  Current<Audio>::Get().StartOneShot(*this, std::move(clip), volumeScale);
 }
 
-void AudioSource::Awake() { Engine::Get().audio.Register(*this); }
+void AudioSource::Awake() { Current<Audio>::Get().Register(*this); }
 
 void AudioSource::OnDisable() {
   playing_ = false;
-  if (registered_) Engine::Get().audio.SilenceOneShots(*this);
+  if (registered_) Current<Audio>::Get().SilenceOneShots(*this);
 }
 
-void AudioSource::OnDestroy() { Engine::Get().audio.Unregister(*this); }
+void AudioSource::OnDestroy() { Current<Audio>::Get().Unregister(*this); }
 
 }  // namespace gf

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/core/Current.h"
+
 namespace gf {
 namespace {
 Engine* current = nullptr;
@@ -11,11 +13,22 @@ Engine::Engine(std::unique_ptr<KeyValueStore> store) : store_(std::move(store)) 
   assert(!current && "one engine at a time");
   if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
   current = this;
+  ShareServices(true);
 }
 
 Engine::~Engine() {
   scene.Clear();
   current = nullptr;
+  ShareServices(false);
+}
+
+void Engine::ShareServices(bool share) {
+  Current<Clock>::instance_ = share ? &clock : nullptr;
+  Current<Audio>::instance_ = share ? &audio : nullptr;
+  Current<Haptics>::instance_ = share ? &haptics : nullptr;
+  Current<Physics>::instance_ = share ? &physics : nullptr;
+  Current<Particles>::instance_ = share ? &particles : nullptr;
+  Current<Ui>::instance_ = share ? &ui : nullptr;
 }
 
 Engine& Engine::Get() {

@@ -58,6 +58,10 @@ class Engine final {
   bool prefersReducedMotion = false;
 
  private:
+  // Makes this engine's services the ones the rooms below reach through
+  // Current, or none.
+  void ShareServices(bool share);
+
   std::unique_ptr<KeyValueStore> store_;
 
  public:

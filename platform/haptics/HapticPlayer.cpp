@@ -1,11 +1,12 @@
 #include "platform/haptics/HapticPlayer.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Current.h"
+#include "platform/haptics/Haptics.h"
 
 namespace gf {
 
 void HapticPlayer::Play() const {
-  if (Engine* engine = Engine::TryGet()) engine->haptics.Play(pattern_);
+  if (Haptics* haptics = Current<Haptics>::TryGet()) haptics->Play(pattern_);
 }
 
 }  // namespace gf

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Current.h"
+#include "platform/particles/Particles.h"
+#include "platform/scene/SceneNode.h"
 
 namespace gf {
 namespace {
@@ -28,12 +30,11 @@ Vec3 RotateZ(Vec3 v, float degrees) {
 // play, and their particles would be most of the board's memory.
 ParticleEmitter::ParticleEmitter(ParticleSettings settings) : settings_(std::move(settings)) {
   DisableUpdates();
-  DrawAs(Drawn::Particles);
 }
 
-void ParticleEmitter::Awake() { Engine::Get().particles.Add(*this); }
+void ParticleEmitter::Awake() { Current<Particles>::Get().Add(*this); }
 
-void ParticleEmitter::OnDestroy() { Engine::Get().particles.Remove(*this); }
+void ParticleEmitter::OnDestroy() { Current<Particles>::Get().Remove(*this); }
 
 void ParticleEmitter::SetStartColor(Rgba a, Rgba b) {
   settings_.startColorA = a;
@@ -49,7 +50,7 @@ void ParticleEmitter::Play() {
   playing_ = true;
   emitDebt_ = 0;
   Emit(settings_.burstCount);
-  Engine::Get().particles.Wake(*this);
+  Current<Particles>::Get().Wake(*this);
 }
 
 void ParticleEmitter::Stop() { playing_ = false; }
@@ -68,7 +69,7 @@ void ParticleEmitter::SetParticles(std::span<const Particle> in) {
   for (size_t i = 0; i < n; ++i)
     if (in[i].remainingLifetime > 0) particles_[kept++] = in[i];
   count_ = kept;
-  Engine::Get().particles.Wake(*this);
+  Current<Particles>::Get().Wake(*this);
 }
 
 Vec3 ParticleEmitter::ToWorld(Vec3 position) const {
@@ -77,7 +78,7 @@ Vec3 ParticleEmitter::ToWorld(Vec3 position) const {
 }
 
 Particle ParticleEmitter::NewParticle() {
-  Particles& world = Engine::Get().particles;
+  Particles& world = Current<Particles>::Get();
   Random& random = world.EmissionRandom();
   Particle p;
   p.randomSeed = world.NextSeed();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {
@@ -71,8 +71,9 @@ struct ParticleSettings {
   int sortingOrder = 0;
 };
 
-class ParticleEmitter final : public Component {
+class ParticleEmitter final : public Drawable {
  public:
+  Kind DrawnAs() const override { return Kind::Particles; }
   explicit ParticleEmitter(ParticleSettings settings = {});
 
   // The designer settings; changes apply to particles emitted from then on.

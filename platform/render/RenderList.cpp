@@ -12,20 +12,33 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Current.h"
+#include "platform/ui/Ui.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/scene/Scene.h"
 #include "platform/render/SpriteView.h"
 #include "platform/ui/UiElement.h"
 
 namespace gf {
+namespace {
+
+// The camera's WorldToScreenPoint with its scale worked out once: the same
+// operations on the same values, so the same corners to the last bit.
+struct ScreenFromWorld {
+  explicit ScreenFromWorld(const Camera& camera)
+      : position(camera.position), half(camera.screenSize * 0.5f), scale(camera.PixelsPerUnit()) {}
+  Vec2 operator()(Vec2 world) const { return (world - position) * scale + half; }
+  Vec2 position, half;
+  float scale;
+};
+
+}  // namespace
 
 // ---- The frame ----
 
 void RenderList::Build(Scene& scene, const Camera& camera) {
   count_ = 0;
   const bool cameraMoved = FollowCamera(camera);
-  if (cameraMoved) kept_.clear();
   pixel_ = 1 / camera.PixelsPerUnit();
   const Vec2 halfView = camera.screenSize * (0.5f * pixel_);
   viewMin_ = camera.position - halfView;
@@ -39,13 +52,14 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
     Place(cameraMoved, reshown, moved);
 
   // The world's items stay from the last build while the same sprites are
-  // shown with the same looks; only those whose chain moved are redone.
+  // shown with the same looks; only their corners are redone, of those
+  // whose chain moved or of all when the camera did.
   layer_ = DrawLayer::World;
-  if (!worldKept_ || regathered || reshown || cameraMoved ||
+  if (!worldKept_ || regathered || reshown ||
       (lookedAt_ != SpriteView::LookClock() && !RestyleSprites(camera))) {
     AddSprites(camera);
   } else {
-    if (moved) MoveSprites(camera);
+    if (moved || cameraMoved) MoveSprites(camera, cameraMoved);
     count_ = worldCount_;
   }
   worldCount_ = count_;
@@ -58,7 +72,7 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   for (const ParticleEmitter* emitter : drawnEmitters_) AddParticles(*emitter, camera);
 
   layer_ = DrawLayer::Ui;
-  Ui& ui = Engine::Get().ui;
+  Ui& ui = Current<Ui>::Get();
   ui.FollowScreen(camera.screenSize);
   for (const UiElement* element : ui_) element->Draw(*this, element->ScreenRect(ui.Canvas()));
 }
@@ -220,13 +234,23 @@ void RenderList::Gather(const SceneNode& node, int32_t parent, const SceneNode* 
 int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t parent,
                          const SceneNode* top, const SceneNode* cullAbove, size_t& ownSprites) {
   const auto self = static_cast<int32_t>(placed_.size());
-  Placed& p = placed_.emplace_back(Placed{&node, parent, 0, node.CullRadius() >= 0});
+  Placed& p = placed_.emplace_back();
+  p.node = &node;
+  p.parent = parent;
+  p.end = 0;
+  p.culls = node.CullRadius() >= 0;
   if (node.ClipRect()) p.clipBy = &node;
   else if (parent >= 0) p.clipBy = placed_[static_cast<size_t>(parent)].clipBy;
   // A test of another circle holds nothing for this one.
-  if (was) {
+  if (was && was->radius == node.CullRadius()) {
     p.off = was->off;
-    p.tested = was->radius == node.CullRadius() ? was->tested : 0;
+    p.viewed = was->viewed;
+    p.radius = was->radius;
+    p.reach = was->reach;
+    p.centre = was->centre;
+    p.circleAt = was->circleAt;
+  } else if (was) {
+    p.off = was->off;
   }
   uint64_t chainAt = node.PlacedAt();
   bool hidden = false;
@@ -250,19 +274,19 @@ int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t paren
   const size_t spritesBefore = newSprites_.size();
   for (size_t i = 0; i < node.ComponentCount(); ++i) {
     const Component& c = node.ComponentAt(i);
-    if (c.DrawnAs() == Drawn::Nothing || !c.IsActiveAndEnabled()) continue;
-    switch (c.DrawnAs()) {
-      case Drawn::Sprite: {
-        const auto& sprite = static_cast<const SpriteView&>(c);
+    if (!c.IsDrawable() || !c.IsActiveAndEnabled()) continue;
+    const auto& drawable = static_cast<const Drawable&>(c);
+    switch (drawable.DrawnAs()) {
+      case Drawable::Kind::Sprite: {
+        const auto& sprite = static_cast<const SpriteView&>(drawable);
         newSprites_.push_back({&sprite, static_cast<uint32_t>(self), sprite.SortingOrder()});
         break;
       }
-      case Drawn::Particles:
+      case Drawable::Kind::Particles:
         emitters_.push_back({top ? top : &node, cullAbove ? cullAbove : &node,
-                             &static_cast<const ParticleEmitter&>(c)});
+                             &static_cast<const ParticleEmitter&>(drawable)});
         break;
-      case Drawn::Ui: ui_.push_back(&static_cast<const UiElement&>(c)); break;
-      case Drawn::Nothing: break;
+      case Drawable::Kind::Ui: ui_.push_back(&static_cast<const UiElement&>(drawable)); break;
     }
   }
   ownSprites = newSprites_.size() - spritesBefore;
@@ -332,10 +356,12 @@ void RenderList::MergeSprites() {
 void RenderList::Place(bool cameraMoved, bool& reshown, bool& moved) {
   const uint64_t now = SceneNode::PlacementClock();
   if (cameraMoved)
-    for (Placed& p : placed_) p.tested = 0;
+    for (Placed& p : placed_) p.viewed = false;
+  constexpr size_t kAhead = 8;
   bool flipped = false;
   moved = false;
   for (size_t i = 0; i < placed_.size();) {
+    if (i + kAhead < placed_.size()) placed_[i + kAhead].node->PrefetchTransform();
     Placed& p = placed_[i];
     uint64_t at = p.node->PlacedAt();
     if (p.parent >= 0) at = std::max(at, chainPlacedAt_[static_cast<size_t>(p.parent)]);
@@ -361,12 +387,21 @@ void RenderList::Place(bool cameraMoved, bool& reshown, bool& moved) {
 }
 
 bool RenderList::Retest(Placed& p, uint64_t chainAt) {
-  if (!p.culls || (p.tested != 0 && p.tested >= chainAt)) return false;
-  const bool off = OffScreen(*p.node);
-  p.radius = p.node->CullRadius();
+  if (!p.culls) return false;
+  const bool circleHolds = p.circleAt != 0 && p.circleAt >= chainAt;
+  if (circleHolds && p.viewed) return false;
+  if (!circleHolds) {
+    const SceneNode& node = *p.node;
+    const Vec3 scale = node.WorldScale();
+    p.radius = node.CullRadius();
+    p.reach = p.radius * std::max(std::abs(scale.x), std::abs(scale.y));
+    p.centre = node.WorldPosition().XY();
+    p.circleAt = SceneNode::PlacementClock();
+  }
+  const bool off = OffScreen(p);
   const bool flipped = off != p.off;
   p.off = off;
-  p.tested = SceneNode::PlacementClock();
+  p.viewed = true;
   return flipped;
 }
 
@@ -385,22 +420,23 @@ void RenderList::AddSprites(const Camera& camera) {
   constexpr size_t kAhead = 12;
   const size_t n = shown_.size();
   ++worldWrites_;
+  // Sprites gone or long unseen leave their room behind; it is let go at
+  // times, at the price of working their corners out once more.
+  if (kept_.size() > 2 * n + 1024) kept_.clear();
+  if (itemSlot_.size() < n) itemSlot_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) Prefetch(*shown_[i + kAhead].view);
     const Sprite& sprite = shown_[i];
     if (count_ == items_.size()) items_.emplace_back();
     WriteSprite(count_++, sprite, camera);
   }
-  // Sprites gone or long unseen leave their room behind; it is let go at
-  // times, at the price of working their corners out once more.
-  if (kept_.size() > 2 * n + 1024) kept_.clear();
 }
 
 uint32_t RenderList::KeptSlot(const SpriteView& sprite) const {
-  const uint32_t slot = sprite.renderSlot_;
-  if (sprite.renderListId_ != id_ || slot >= kept_.size() || kept_[slot].owner != &sprite)
+  const SpriteView::ListPlace place = sprite.PlaceInList();
+  if (place.list != id_ || place.slot >= kept_.size() || kept_[place.slot].owner != &sprite)
     return UINT32_MAX;
-  return slot;
+  return place.slot;
 }
 
 // Every shown sprite had its place noted when it was last written; a
@@ -419,10 +455,22 @@ bool RenderList::RestyleSprites(const Camera& camera) {
   return true;
 }
 
-// The world's items are those of the last build, one for each shown sprite.
-void RenderList::MoveSprites(const Camera& camera) {
-  for (size_t i = 0; i < shown_.size(); ++i) {
-    if (chainPlacedAt_[shown_[i].at] > worldPlacedAt_) WriteSprite(i, shown_[i], camera);
+// The world's items are those of the last build, one for each shown sprite,
+// and their looks and sizes are as the last build or restyle wrote them.
+void RenderList::MoveSprites(const Camera& camera, bool cameraMoved) {
+  constexpr size_t kAhead = 8;
+  const ScreenFromWorld toScreen(camera);
+  const size_t n = shown_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Those whose chain moved since the last build walk up it.
+    if (i + kAhead < n && chainPlacedAt_[shown_[i + kAhead].at] > worldPlacedAt_)
+      placed_[shown_[i + kAhead].at].node->PrefetchTransform();
+    const uint64_t chainAt = chainPlacedAt_[shown_[i].at];
+    if (!cameraMoved && chainAt <= worldPlacedAt_) continue;
+    KeptCorners& kept = kept_[itemSlot_[i]];
+    if (kept.at < chainAt) TransformCorners(*placed_[shown_[i].at].node, kept.size, kept.offset, kept);
+    std::array<Vec2, 4>& corners = items_[i].corners;
+    for (size_t k = 0; k < 4; ++k) corners[k] = toScreen(kept.world[k]);
   }
 }
 
@@ -465,10 +513,9 @@ bool RenderList::FollowCamera(const Camera& camera) {
 }
 
 // Two pixels to spare, so that rounding never drops an edge on screen.
-bool RenderList::OffScreen(const SceneNode& node) const {
-  const Vec3 scale = node.WorldScale();
-  const float r = node.CullRadius() * std::max(std::abs(scale.x), std::abs(scale.y)) + 2 * pixel_;
-  const Vec3 at = node.WorldPosition();
+bool RenderList::OffScreen(const Placed& p) const {
+  const float r = p.reach + 2 * pixel_;
+  const Vec2 at = p.centre;
   return at.x + r < viewMin_.x || at.x - r > viewMax_.x || at.y + r < viewMin_.y ||
          at.y - r > viewMax_.y;
 }
@@ -495,39 +542,42 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   if (slot == UINT32_MAX) {
     slot = static_cast<uint32_t>(kept_.size());
     kept_.push_back({&sprite, {}, {}, {}, 0});
-    sprite.renderSlot_ = slot;
-    sprite.renderListId_ = id_;
+    sprite.NotePlaceInList({id_, slot});
   }
   KeptCorners& kept = kept_[slot];
   const Vec2 size = sprite.Size();
   const Vec2 offset = sprite.Offset();
   if (kept.at == 0 || kept.at < placedAt || Bits<uint64_t>(kept.size) != Bits<uint64_t>(size) ||
-      Bits<uint64_t>(kept.offset) != Bits<uint64_t>(offset)) {
-    const Vec2 half = size * 0.5f;
-    const Vec2 local[4] = {
-        {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-    std::array<Vec3, 4> world;
-    for (int i = 0; i < 4; ++i) world[i] = Vec3(local[i] + offset);
-    sprite.Node().TransformPoints(world);
-    for (int i = 0; i < 4; ++i) kept.corners[i] = camera.WorldToScreenPoint(world[i]);
-    kept.size = size;
-    kept.offset = offset;
-    kept.at = SceneNode::PlacementClock();
-  }
+      Bits<uint64_t>(kept.offset) != Bits<uint64_t>(offset))
+    TransformCorners(sprite.Node(), size, offset, kept);
   kept.drawnIn = worldWrites_;
   kept.item = static_cast<uint32_t>(at);
   kept.node = shown.at;
+  itemSlot_[at] = slot;
   DrawItem& item = items_[at];
   item.kind = DrawKind::Quad;
   item.layer = DrawLayer::World;
   item.color = sprite.Color();
   item.sprite.assign(sprite.Sprite());
-  item.corners = kept.corners;
+  const ScreenFromWorld toScreen(camera);
+  for (size_t k = 0; k < 4; ++k) item.corners[k] = toScreen(kept.world[k]);
   const SceneNode* clipBy = placed_[shown.at].clipBy;
   item.clip = clipBy ? clipBy->ClipRect() : std::nullopt;
   item.sortingOrder = sprite.SortingOrder();
   item.floats.assign(sprite.Floats().begin(), sprite.Floats().end());
   item.text.clear();
+}
+
+void RenderList::TransformCorners(const SceneNode& node, Vec2 size, Vec2 offset, KeptCorners& kept) {
+  const Vec2 half = size * 0.5f;
+  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  std::array<Vec3, 4> world;
+  for (size_t k = 0; k < 4; ++k) world[k] = Vec3(local[k] + offset);
+  node.TransformPoints(world);
+  for (size_t k = 0; k < 4; ++k) kept.world[k] = world[k].XY();
+  kept.size = size;
+  kept.offset = offset;
+  kept.at = SceneNode::PlacementClock();
 }
 
 // Each particle faces the screen, its size in world units.

@@ -15,6 +15,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace gf {
 
@@ -26,7 +27,6 @@ class UiElement;
 
 enum class DrawKind { Quad, Text };
 enum class DrawLayer { World, Particles, Ui };
-enum class TextAlign { Left, Center, Right };
 
 struct DrawItem {
   DrawKind kind = DrawKind::Quad;
@@ -47,7 +47,7 @@ struct DrawItem {
   std::optional<Rect> clip;
 };
 
-class RenderList {
+class RenderList final : public UiDrawList {
  public:
   RenderList() = default;
   // A list is known to its sprites by its number, which no two lists share.
@@ -64,8 +64,9 @@ class RenderList {
   void AddQuad(std::string_view sprite, const std::array<Vec2, 4>& corners, Rgba color,
                int sortingOrder = 0);
   // A screen-aligned quad filling a rectangle.
-  void AddQuad(std::string_view sprite, Rect rect, Rgba color, int sortingOrder = 0);
-  void AddText(std::string_view text, Rect rect, float fontSize, Rgba color, TextAlign align);
+  void AddQuad(std::string_view sprite, Rect rect, Rgba color, int sortingOrder = 0) override;
+  void AddText(std::string_view text, Rect rect, float fontSize, Rgba color,
+               TextAlign align) override;
 
  private:
   // What the scene offers to draw, in tree order, worked out again only for
@@ -96,11 +97,12 @@ class RenderList {
   void Place(bool cameraMoved, bool& reshown, bool& moved);
   static void Prefetch(const SpriteView& sprite);
   void AddSprites(const Camera& camera);
-  void MoveSprites(const Camera& camera);
+  // The corners of the world's items again, of every one when the camera
+  // moved, else of those whose chain moved since the last build.
+  void MoveSprites(const Camera& camera, bool cameraMoved);
   // Redoes the items of the shown sprites whose look changed; false when
   // it cannot tell which those are.
   bool RestyleSprites(const Camera& camera);
-  bool OffScreen(const SceneNode& node) const;
   DrawItem& Next(DrawKind kind);
 
   // False when the camera stands as it stood at the last build.
@@ -118,8 +120,14 @@ class RenderList {
     uint32_t end;    // one past the last of its subtree here
     bool culls;
     bool off = false;     // its cull circle, when last tested, was off screen
-    float radius = -1;    // its cull radius then
-    uint64_t tested = 0;  // the placement clock at that test
+    bool viewed = false;  // that test was against the camera of this build
+    // Its cull circle in the world, worked out at placement clock
+    // `circleAt` (0: never) from cull radius `radius`: a pan or a zoom
+    // tests the circle again without walking up the node's chain.
+    float radius = -1;
+    float reach = 0;
+    Vec2 centre;
+    uint64_t circleAt = 0;
     // The nearest node at or above it with a clip rectangle, or null.
     const SceneNode* clipBy = nullptr;
   };
@@ -139,6 +147,7 @@ class RenderList {
   // Tests an entry's cull circle again when its chain moved since the last
   // test (stamp `chainAt`); true when it went on or off screen.
   bool Retest(Placed& p, uint64_t chainAt);
+  bool OffScreen(const Placed& p) const;
   // Old entries `from` up to `end`, as they were, with their emitters and
   // UI elements `drawn`: those whose parent was old entry `oldParent` now
   // under `parent`.
@@ -178,13 +187,15 @@ class RenderList {
   std::vector<Emitter> oldEmitters_;
   std::vector<const UiElement*> oldUi_;
   std::vector<uint32_t> movedTo_;
-  std::vector<Sprite> newSprites_, merged_;
+  std::vector<Sprite> newSprites_;
   const Scene* gathered_ = nullptr;
   uint64_t gatheredAt_ = 0;  // the tree clock then
   uint64_t placedAt_ = 0;    // the placement clock at the latest Place
   // The world's items of the last build, kept while nothing in them moved
-  // or changed its look: an idle board draws as it drew.
+  // or changed its look: an idle board draws as it drew. Beside each, the
+  // place of its sprite's corners in kept_.
   size_t worldCount_ = 0;
+  std::vector<uint32_t> itemSlot_;
   uint64_t worldPlacedAt_ = 0;  // the placement clock then
   uint64_t worldWrites_ = 0;    // how often the world was written whole
   uint64_t lookedAt_ = 0;  // the sprites' look clock then
@@ -192,12 +203,13 @@ class RenderList {
 
   Vec2 viewMin_, viewMax_;  // the world rectangle on screen
   float pixel_ = 0;         // one pixel in world units
-  // The screen corners of sprites drawn before, kept while their node's
-  // chain, their size and the camera stay as they were: most stand still
-  // from frame to frame. Only sprites drawn take room, and only here.
+  // The world corners of sprites drawn before, kept while their node's
+  // chain and their size stay as they were: most stand still from frame to
+  // frame, and a pan or a zoom only takes them through the camera again.
+  // Only sprites drawn take room, and only here.
   struct KeptCorners {
     const SpriteView* owner;
-    std::array<Vec2, 4> corners;
+    std::array<Vec2, 4> world;
     Vec2 size;
     Vec2 offset;
     uint64_t at;  // the placement clock when they were worked out
@@ -213,6 +225,9 @@ class RenderList {
   uint32_t KeptSlot(const SpriteView& sprite) const;
   // Item `at` drawn from a shown sprite; notes where, for its changes.
   void WriteSprite(size_t at, const Sprite& shown, const Camera& camera);
+  // The world corners of a sprite on `node` into `kept`, at the placement
+  // clock now.
+  static void TransformCorners(const SceneNode& node, Vec2 size, Vec2 offset, KeptCorners& kept);
   Camera camera_;
   bool hasCamera_ = false;
 };

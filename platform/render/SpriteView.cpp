@@ -8,18 +8,18 @@ namespace gf {
 
 void SpriteView::Changed() {
   constexpr size_t kKept = 4096;
-  if (changes_.size() == kKept) {
-    changes_.clear();
-    firstChange_ = lookClock_ + 1;
+  if (changedSprites_.size() == kKept) {
+    changedSprites_.clear();
+    firstChangeAt_ = lookClock_ + 1;
   }
   ++lookClock_;
-  changes_.push_back(this);
+  changedSprites_.push_back(this);
 }
 
 bool SpriteView::ChangedSince(uint64_t clock, std::span<const SpriteView* const>& out) {
-  if (clock + 1 < firstChange_) return false;
-  const size_t from = static_cast<size_t>(clock + 1 - firstChange_);
-  out = std::span<const SpriteView* const>(changes_).subspan(std::min(from, changes_.size()));
+  if (clock + 1 < firstChangeAt_) return false;
+  const size_t from = static_cast<size_t>(clock + 1 - firstChangeAt_);
+  out = std::span<const SpriteView* const>(changedSprites_).subspan(std::min(from, changedSprites_.size()));
   return true;
 }
 

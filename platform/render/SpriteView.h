@@ -8,21 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {
 
-class SpriteView final : public Component {
+class SpriteView final : public Drawable {
  public:
-  SpriteView() {
-    DisableUpdates();
-    DrawAs(Drawn::Sprite);
-  }
-  explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) {
-    DisableUpdates();
-    DrawAs(Drawn::Sprite);
-  }
+  SpriteView() { DisableUpdates(); }
+  explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) { DisableUpdates(); }
+  Kind DrawnAs() const override { return Kind::Sprite; }
 
   const std::string& Sprite() const { return sprite_; }
   void SetSprite(std::string sprite) {
@@ -69,24 +64,30 @@ class SpriteView final : public Component {
   // read them: a sprite gone since is among them.
   static bool ChangedSince(uint64_t clock, std::span<const SpriteView* const>& out);
 
- private:
-  friend class RenderList;
+  // Where a render list keeps this sprite's corners, and which list:
+  // each list numbers its places its own way, and a place noted by another
+  // list may hold an old entry of this sprite's in this one. Kept here so
+  // that a list finds its place without a search; only a list writes it.
+  struct ListPlace {
+    uint32_t list = 0;
+    uint32_t slot = UINT32_MAX;
+  };
+  ListPlace PlaceInList() const { return listPlace_; }
+  void NotePlaceInList(ListPlace place) const { listPlace_ = place; }
 
+ private:
   void Changed();
   inline static uint64_t lookClock_ = 0;
-  // The latest changes, the first of them at look clock firstChange_; let go
-  // whole when full, as nothing may read them for a long time.
-  inline static std::vector<const SpriteView*> changes_;
-  inline static uint64_t firstChange_ = 1;
+  // The sprites of the latest changes, the first of them at look clock
+  // firstChangeAt_; let go whole when full, as nothing may read them for a
+  // long time.
+  inline static std::vector<const SpriteView*> changedSprites_;
+  inline static uint64_t firstChangeAt_ = 1;
 
   std::string sprite_;
   Rgba color_;
   int sortingOrder_ = 0;
-  // Where a render list keeps this sprite's screen corners, and which list:
-  // each list numbers its places its own way, and a place noted by another
-  // list may hold an old entry of this sprite's in this one.
-  mutable uint32_t renderSlot_ = UINT32_MAX;
-  mutable uint32_t renderListId_ = 0;
+  mutable ListPlace listPlace_;
   Vec2 size_{1, 1};
   Vec2 offset_{0, 0};
   std::vector<std::pair<std::string, float>> floats_;

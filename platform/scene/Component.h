@@ -13,9 +13,6 @@ namespace gf {
 class SceneNode;
 class Scene;
 
-// What the render list takes a component for; set by the drawable kinds.
-enum class Drawn : uint8_t { Nothing, Sprite, Particles, Ui };
-
 class Component : public Object {
  public:
   ~Component() override = default;
@@ -29,7 +26,9 @@ class Component : public Object {
   bool IsActiveAndEnabled() const { return live_; }
   bool IsDestroyed() const { return destroyed_; }
   bool HasStarted() const { return started_; }
-  Drawn DrawnAs() const { return drawn_; }
+  // Something the scene draws (a sprite, an emitter, a UI element): its
+  // coming and going changes what is drawn, and stamps the tree.
+  bool IsDrawable() const { return drawable_; }
 
  protected:
   Component() = default;
@@ -37,7 +36,6 @@ class Component : public Object {
   // Platform pieces that never update (sprites, colliders) opt out so the
   // per-frame walk skips them.
   void DisableUpdates() { receivesUpdates_ = false; }
-  void DrawAs(Drawn kind) { drawn_ = kind; }
   // A component with nothing to do (an idle cell) leaves the per-frame walk
   // until it is woken, so that a big idle board costs next to nothing; it
   // must only sleep when its updates would do nothing. Waking in the middle
@@ -69,6 +67,9 @@ class Component : public Object {
  private:
   friend class Scene;
   friend class SceneNode;
+  // The one kind of component that is drawn says so.
+  friend class Drawable;
+  void NoteDrawable() { drawable_ = true; }
 
   SceneNode* node_ = nullptr;
   bool enabled_ = true;
@@ -77,7 +78,7 @@ class Component : public Object {
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
   bool receivesUpdates_ = true;
-  Drawn drawn_ = Drawn::Nothing;
+  bool drawable_ = false;
   bool receivesPreRender_ = false;
   size_t orderIndex_ = 0;  // place in the scene's update order
 };

@@ -49,7 +49,7 @@ void Scene::Activate(Component& c) {
   }
   if (c.enabled_ && !c.live_ && c.node_->ActiveInHierarchy()) {
     c.live_ = true;
-    if (c.drawn_ != Drawn::Nothing) c.node_->TreeChanged();
+    if (c.drawable_) c.node_->TreeChanged();
     c.OnEnable();
   }
 }
@@ -57,7 +57,7 @@ void Scene::Activate(Component& c) {
 void Scene::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  if (c.drawn_ != Drawn::Nothing) c.node_->TreeChanged();
+  if (c.drawable_) c.node_->TreeChanged();
   c.OnDisable();
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/render/RenderList.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiElement.h"
 
 namespace gf {
@@ -36,7 +36,7 @@ class UiButton final : public UiElement {
   Rgba Color() const { return color_; }
   void SetColor(Rgba color) { color_ = color; }
 
-  void Draw(RenderList& list, Rect rect) const override {
+  void Draw(UiDrawList& list, Rect rect) const override {
     if (!sprite_.empty()) list.AddQuad(sprite_, rect, color_);
   }
 

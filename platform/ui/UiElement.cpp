@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Current.h"
+#include "platform/scene/SceneNode.h"
+#include "platform/ui/Ui.h"
 
 namespace gf {
 
@@ -24,12 +26,12 @@ Rect UiElement::ScreenRect(const UiCanvas& canvas) const {
   return rect;
 }
 
-Rect UiElement::ScreenRect() const { return ScreenRect(Engine::Get().ui.Canvas()); }
+Rect UiElement::ScreenRect() const { return ScreenRect(Current<Ui>::Get().Canvas()); }
 
-float UiElement::Unit() const { return layout_.UnitOn(Engine::Get().ui.Canvas()); }
+float UiElement::Unit() const { return layout_.UnitOn(Current<Ui>::Get().Canvas()); }
 
-void UiElement::Awake() { Engine::Get().ui.Register(*this); }
+void UiElement::Awake() { Current<Ui>::Get().Register(*this); }
 
-void UiElement::OnDestroy() { Engine::Get().ui.Unregister(*this); }
+void UiElement::OnDestroy() { Current<Ui>::Get().Unregister(*this); }
 
 }  // namespace gf

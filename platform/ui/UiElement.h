@@ -3,12 +3,12 @@
 // they exist and take part only while active and enabled.
 #pragma once
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Drawable.h"
 #include "platform/core/Math.h"
 
 namespace gf {
 
-class RenderList;
+class UiDrawList;
 
 // Where layouts are measured on a screen: the frame their anchors are
 // fractions of (the screen less its safe insets, say) and how many screen
@@ -50,7 +50,7 @@ struct UiLayout {
   Rect RectOn(const UiCanvas& canvas) const;
 };
 
-class UiElement : public Component {
+class UiElement : public Drawable {
  public:
   const UiLayout& Layout() const { return layout_; }
   void SetLayout(const UiLayout& layout) { layout_ = layout; }
@@ -70,15 +70,15 @@ class UiElement : public Component {
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
-  // Adds what the element shows to the render list.
-  virtual void Draw(RenderList& list, Rect rect) const = 0;
+  // Adds what the element shows to the list being drawn.
+  virtual void Draw(UiDrawList& list, Rect rect) const = 0;
+  Kind DrawnAs() const final { return Kind::Ui; }
 
  protected:
   // Most elements are still pictures; those that animate ask for updates.
   explicit UiElement(const UiLayout& layout, bool raycastTarget = true, bool updates = false)
       : layout_(layout), raycastTarget_(raycastTarget) {
     if (!updates) DisableUpdates();
-    DrawAs(Drawn::Ui);
   }
 
   // Controls (buttons, sliders) receive the pointers that land on them or

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/RenderList.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiElement.h"
 
 namespace gf {
@@ -28,7 +28,7 @@ class UiFocusRing final : public UiElement {
   void SetBars(Bars bars) { bars_ = std::move(bars); }
 
   // A dark edge under each bar keeps the ring plain on light and dark alike.
-  void Draw(RenderList& list, Rect) const override {
+  void Draw(UiDrawList& list, Rect) const override {
     if (!bars_) return;
     const std::vector<Rect> bars = bars_();
     for (const Rect& bar : bars)

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/render/RenderList.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiElement.h"
 
 namespace gf {
@@ -20,7 +20,7 @@ class UiImage final : public UiElement {
   Rgba Color() const { return color_; }
   void SetColor(Rgba color) { color_ = color; }
 
-  void Draw(RenderList& list, Rect rect) const override { list.AddQuad(sprite_, rect, color_); }
+  void Draw(UiDrawList& list, Rect rect) const override { list.AddQuad(sprite_, rect, color_); }
 
  private:
   std::string sprite_;

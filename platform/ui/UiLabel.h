@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/render/RenderList.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiElement.h"
 
 namespace gf {
@@ -30,7 +30,7 @@ class UiLabel final : public UiElement {
   TextAlign Align() const { return align_; }
   void SetAlign(TextAlign align) { align_ = align; }
 
-  void Draw(RenderList& list, Rect rect) const override {
+  void Draw(UiDrawList& list, Rect rect) const override {
     list.AddText(text_, rect, fontSize_ * Unit(), color_, align_);
   }
 

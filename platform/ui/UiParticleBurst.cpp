@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "platform/engine/Engine.h"
-#include "platform/render/RenderList.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Current.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace gf {
 
@@ -17,7 +19,7 @@ float UiParticleBurst::NextUnit() {
 
 // Sparks are sized in layout pixels even where the burst stands on a screen
 // point, so that they look the same on every screen.
-float UiParticleBurst::SparkUnit() const { return Engine::Get().ui.Canvas().unit; }
+float UiParticleBurst::SparkUnit() const { return Current<Ui>::Get().Canvas().unit; }
 
 void UiParticleBurst::Play() {
   if (!IsActiveAndEnabled()) return;
@@ -32,7 +34,7 @@ void UiParticleBurst::Play() {
 }
 
 void UiParticleBurst::Update() {
-  const float dt = Engine::Get().clock.unscaledDeltaTime;
+  const float dt = Current<Clock>::Get().unscaledDeltaTime;
   for (Particle& p : particles_) {
     p.age += dt;
     p.position += p.velocity * dt;
@@ -40,7 +42,7 @@ void UiParticleBurst::Update() {
   std::erase_if(particles_, [&](const Particle& p) { return p.age >= settings_.lifetime; });
 }
 
-void UiParticleBurst::Draw(RenderList& list, Rect) const {
+void UiParticleBurst::Draw(UiDrawList& list, Rect) const {
   for (const Particle& p : particles_) {
     const float left = 1 - p.age / settings_.lifetime;
     Rgba color = settings_.color;

@@ -34,7 +34,7 @@ class UiParticleBurst final : public UiElement {
   void Play();
   int LiveCount() const { return static_cast<int>(particles_.size()); }
 
-  void Draw(RenderList& list, Rect rect) const override;
+  void Draw(UiDrawList& list, Rect rect) const override;
 
  protected:
   void Update() override;

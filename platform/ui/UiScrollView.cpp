@@ -55,7 +55,7 @@ Rect UiScrollView::ThumbRect(Rect area) const {
   return {{area.center.x + area.size.x * 0.5f - width * 0.5f, top - height * 0.5f}, {width, height}};
 }
 
-void UiScrollView::Draw(RenderList& list, Rect rect) const {
+void UiScrollView::Draw(UiDrawList& list, Rect rect) const {
   const Rect thumb = ThumbRect(rect);
   if (thumbSprite.empty() || thumb.size.y <= 0) return;
   list.AddQuad(thumbSprite, thumb, thumbColor);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/core/Ref.h"
-#include "platform/render/RenderList.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/scene/SceneNode.h"
 #include "platform/ui/UiElement.h"
 
@@ -47,7 +47,7 @@ class UiScrollView final : public UiElement {
   // The thumb's screen rectangle within the area's, or an empty one when
   // everything fits and there is nothing to scroll.
   Rect ThumbRect(Rect area) const;
-  void Draw(RenderList& list, Rect rect) const override;
+  void Draw(UiDrawList& list, Rect rect) const override;
 
  protected:
   bool IsControl() const override { return true; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/render/RenderList.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace gf {
 
@@ -78,7 +78,7 @@ bool UiSlider::OnPointerUp(Vec2 point, Rect track) {
   return false;
 }
 
-void UiSlider::Draw(RenderList& list, Rect track) const {
+void UiSlider::Draw(UiDrawList& list, Rect track) const {
   list.AddQuad(trackSprite, track, trackColor);
   const Vec2 at = ScreenPointForValue(value_, track);
   const Vec2 lo = track.Min();

@@ -61,7 +61,7 @@ class UiSlider final : public UiElement {
   Rgba fillColor = Rgba::White();
   Rgba handleColor = Rgba::White();
 
-  void Draw(RenderList& list, Rect track) const override;
+  void Draw(UiDrawList& list, Rect track) const override;
 
  protected:
   bool IsControl() const override { return true; }
