@@ -89,6 +89,8 @@ std::string UsageText() {
          "                         GRAINFALL_REDUCED_MOTION=1\n"
          "  --headless             no window: a script drives the game\n"
          "  --script FILE          the driver's script (default: standard input)\n"
+         "  --replay FILE          play a replay (\"Copy replay\"): headless, on the screen it\n"
+         "                         was made on, then print one dump; in the window, as played\n"
          "  --seed N               seed of the random source (default 1)\n"
          "  --dt SECONDS           the driver's fixed frame time (default 1/60)\n"
          "  --screen WxH           the driver's screen in pixels (default 1080x1920)\n"
@@ -133,6 +135,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--colors") { if (!file(cl.colors)) return std::nullopt; }
     else if (a == "--store") { if (!file(cl.store)) return std::nullopt; }
     else if (a == "--font") { if (!file(cl.font)) return std::nullopt; }
+    else if (a == "--replay") { if (!file(cl.replay)) return std::nullopt; }
     else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseSeed(v, cl.seed)) { error = "--seed wants a whole number >= 0, not '" + v + "'"; return std::nullopt; }

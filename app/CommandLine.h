@@ -32,6 +32,7 @@ struct CommandLine {
   std::string colors;        // empty: the shipped colour library
   std::string store;         // empty: in memory (headless) or the user's data folder (window)
   std::string font;          // empty: the installed DejaVu Sans
+  std::string replay;        // a replay to play instead of a script (headless) or to show (window)
   std::string lang;          // empty: the player's choice, else the system's
   uint64_t seed = 1;
   float dt = 1.0f / 60.0f;

@@ -105,9 +105,10 @@ void Controls::OnKey(KeyPress key) {
         game->levelTouchController->ZoomStep(key.key == Key::Plus ? 1.0f : -1.0f);
       break;
     case Key::Letter:
-      // There is no undo to take a tap back, so `u` does nothing yet.
-      if (key.letter == 'h')
-        if (UiButton* hint = Engine::Get().ui.FindPressableButton("hint")) Press(*hint);
+      // The letters press the top bar's buttons, where they can be pressed.
+      if (key.letter == 'h' || key.letter == 'u')
+        if (UiButton* button = Engine::Get().ui.FindPressableButton(key.letter == 'h' ? "hint" : "undo"))
+          Press(*button);
       break;
   }
 }

@@ -15,6 +15,7 @@
 #include "game/LevelPicker.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
+#include "history/PlayHistory.h"
 #include "input/LevelTouchController.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiButton.h"
@@ -316,6 +317,9 @@ void DriverDump::Write(std::ostream& stream, const std::deque<Event>& events, in
   d.Add("layout", value(DumpLayout(game_.ScreenLayout())));
   d.Add("hint", value(DumpHint()));
   d.Add("stars", value(gm.Stars()));
+  d.Add("undo", value(game_.History() ? game_.History()->Undos() : 0));
+  // What "Copy replay" last put on the clipboard; there only once it has.
+  if (!engine.copied.empty()) d.Add("copied", value(engine.copied));
   // The switch as the game reads it, stored or taken from the system.
   d.Add("reducedMotion", value(SettingsManager::ReducedMotion()));
   d.Add("help", value(DumpHelp()));

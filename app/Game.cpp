@@ -8,6 +8,7 @@
 #include "level/LevelLoader.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
+#include "history/PlayHistory.h"
 #include "input/LevelTouchController.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiFocusRing.h"
@@ -109,10 +110,18 @@ UiSlider* Game::ZoomSlider() const { return slider_.Get(); }
 
 void Game::Frame(float realDelta, std::vector<Touch> touches) {
   engine_->RunFrame(realDelta, std::move(touches));
+  // Between frames: the level the store keeps in play comes back once the
+  // first frame has loaded it, and an undo plays the level again.
+  if (PlayHistory* history = history_.Get()) {
+    history->ResumeFromStore();
+    history->RunPending(*engine_);
+  }
   engine_->audio.TakeEvents(spentAudio_);
   engine_->haptics.TakeEvents(spentHaptics_);
   engine_->log.Clear();
 }
+
+PlayHistory* Game::History() const { return history_.Get(); }
 
 void Game::SetScreen(Vec2 screen, SafeArea safeArea) {
   layout_ = Layout::For(screen, safeArea);
@@ -130,6 +139,14 @@ void Game::SetScreen(Vec2 screen, SafeArea safeArea) {
     touch->viewArea = layout_.board;
     touch->ClampMapPosition();
   }
+  if (PlayHistory* history = history_.Get()) SetHistoryScreen(*history);
+}
+
+void Game::SetHistoryScreen(PlayHistory& history) const {
+  history.screen = layout_.screen;
+  const SafeArea& inset = layout_.safeArea;
+  const float insets[4] = {inset.top, inset.right, inset.bottom, inset.left};
+  for (int i = 0; i < 4; ++i) history.safeArea[i] = insets[i];
 }
 
 void Game::BuildScene() {
@@ -187,6 +204,13 @@ void Game::BuildScene() {
   touch.viewArea = layout_.board;
   touch_ = &touch;
   manager.levelTouchController = &touch;
+
+  // Right after the touch controller: what it does to the board in a frame
+  // is what a replay does at this point of the frame.
+  PlayHistory& history = scene.CreateNode("PlayHistory").AddComponent<PlayHistory>();
+  history_ = &history;
+  interface_.history = &history;
+  SetHistoryScreen(history);
 
   // The keyboard, after the touch controller: a key acts on the frame's
   // board as the touches have left it.

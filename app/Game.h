@@ -17,6 +17,7 @@
 namespace gf {
 
 class GameManager;
+class PlayHistory;
 class LevelTouchController;
 class UiSlider;
 
@@ -64,6 +65,7 @@ class Game {
 
   GameManager& Manager() const { return *manager_; }
   LevelTouchController* TouchController() const;
+  PlayHistory* History() const;
   UiSlider* ZoomSlider() const;
   const LevelList& Levels() const { return levels_; }
   // Reads the level list and its boards again and restarts the level in
@@ -78,6 +80,7 @@ class Game {
  private:
   Game() = default;
   void BuildScene();
+  void SetHistoryScreen(PlayHistory& history) const;
 
   // Declared before the engine: the scene refers to them until it is gone.
   LevelList levels_;
@@ -87,6 +90,7 @@ class Game {
   Layout layout_;
   GameManager* manager_ = nullptr;
   Ref<LevelTouchController> touch_;
+  Ref<PlayHistory> history_;
   Ref<UiSlider> slider_;
   Interface interface_;
   std::vector<AudioEvent> spentAudio_;

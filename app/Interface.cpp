@@ -17,6 +17,8 @@
 #include "game/LevelView.h"
 #include "game/UIManager.h"
 #include "hint/HintManager.h"
+#include "history/PlayHistory.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
@@ -132,6 +134,11 @@ SceneNode& Window(SceneNode& ui, const char* name, const char* title) {
 
 UIManager* Windows() { return UIManager::Instance; }
 
+// The level in play, as a replay's text, to the clipboard.
+void CopyReplay() {
+  if (const PlayHistory* history = PlayHistory::Instance) Engine::Get().CopyText(history->ReplayText());
+}
+
 SceneNode& WinWindow(SceneNode& ui, UIManager& windows) {
   SceneNode& window = Window(ui, "WinWindow", "win.title");
   // Three stars, the middle one raised.
@@ -140,6 +147,7 @@ SceneNode& WinWindow(SceneNode& ui, UIManager& windows) {
                       &Picture(window, "Star Right", UiLayout::At(kCentre, {190, 60}, {170, 170}), "star")};
   Said(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), "win.message", 50, kSoftInk);
   WordButton(window, "next", {0, -320}, {560, 170}, "win.next", [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
+  WordButton(window, "copy", {0, -460}, {460, 90}, "replay.copy", CopyReplay, "button");
   return window;
 }
 
@@ -175,31 +183,32 @@ void SpeakNextLanguage(SceneNode& ui) {
 
 SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
   SceneNode& window = Window(ui, "PauseWindow", "pause.title");
-  WordButton(window, "resume", {0, 128}, {560, 170}, "pause.resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
-  WordButton(window, "restart", {-280, -50}, {250, 140}, "pause.restart",
+  WordButton(window, "resume", {0, 135}, {560, 150}, "pause.resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
+  WordButton(window, "restart", {-280, -30}, {250, 140}, "pause.restart",
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
-  windows.previousLevelButton = &WordButton(window, "previous", {0, -50}, {250, 140}, "pause.previous",
+  windows.previousLevelButton = &WordButton(window, "previous", {0, -30}, {250, 140}, "pause.previous",
                                             [] { if (UIManager* w = Windows()) w->OnPreviousLevel(); }, "button")
                                      .Node();
-  WordButton(window, "levels", {280, -50}, {250, 140}, "pause.levels",
+  WordButton(window, "levels", {280, -30}, {250, 140}, "pause.levels",
              [] { if (UIManager* w = Windows()) w->OpenPicker(); }, "button");
   // The switches in a row of four, their captions under them.
-  SwitchButton(window, "sound", {-315, -235}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
+  SwitchButton(window, "sound", {-315, -200}, SettingsButton::Type::Sound, "icon_sound_on", "icon_sound_off",
                "pause.sound");
-  SwitchButton(window, "vibration", {-105, -235}, SettingsButton::Type::Vibration, "icon_vibration_on",
+  SwitchButton(window, "vibration", {-105, -200}, SettingsButton::Type::Vibration, "icon_vibration_on",
                "icon_vibration_off", "pause.vibration");
-  SwitchButton(window, "symbols", {105, -235}, SettingsButton::Type::Symbols, "icon_symbols_on",
+  SwitchButton(window, "symbols", {105, -200}, SettingsButton::Type::Symbols, "icon_symbols_on",
                "icon_symbols_off", "pause.symbols")
       .onToggled = std::move(symbolsToggled);
-  SwitchButton(window, "motion", {315, -235}, SettingsButton::Type::Motion, "icon_motion_reduced",
+  SwitchButton(window, "motion", {315, -200}, SettingsButton::Type::Motion, "icon_motion_reduced",
                "icon_motion_full", "pause.motion");
   // Help and the language side by side at the card's foot; the language is
   // named in its own tongue, so that any player finds their own.
-  WordButton(window, "help", {-215, -445}, {400, 110}, "pause.help",
+  WordButton(window, "help", {-215, -390}, {400, 96}, "pause.help",
              [] { if (UIManager* w = Windows()) w->OpenHelp(); }, "button");
   Ref<SceneNode> root(ui);
-  WordButton(window, "language", {215, -445}, {400, 110}, "language.name",
+  WordButton(window, "language", {215, -390}, {400, 96}, "language.name",
              [root] { if (SceneNode* node = root.Get()) SpeakNextLanguage(*node); }, "button");
+  WordButton(window, "copy", {0, -484}, {460, 76}, "replay.copy", CopyReplay, "button");
   return window;
 }
 
@@ -556,6 +565,11 @@ void BuildInterface(Interface& interface, SceneNode& ui, SceneNode& world, std::
   UiButton& hintButton = IconButton(ui, "hint", UiLayout::At(kTopRight, {-290, -120}, {150, 150}), "icon_hint",
                                     [] { if (HintManager* hint = HintManager::Instance) hint->OnHintPressed(); });
   hintButton.Node().SetActive(false);
+  // Mirrors the hint by the pause button: the same size, the same distance.
+  UiButton& undoButton = IconButton(ui, "undo", UiLayout::At(kTopLeft, {290, -120}, {150, 150}), "icon_undo",
+                                    [] { if (PlayHistory* history = PlayHistory::Instance) history->Undo(); });
+  undoButton.Node().SetActive(false);
+  if (PlayHistory* history = interface.history.Get()) history->undoButton = &undoButton.Node();
 
   if (TutorialManager* tutorial = interface.tutorial.Get()) {
     tutorial->tutorialWindow = &world.CreateChild("TutorialHands");

@@ -19,6 +19,7 @@ namespace gf {
 class AudioManager;
 class HapticsManager;
 class HintManager;
+class PlayHistory;
 class TutorialManager;
 class UIManager;
 
@@ -28,6 +29,7 @@ struct Interface {
   Ref<UIManager> windows;
   Ref<TutorialManager> tutorial;
   Ref<HintManager> hint;
+  Ref<PlayHistory> history;  // set before the interface is built
   // What stands by the board (the zoom slider, the lessons' cards and
   // hands), with its portrait place and its place beside a board on the
   // left of a landscape screen.

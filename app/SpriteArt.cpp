@@ -532,6 +532,7 @@ class Painter {
         {"icon_vibration_off", [](const Frame& f) { return Slashed(f, Union(Phone(f), Buzz(f))); }},
         {"icon_close", [](const Frame& f) { return Cross(f, 0, 0, 17); }},
         {"icon_hint", Bulb},
+        {"icon_undo", UndoGlyph},
         {"icon_symbols_on", SymbolTrio},
         {"icon_symbols_off", [](const Frame& f) { return Slashed(f, SymbolTrio(f)); }},
         {"icon_motion_reduced", [](const Frame& f) { return Union(f.Disc(0, 0, 13), f.Box(0, -22, 20, 3, 2)); }},
@@ -557,6 +558,14 @@ class Painter {
     const Shape gap = f.Poly({{0, 0}, {40, 40}, {40, 6}});
     const Shape head = Grow(f.Poly({{8, 26}, {30, 22}, {26, 2}}), f.L(2));
     return Union(Subtract(ring, gap), head);
+  }
+  // A way back: an arrow pointing left that comes round from below.
+  static Shape UndoGlyph(const Frame& f) {
+    const Shape arc = Intersect(Ring(f.P(4, -2), f.L(17), f.L(8)), f.Poly({{4, -60}, {60, -60}, {60, 60}, {4, 60}}));
+    const Shape top = f.Box(-4, 15, 9, 4, 1);
+    const Shape bottom = f.Box(-4, -19, 9, 4, 2);
+    const Shape head = Grow(f.Poly({{-26, 15}, {-11, 29}, {-11, 1}}), f.L(2));
+    return Union(Union(arc, top), Union(bottom, head));
   }
   // A light bulb: a globe on a short screw base.
   static Shape Bulb(const Frame& f) {

@@ -6,12 +6,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "app/ReplayFile.h"
+#include "history/PlayHistory.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/storage/StandardOutput.h"
 #if GRAINFALL_HAVE_SDL
@@ -20,7 +24,42 @@
 
 namespace {
 
-int RunHeadless(const gf::CommandLine& cl) {
+// The replay played through to its end in an instant, then one dump.
+int PlayReplay(gf::Game& game, gf::Driver& driver, const gf::PlayRecord& replay, const std::string& path) {
+  gf::PlayHistory& history = *game.History();
+  history.keepForResume = false;
+  std::istringstream first("frames 1\n");
+  std::ostringstream ignored;
+  driver.Run(first, ignored, std::cerr);
+  std::string error;
+  if (history.Play(replay, /*instant=*/true, error)) {
+    history.RunPending(game.GetEngine());
+    error = history.LastError();
+  }
+  if (!error.empty()) {
+    std::cerr << "grainfall: " << path << ": " << error << '\n';
+    return 2;
+  }
+  std::istringstream dump("dump\n");
+  return driver.Run(dump, std::cout, std::cerr);
+}
+
+int RunHeadless(gf::CommandLine cl) {
+  // A replay plays on the screen it was made on, which places the tray and
+  // the camera: anywhere else it would not play the same.
+  std::optional<gf::PlayRecord> replay;
+  if (!cl.replay.empty()) {
+    std::string why;
+    replay = gf::ReadReplayFile(cl.replay, why);
+    if (!replay) {
+      std::cerr << "grainfall: " << why << '\n';
+      return 2;
+    }
+    cl.screen = {static_cast<int>(replay->screen.x), static_cast<int>(replay->screen.y)};
+    cl.safeArea = {replay->safeArea[0], replay->safeArea[1], replay->safeArea[2], replay->safeArea[3]};
+    cl.dt = replay->dt;
+    if (replay->level >= 0) cl.level = replay->level + 1;
+  }
   gf::GameOptions options;
   options.levelsPath = cl.levels;
   options.colorsPath = cl.colors;
@@ -79,6 +118,7 @@ int RunHeadless(const gf::CommandLine& cl) {
     settings.renderer = renderer.get();
   }
   gf::Driver driver(*game, settings);
+  if (replay) return PlayReplay(*game, driver, *replay, cl.replay);
   return driver.Run(*script, std::cout, std::cerr);
 }
 

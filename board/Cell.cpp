@@ -146,7 +146,6 @@ void Cell::Update() {
   }
   session->OnaceLateUpdate = true;
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
-  Engine::Get().physics.RefreshMoved(node);
   CheckBounds();
 }
 
@@ -260,6 +259,7 @@ void Cell::OnMouseTap() {
   if (const TutorialManager* tutorial = TutorialManager::Instance;
       tutorial && tutorial->tutorialActive && (!isTutorialCell || !tutorial->canTap))
     return;
+  if (tapped) tapped(*this);
   if (ParticleEmitter* vfx = TapVfx()) {
     vfx->Node().SetLocalPosition({0, 0, 0});
     vfx->Play();
@@ -287,7 +287,7 @@ void Cell::Deactivate() {
     arrow->SetLocalPosition({0, 0, 0});
   }
   if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
-  CellSkin::SetShown(symbolSprite, false);
+  SetShown(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
   for (size_t piece = 0; piece < kPieceCount; ++piece)
     if (Ref<SpriteView>* ref = PieceRef(piece)) SetPieceShown(*ref, piece, false);
@@ -480,7 +480,7 @@ void Cell::RefreshSymbol() {
   const bool on = SettingsManager::SymbolsEnabled();
   const bool shown = on && !isSlowMoving;
   if (shown && !symbolSprite.WasSet() && symbolColorId != gf::ColorId::None) MakeCellSymbol(*this);
-  CellSkin::SetShown(symbolSprite, shown);
+  SetShown(symbolSprite, shown);
   if (!IsPlayColor(static_cast<int>(colorId))) return;
   if (SandParticlePathFollower* sand = sandParticle.Get()) sand->SetGrainSymbol(on ? SymbolSprite(colorId) : "");
 }

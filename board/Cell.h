@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +41,10 @@ class Cell final : public Component {
   // thousands of tiles in several passes, and each cache line spared counts.
   // The step reads the first four, which share the line of those flags.
  public:
+  // Told of every tap that the cell takes (one it refuses is not told), just
+  // before the tap acts: the level's history keeps them.
+  static inline std::function<void(Cell&)> tapped;
+
   bool isSlowMoving = false;  // run-time state
   Vec2 moveDir;               // run-time state
 

@@ -71,11 +71,10 @@ void LevelController::RemoveCell(Cell* cell) {
   if (FormsManager* forms = FormsManager::Instance) forms->OnCellRemoved(*cell);
 }
 
+// The loader's rule, so that a board cached here and one read from a file
+// agree on every index.
 Vec2i LevelController::IndexOf(Vec2 p, int width, int height) {
-  // nearbyint sends a value exactly halfway to the even integer.
-  const float column = std::nearbyint(static_cast<float>(width - 1) * 0.5f + p.x);
-  const float row = std::nearbyint(static_cast<float>(height - 1) * 0.5f + p.y);
-  return {static_cast<int>(column), static_cast<int>(row)};
+  return LevelLoader::CacheIndex(Vec3(p), width, height);
 }
 
 void LevelController::BuildGrid() {

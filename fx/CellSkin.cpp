@@ -1,7 +1,5 @@
 #include "fx/CellSkin.h"
 
-#include "platform/scene/SceneNode.h"
-
 namespace gf {
 
 float CellSkin::ArrowAngle(MoveDirection direction) {
@@ -12,10 +10,6 @@ float CellSkin::ArrowAngle(MoveDirection direction) {
     case MoveDirection::Right: return -90;
   }
   return 0;
-}
-
-void CellSkin::SetShown(const Ref<SpriteView>& sprite, bool shown) {
-  if (SpriteView* s = sprite.Get()) s->Node().SetActive(shown);
 }
 
 void CellSkin::Tint(const Ref<SpriteView>& sprite, Rgba color) {

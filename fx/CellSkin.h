@@ -1,6 +1,6 @@
 // The look of a board tile on what the board hands it, so that the effects
 // know nothing of the board: which joining pieces a neighbour mask shows,
-// the arrow's turn, and showing and tinting a tile's sprites.
+// the arrow's turn, and tinting a tile's sprites.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +41,7 @@ class CellSkin final {
   // The arrow's turn in degrees about the axis out of the board; the art points up.
   static float ArrowAngle(MoveDirection direction);
 
-  // Either does nothing to a sprite that is not there (a piece not made yet).
-  static void SetShown(const Ref<SpriteView>& sprite, bool shown);
+  // Does nothing to a sprite that is not there (a piece not made yet).
   static void Tint(const Ref<SpriteView>& sprite, Rgba color);
 
   CellSkin() = delete;

@@ -57,6 +57,7 @@ void GameManager::LoadLevel(int requestedIndex) {
     if (!ReadBoard(*data)) return;
   }
 
+  if (levelLoading) levelLoading(requestedIndex);
   Engine& engine = Engine::Get();
   engine.tweens.KillAll();
   isGame_ = false;
@@ -162,6 +163,7 @@ void GameManager::SetBoardArea(Rect area) {
 }
 
 void GameManager::SetPause(bool pause) {
+  if (paused && pause != isPause_) paused(pause);
   isPause_ = pause;
   Engine::Get().clock.timeScale = pause ? 0.0f : 1.0f;
 }

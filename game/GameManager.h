@@ -2,6 +2,7 @@
 // in-play and pause flags, and turns the tray's verdicts into result windows.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,11 @@ enum class LoseReason { OutOfRoom, NoMoves };
 class GameManager final : public Component {
  public:
   static inline GameManager* Instance = nullptr;
+  // Told as a level starts to load, before anything of it is made or drawn:
+  // the level's history starts there.
+  static inline std::function<void(int requestedIndex)> levelLoading;
+  // Told of each pause and resume, as it is set.
+  static inline std::function<void(bool pause)> paused;
 
   // Designer-set. Not const: a level's board may be read at its first load.
   LevelList* levelList = nullptr;

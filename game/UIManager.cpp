@@ -7,13 +7,6 @@
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
-namespace {
-
-void SetShown(const Ref<SceneNode>& window, bool shown) {
-  if (SceneNode* node = window.Get()) node->SetActive(shown);
-}
-
-}  // namespace
 
 void UIManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;

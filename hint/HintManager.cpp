@@ -34,10 +34,6 @@ bool StepRuns() {
   return tutorial && tutorial->tutorialActive;
 }
 
-void SetShown(const Ref<SceneNode>& node, bool shown) {
-  if (SceneNode* n = node.Get(); n && n->ActiveSelf() != shown) n->SetActive(shown);
-}
-
 }  // namespace
 
 void HintManager::OnDestroy() {

@@ -48,7 +48,7 @@ void LevelTouchController::Start() {
 
 void LevelTouchController::Update() {
   if (auto* game = GameManager::Instance; game && !game->IsGame()) return;
-  if (!currentData || !mapRoot) return;
+  if (!currentData || !mapRoot || playerHeld) return;
   IsDraggingOrZooming = false;
   const Input& input = Engine::Get().input;
   if (input.TouchCount() == 1)
@@ -77,6 +77,7 @@ void LevelTouchController::OneFingerStep(const Touch& touch) {
   switch (touch.phase) {
     case TouchPhase::Began:
       KillMapTweens();
+      if (mapMoved) mapMoved(true);
       startTouchPos = lastTouchPos = touch.position;
       tapStartTime = Engine::Get().clock.time;
       break;
@@ -98,10 +99,12 @@ void LevelTouchController::Drag(const Touch& touch) {
   if (!currentData->allowDrag) return;
   if (Reference(Distance(startTouchPos, touch.position)) > dragThreshold) {
     IsDraggingOrZooming = true;
+    if (gestured) gestured(Gesture::Drag);
     if (auto* tutorial = TutorialManager::Instance) tutorial->OnMapDragged();
   }
   PanBetween(lastTouchPos, touch.position);
   ClampMapPosition();
+  if (mapMoved) mapMoved(false);
   lastTouchPos = touch.position;
 }
 
@@ -114,6 +117,7 @@ bool IsLifting(const Touch& touch) {
 void LevelTouchController::TwoFingerStep(const Touch& touch0, const Touch& touch1) {
   if (!currentData->allowZoom) return;
   // Two fingers down are enough for the tutorial, whatever they land on.
+  if (gestured) gestured(Gesture::Pinch);
   if (auto* tutorial = TutorialManager::Instance) tutorial->OnPinchZoom();
   if (touch0.phase == TouchPhase::Began) isUIBlockingTouch = isUIBlockingTouch || IsTouchOverUI(touch0);
   if (touch1.phase == TouchPhase::Began) isUIBlockingTouch = isUIBlockingTouch || IsTouchOverUI(touch1);
@@ -124,6 +128,7 @@ void LevelTouchController::TwoFingerStep(const Touch& touch0, const Touch& touch
   wasPinching = true;
   IsDraggingOrZooming = true;
   KillMapTweens();
+  if (mapMoved) mapMoved(true);
   const Vec2 center = (touch0.position + touch1.position) * 0.5f;
   const float distance = Distance(touch0.position, touch1.position);
   // A pinch's first frame only takes the baseline.
@@ -147,6 +152,7 @@ void LevelTouchController::Pinch(Vec2 center, float distance) {
   SetMapScale(scale);
   UpdateSlider(scale);
   ClampMapPosition();
+  if (mapMoved) mapMoved(false);
 }
 
 // The wheel is the mouse's pinch. Where the slider is shown it moves the
@@ -165,9 +171,11 @@ void LevelTouchController::WheelStep(float notches) {
     SetMapScale(std::clamp(MapScale() + step, minScale, maxScale));
     UpdateSlider();
     ClampMapPosition();
+    if (mapMoved) mapMoved(true);
   } else {
     return;
   }
+  if (gestured) gestured(Gesture::Pinch);
   if (auto* tutorial = TutorialManager::Instance) tutorial->OnPinchZoom();
 }
 
@@ -301,6 +309,7 @@ void LevelTouchController::UpdateSlider() {
 void LevelTouchController::OnSliderValueChanged(float value) {
   if (!currentData || !currentData->showZoomSlider || isSliderUpdating) return;
   if (!mapRoot) return;
+  if (sliderMoved) sliderMoved(value);
   KillMapTweens();
   if (auto* tutorial = TutorialManager::Instance) tutorial->OnSliderMoved();
   if (smoothSliderZoom) {

@@ -3,6 +3,7 @@
 // scale, and plays each level's intro.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "level/LevelList.h"
@@ -22,6 +23,17 @@ class LevelTouchController final : public Component {
   // True during a frame in which a drag past the threshold or a pinch was
   // seen; kept as it was while the game is out of play.
   static inline bool IsDraggingOrZooming = false;
+  // While set, the player's touches and wheel leave the board alone (a
+  // replay plays it).
+  static inline bool playerHeld = false;
+  // Told of what the player does to the map, so the level's history can
+  // keep it: the map was moved or scaled (`stopped`: its tweens were
+  // killed first); the slider asked for a scale; a drag or a pinch that
+  // the lessons count.
+  static inline std::function<void(bool stopped)> mapMoved;
+  static inline std::function<void(float value)> sliderMoved;
+  enum class Gesture { Drag, Pinch };
+  static inline std::function<void(Gesture)> gestured;
 
   // Designer fields (and the two the game manager writes at each load).
   Ref<SceneNode> mapRoot;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/Math.h"
@@ -22,32 +23,22 @@ constexpr bool IsMoveDirection(int value) { return value >= 0 && value <= 3; }
 constexpr std::array<MoveDirection, 4> kMoveDirections = {
     MoveDirection::Up, MoveDirection::Down, MoveDirection::Left, MoveDirection::Right};
 
-// The world step of a direction; (0, 0) for a value outside the four.
-constexpr Vec2 WorldStep(MoveDirection direction) {
-  switch (direction) {
-    case MoveDirection::Up: return {0, 1};
-    case MoveDirection::Down: return {0, -1};
-    case MoveDirection::Left: return {-1, 0};
-    case MoveDirection::Right: return {1, 0};
-  }
-  return {0, 0};
-}
+// The grid step (column, row) of each direction, in the enumeration's
+// order, which is also up, down, left, right: the neighbour offsets of the
+// group search and of the arrow placement.
+constexpr std::array<Vec2i, 4> kGridSteps = {{{0, 1}, {0, -1}, {-1, 0}, {1, 0}}};
 
-// The grid step (column, row) of a direction; (0, 0) for a value outside the four.
+// The grid step of a direction; (0, 0) for a value outside the four.
 constexpr Vec2i GridStep(MoveDirection direction) {
-  switch (direction) {
-    case MoveDirection::Up: return {0, 1};
-    case MoveDirection::Down: return {0, -1};
-    case MoveDirection::Left: return {-1, 0};
-    case MoveDirection::Right: return {1, 0};
-  }
-  return {0, 0};
+  const int d = static_cast<int>(direction);
+  return IsMoveDirection(d) ? kGridSteps[static_cast<std::size_t>(d)] : Vec2i{0, 0};
 }
 
-// The four grid steps in the order up, down, left, right: the neighbour
-// offsets of the group search and of the arrow placement.
-constexpr std::array<Vec2i, 4> kGridSteps = {
-    GridStep(MoveDirection::Up), GridStep(MoveDirection::Down),
-    GridStep(MoveDirection::Left), GridStep(MoveDirection::Right)};
+// The world step of a direction: its grid step, as rows and the world's y
+// both count upward.
+constexpr Vec2 WorldStep(MoveDirection direction) {
+  const Vec2i step = GridStep(direction);
+  return {static_cast<float>(step.x), static_cast<float>(step.y)};
+}
 
 }  // namespace gf

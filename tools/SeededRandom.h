@@ -7,19 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Random.h"
+
 namespace gf {
 
 class SeededRandom final {
  public:
   explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
 
-  // splitmix64: small, fast, and good enough for level making and rollouts.
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  // The engine's mixing rule, good enough for level making and rollouts.
+  std::uint64_t Next() { return Mix64(state_ += kMixStep); }
 
   // Uniform in [0, n); n > 0.
   int Below(int n) {

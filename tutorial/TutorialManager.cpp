@@ -21,14 +21,6 @@ const char* ToString(TutorialStepType step) {
   return "None";
 }
 
-namespace {
-
-void SetShown(const Ref<SceneNode>& window, bool shown) {
-  if (SceneNode* node = window.Get()) node->SetActive(shown);
-}
-
-}  // namespace
-
 void TutorialManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "app/Game.h"
+#include "app/ReplayFile.h"
+#include "history/PlayHistory.h"
 #include "app/LevelFileWatch.h"
 #include "game/GameManager.h"
 #include "app/SaveFilePlace.h"
@@ -91,6 +93,18 @@ int RunWindowGame(const CommandLine& cl) {
   }
   Engine& engine = game->GetEngine();
   engine.prefersReducedMotion = cl.reducedMotion;
+  engine.copyText = [&app](const std::string& text) { app.CopyText(text); };
+  // A replay is shown as it was played, from the first frame on; the
+  // player's store is left as it was.
+  std::optional<PlayRecord> replay;
+  if (!cl.replay.empty()) {
+    replay = ReadReplayFile(cl.replay, error);
+    if (!replay) {
+      std::cerr << "grainfall: " << error << '\n';
+      return 2;
+    }
+    if (PlayHistory* history = game->History()) history->keepForResume = false;
+  }
 
   SdlAppHooks hooks;
   hooks.resize = [&](Vec2 screen) { game->SetScreen(screen, cl.safeArea); };
@@ -111,6 +125,11 @@ int RunWindowGame(const CommandLine& cl) {
       }
     }
     game->Frame(dt, std::move(touches));
+    if (replay) {
+      if (PlayHistory* history = game->History(); history && !history->Play(*replay, /*instant=*/false, error))
+        std::cerr << "grainfall: " << cl.replay << ": " << error << '\n';
+      replay.reset();
+    }
   };
   // The sound device is opened once the first frame is up: finding none can
   // take a while, and the mixer's voices simply start sounding then.

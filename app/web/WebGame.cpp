@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/SpriteArt.h"
+#include "history/PlayHistory.h"
 #include "game/GameManager.h"
 #include "game/Layout.h"
 #include "platform/ui/UiButton.h"
@@ -40,6 +42,7 @@ struct WebGame {
   std::string buttonsShown;
   std::string languageShown;
   std::string canvasNameShown;
+  std::optional<gf::PlayRecord> replay;  // the link's, until the first frame has run
 };
 
 WebGame* the = nullptr;
@@ -54,6 +57,16 @@ gf::Driver& DriverOf(WebGame& web) {
 }
 
 // Tells the page that the first frame is up, or that the game could not start.
+// "Copy replay" on the page copies a link to the page whose fragment holds
+// the replay; the page keeps it too (grainfall.copied), as the clipboard
+// may refuse a page.
+EM_JS(void, gf_page_copy, (const char* text), {
+  const link = location.origin + location.pathname + "#replay=" + encodeURIComponent(UTF8ToString(text));
+  window.grainfall.copied = link;
+  if (navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(link).catch((e) => console.warn("grainfall: cannot copy the replay: " + e));
+});
+
 EM_JS(void, gf_page_started, (), {
   if (Module.onGameStarted) Module.onGameStarted();
 });
@@ -232,6 +245,25 @@ int main() {
     web.game->SetScreen({static_cast<float>(now.x), static_cast<float>(now.y)}, SafeAreaNow(web.app));
 
   gf::Engine& engine = web.game->GetEngine();
+  engine.copyText = [](const std::string& text) { gf_page_copy(text.c_str()); };
+  // A shared replay is shown as it was played, from the first frame on;
+  // the visitor's level in play is kept for them, untouched.
+  {
+    // The replay a link's fragment holds ("#replay=..."); a fragment that is
+    // not even URL-encoded text reads as no replay at all.
+    const std::string fragment = emscripten_run_script_string(
+        "(function () { const m = /^#replay=(.*)$/.exec(location.hash || '');"
+        " try { return m ? decodeURIComponent(m[1]) : ''; } catch (e) { return 'not a link of the game'; } })()");
+    if (!fragment.empty()) {
+      std::string why;
+      if (auto record = gf::PlayRecord::Parse(fragment, why)) {
+        web.replay = std::move(*record);
+        if (gf::PlayHistory* history = web.game->History()) history->keepForResume = false;
+      } else {
+        std::cerr << "grainfall: the link's replay cannot be played: " << why << "\n";
+      }
+    }
+  }
   gf::WebAppHooks hooks;
   // Sound and vibration come in at the start of the second frame, just where
   // they came before (after the first), but the first frame is shown without
@@ -242,6 +274,12 @@ int main() {
       the->app.AttachDevices(the->game->GetEngine());
     }
     the->game->Frame(dt, std::move(touches));
+    if (the->replay) {
+      std::string why;
+      if (gf::PlayHistory* history = the->game->History(); history && !history->Play(*the->replay, false, why))
+        std::cerr << "grainfall: the link's replay cannot be played: " << why << "\n";
+      the->replay.reset();
+    }
     ReportBoardError(*the);
     TellPage(*the);
   };

@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/core/Random.h"
 #include "platform/scene/SceneNode.h"
 #include "platform/render/SpriteView.h"
 
@@ -75,16 +76,9 @@ Quad ToQuad(Rgba c) { return {{c.r, c.g, c.b, c.a}}; }
 // Exact at both ends: t == 0 gives a, t == 1 gives b.
 float Mix(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
 
-uint64_t Hash(uint64_t x) {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return x ^ (x >> 31);
-}
-
 // A deterministic draw in [-1, 1] for shake number i.
 float Deviation(uint64_t seed, uint64_t i) {
-  return static_cast<float>(Hash(seed * 1000003u + i) >> 40) / static_cast<float>(1u << 23) - 1.0f;
+  return static_cast<float>(Mix64(seed * 1000003u + i + kMixStep) >> 40) / static_cast<float>(1u << 23) - 1.0f;
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ class Audio {
   // Every play and stop since the last TakeEvents, in order.
   const std::vector<AudioEvent>& Events() const { return events_; }
   void TakeEvents(std::vector<AudioEvent>& out);
+  // While set, one-shot clips are neither started nor recorded (a level
+  // replayed in an instant is not heard); music goes on.
+  bool muted = false;
   // Also called for each event as it happens (the driver merges it with the
   // log and haptics in the order things happened).
   void SetListener(std::function<void(const AudioEvent&)> listener) {

@@ -7,13 +7,7 @@ void Random::Seed(uint64_t seed) {
   Next();
 }
 
-// splitmix64: small, fast and the same on every platform, so replays repeat.
-uint64_t Random::Next() {
-  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+uint64_t Random::Next() { return Mix64(state_ += kMixStep); }
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;

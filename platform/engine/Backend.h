@@ -16,6 +16,10 @@
 namespace gf {
 
 class Engine;
+class Backend;
+
+// Runs one frame of the game.
+using FrameFunction = std::function<void(float realDelta, std::vector<Touch> touches)>;
 
 class Backend {
  public:
@@ -36,13 +40,22 @@ class Backend {
   // them the game runs silent and still; with them the mixer pulls samples
   // every frame, so clips end as they would on a speaker.
   virtual void AttachDevices(Engine& engine) = 0;
-};
+  // The game's frames last this long whatever the screen's rate, so that a
+  // replay of a window's or a page's play (its taps at their frames) plays
+  // the same; 0: each frame is FrameTime long (headless, fixed already).
+  virtual float FixedStep() const { return 0; }
 
-// Runs one frame of the game.
-using FrameFunction = std::function<void(float realDelta, std::vector<Touch> touches)>;
+ private:
+  friend bool StepFrame(Backend& backend, Engine& engine, const FrameFunction& frame);
+  // Real time not yet run as frames of FixedStep.
+  double owed_ = 0;
+};
 
 // One frame through a backend: its touches, its frame time, the game's
 // frame, the picture. False, with no frame run, once the backend has quit.
+// With a fixed step, the real time that passed runs as as many whole steps
+// (none on a fast screen's short frame, two after a slow one), each with
+// the touches of its own poll.
 bool StepFrame(Backend& backend, Engine& engine, const FrameFunction& frame);
 
 }  // namespace gf

@@ -14,6 +14,7 @@ Engine::Engine(std::unique_ptr<KeyValueStore> store) : store_(std::move(store)) 
   if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
   current = this;
   ShareServices(true);
+  scene.SetMovedReader(&physics);
 }
 
 Engine::~Engine() {
@@ -45,14 +46,25 @@ void Engine::RunFrame(float realDelta, std::vector<Touch> touches) {
   clock.Advance(realDelta);
   audio.BeginFrame(clock.frameCount);
   haptics.BeginFrame(clock.frameCount);
+  inFrame_ = true;
   ui.ProcessInput(input, camera);
   scene.StartPending();
   scene.Update();
   scene.LateUpdate();
-  tweens.Update(clock.deltaTime, clock.unscaledDeltaTime);
-  particles.Simulate(clock.deltaTime);
+  inFrame_ = false;
+  FinishFrame(clock.deltaTime, clock.unscaledDeltaTime);
+}
+
+void Engine::FinishFrame(float scaledDelta, float unscaledDelta) {
+  tweens.Update(scaledDelta, unscaledDelta);
+  particles.Simulate(scaledDelta);
   scene.PreRender();
   scene.FlushDestroyed();
+}
+
+void Engine::CopyText(const std::string& text) {
+  copied = text;
+  if (copyText) copyText(text);
 }
 
 }  // namespace gf

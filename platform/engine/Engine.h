@@ -3,7 +3,9 @@
 // it through Engine::Get().
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -37,6 +39,18 @@ class Engine final {
   // advances by realDelta; then start, update, late update, tweens,
   // particles, pre-render and end-of-frame destruction, in that order.
   void RunFrame(float realDelta, std::vector<Touch> touches = {});
+  // True from a frame's input to its late update: what happens then (a
+  // level loaded by a button) still gets this frame's tweens and particles.
+  bool InFrame() const { return inFrame_; }
+  // The rest of a frame after its late update, by the given times: what a
+  // level loaded between frames runs to stand as one loaded in a frame.
+  void FinishFrame(float scaledDelta, float unscaledDelta);
+
+  // The system's clipboard, where the backend has one; `copied` keeps the
+  // last text either way, for the driver.
+  std::function<void(const std::string&)> copyText;
+  std::string copied;
+  void CopyText(const std::string& text);
 
   KeyValueStore& Store() { return *store_; }
   void SetStore(std::unique_ptr<KeyValueStore> store);
@@ -63,6 +77,7 @@ class Engine final {
   void ShareServices(bool share);
 
   std::unique_ptr<KeyValueStore> store_;
+  bool inFrame_ = false;
 
  public:
   // Declared last so that it is destroyed first, while every service that a

@@ -3,6 +3,7 @@
 namespace gf {
 
 void Haptics::Play(const HapticPattern& pattern) {
+  if (muted) return;
   events_.push_back({frame_, pattern.name});
   if (listener_) listener_(events_.back());
   if (backend_) backend_->Play(pattern);

@@ -29,6 +29,9 @@ class Haptics {
   HapticsBackend* Backend() const { return backend_.get(); }
 
   void Play(const HapticPattern& pattern);
+  // While set, patterns are neither played nor recorded (a level replayed
+  // in an instant is not felt).
+  bool muted = false;
 
   // Every play since the last TakeEvents, in order.
   const std::vector<HapticEvent>& Events() const { return events_; }

@@ -32,6 +32,17 @@ class Particles {
   // own sequence of random draws.
   Random& EmissionRandom() { return random_; }
 
+  // Where the seeds and emission draws stand, to play a stretch again.
+  struct EmissionState {
+    uint64_t random = 0;
+    uint32_t seeds = 0;
+  };
+  EmissionState Emission() const { return {random_.State(), seedCounter_}; }
+  void SetEmission(EmissionState state) {
+    random_.SetState(state.random);
+    seedCounter_ = state.seeds;
+  }
+
  private:
   friend class ParticleEmitter;
   void Add(ParticleEmitter& emitter);

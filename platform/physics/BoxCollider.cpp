@@ -10,10 +10,7 @@ namespace gf {
 void BoxCollider::Awake() {
   ++changes_;
   Current<Physics>::Get().Add(*this);
-  SceneNode& node = Node();
-  node.soleCollider_ = ++node.ownColliders_ == 1 ? this : nullptr;
-  node.soleBody_ = node.soleCollider_ ? body_ : -1;
-  node.CountColliders(1);
+  Node().ColliderAdded(*this, body_);
 }
 
 void BoxCollider::OnEnable() { Current<Physics>::Get().SetQueryable(*this, true); }
@@ -23,11 +20,7 @@ void BoxCollider::OnDisable() { Current<Physics>::Get().SetQueryable(*this, fals
 void BoxCollider::OnDestroy() {
   ++changes_;
   Current<Physics>::Get().Remove(*this);
-  SceneNode& node = Node();
-  --node.ownColliders_;
-  node.soleCollider_ = nullptr;  // with one left, found again by a scan
-  node.soleBody_ = -1;
-  node.CountColliders(-1);
+  Node().ColliderRemoved();
 }
 
 }  // namespace gf

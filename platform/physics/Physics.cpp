@@ -107,7 +107,7 @@ struct Physics::Impl {
   std::vector<Bounds> bounds;    // the same, as the collider gave them
   std::vector<uint32_t> seen;      // the last query that looked at it
   std::vector<uint32_t> passable;  // the passable set it was last added to
-  // The node's PlacedAt() when RefreshMoved last refreshed the body; 0: not
+  // The node's PlacedAt() when CatchUp last refreshed the body; 0: not
   // since it was registered. Stamps never repeat, so an equal one means the
   // node itself has not moved since.
   std::vector<uint64_t> refreshedAt;
@@ -308,12 +308,12 @@ struct Physics::Impl {
     for (size_t n = 0; n < nodes.size(); ++n) {
       if (n % kPrefetchBatch == 0) PrefetchBatch(nodes, n);
       const SceneNode* root = nodes[n];
-      if (root->collidersBelow_ == 0) continue;
-      if (root->collidersBelow_ > bulk) return false;
-      if (root->collidersBelow_ == root->ownColliders_) {
+      if (root->Slots().collidersBelow == 0) continue;
+      if (root->Slots().collidersBelow > bulk) return false;
+      if (root->Slots().collidersBelow == root->Slots().ownColliders) {
         // Refreshed as it moved, and not moved since: a parent that moved
         // later is in the list too, and its walk refreshes everything below.
-        if (root->soleCollider_ && refreshedAt[static_cast<uint32_t>(root->soleBody_)] == root->placedAt_)
+        if (root->Slots().soleCollider && refreshedAt[static_cast<uint32_t>(root->Slots().soleBody)] == root->PlacedAt())
           continue;
         RefreshOwn(*root);
         continue;
@@ -323,10 +323,10 @@ struct Physics::Impl {
       while (!walk.empty()) {
         const SceneNode* node = walk.back();
         walk.pop_back();
-        if (node->ownColliders_ > 0) RefreshOwn(*node);
-        if (node->collidersBelow_ == node->ownColliders_) continue;
+        if (node->Slots().ownColliders > 0) RefreshOwn(*node);
+        if (node->Slots().collidersBelow == node->Slots().ownColliders) continue;
         for (size_t c = 0; c < node->ChildCount(); ++c)
-          if (const SceneNode& child = node->Child(c); child.collidersBelow_ > 0) walk.push_back(&child);
+          if (const SceneNode& child = node->Child(c); child.Slots().collidersBelow > 0) walk.push_back(&child);
       }
     }
     return true;
@@ -341,10 +341,10 @@ struct Physics::Impl {
     const size_t to = std::min(nodes.size(), from + kPrefetchBatch);
     for (size_t n = from; n < to; ++n) nodes[n]->PrefetchTransform();
     for (size_t n = from; n < to; ++n)
-      if (const int body = nodes[n]->soleBody_; body >= 0)
+      if (const int body = nodes[n]->Slots().soleBody; body >= 0)
         __builtin_prefetch(&refreshedAt[static_cast<uint32_t>(body)]);
     for (size_t n = from; n < to; ++n)
-      if (const int body = nodes[n]->soleBody_; body >= 0) {
+      if (const int body = nodes[n]->Slots().soleBody; body >= 0) {
         __builtin_prefetch(&bodies[static_cast<uint32_t>(body)]);
         __builtin_prefetch(&boxes[static_cast<uint32_t>(body)]);
         __builtin_prefetch(&bounds[static_cast<uint32_t>(body)]);
@@ -352,8 +352,8 @@ struct Physics::Impl {
   }
 
   void RefreshOwn(const SceneNode& node) {
-    if (node.soleCollider_) {
-      RefreshSlot(node.soleBody_);
+    if (node.Slots().soleCollider) {
+      RefreshSlot(node.Slots().soleBody);
       return;
     }
     for (size_t c = 0; c < node.ComponentCount(); ++c)
@@ -491,17 +491,16 @@ void Physics::Impl::CastEach(Vec2 center, Vec2 half, Vec2 direction, float dista
       }
 }
 
-void Physics::RefreshMoved(SceneNode& node) {
+bool Physics::CatchUp(const SceneNode& node) {
   Impl& m = *impl_;
-  if (node.soleBody_ < 0) return;  // no sole collider
-  const auto slot = static_cast<uint32_t>(node.soleBody_);
-  if (!m.bodies[slot].queryable) return;
+  if (node.Slots().soleBody < 0) return false;  // no sole collider
+  const auto slot = static_cast<uint32_t>(node.Slots().soleBody);
+  if (!m.bodies[slot].queryable) return false;
   m.Refresh(slot);
-  m.refreshedAt[slot] = node.placedAt_;
-  // Its one collider is as fresh as the node: the list has nothing more to
-  // tell about it. A parent that moves, or the node moving again, lists it
-  // again.
-  if (node.collidersBelow_ == 1 && &node.GetScene() == m.scene) m.scene->UnlistLastMoved(node);
+  m.refreshedAt[slot] = node.PlacedAt();
+  // Its one collider is as fresh as the node. A parent that moves, or the
+  // node moving again, lists it again.
+  return node.Slots().collidersBelow == 1 && &node.GetScene() == m.scene;
 }
 
 void Physics::ClearPassable() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/Scene.h"
 #include "platform/core/Math.h"
 
 namespace gf {
@@ -31,7 +32,7 @@ struct CastHit {
 // when that is cheaper). "Touching" means the interiors meet: boxes that only
 // share an edge, or a box sliding along another's side, do not hit; a box
 // moving head-on into a face hits it, also at distance 0.
-class Physics {
+class Physics final : public Scene::MovedReader {
  public:
   Physics();
   ~Physics();
@@ -86,13 +87,14 @@ class Physics {
   // one registered last when several do), or null.
   BoxCollider* OverlapPoint(Vec2 point) const;
 
-  // Refreshes the collider on a node that has just moved, while the caller
-  // has the node at hand: the next query then passes the node by unless it
-  // (or a parent) moves again, and a node noted last of the moved ones, with
-  // no other collider below it, leaves the scene's list at once. Queries are
-  // right without it; it only moves the work to where the node's memory is
+  // Refreshes the sole collider on a node that has just moved, while the
+  // frame has the node at hand (the scene calls it after the update that
+  // moved it): the next query then passes the node by unless it (or a
+  // parent) moves again. True when no other collider lies below it, so that
+  // the scene's list has nothing more to tell of it. Queries are right
+  // without it; it only moves the work to where the node's memory is
   // already loaded.
-  void RefreshMoved(SceneNode& node);
+  bool CatchUp(const SceneNode& node) override;
 
   // Registered colliders, enabled or not.
   int ColliderCount() const;

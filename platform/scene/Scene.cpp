@@ -202,7 +202,17 @@ size_t Scene::SkipSleepers(const std::vector<uint8_t>& awake, size_t i, size_t n
 }
 
 void Scene::Update() {
-  RunPhase(awake_, [](Component& c) { c.Update(); });
+  if (!movedReader_) {
+    RunPhase(awake_, [](Component& c) { c.Update(); });
+    return;
+  }
+  // A component that has just moved its own node (a tile stepping) has it
+  // at hand, and last on the list: its reader catches up with it there.
+  RunPhase(awake_, [this](Component& c) {
+    c.Update();
+    if (!movedNodes_.empty() && movedNodes_.back() == &c.Node() && movedReader_->CatchUp(c.Node()))
+      UnlistLastMoved(c.Node());
+  });
 }
 
 void Scene::LateUpdate() {
@@ -272,10 +282,10 @@ void Scene::CompactMoved() {
   forgottenMoved_ = 0;
 }
 
-bool Scene::UnlistLastMoved(SceneNode& node) {
+bool Scene::UnlistLastMoved(const SceneNode& node) {
   if (movedNodes_.empty() || movedNodes_.back() != &node) return false;
+  movedNodes_.back()->movedRound_ = 0;
   movedNodes_.pop_back();
-  node.movedRound_ = 0;
   return true;
 }
 

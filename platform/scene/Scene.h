@@ -64,15 +64,25 @@ class Scene final {
   // since the last call, each once, none destroyed; `out` is overwritten.
   // One reader only: the physics queries, which refresh just what moved.
   void TakeMovedNodes(std::vector<SceneNode*>& out);
-  // Takes a node off that list when it is the one noted last: its reader
-  // has just brought itself up to date with it (a moving tile's collider,
-  // refreshed as the tile steps). False when it is not last.
-  bool UnlistLastMoved(SceneNode& node);
+  // That reader, told of a node an update has just moved while the node's
+  // memory is at hand: it brings itself up to date with the node and says
+  // whether it is now wholly, which takes the node off the list at once.
+  class MovedReader {
+   public:
+    virtual bool CatchUp(const SceneNode& node) = 0;
+
+   protected:
+    ~MovedReader() = default;
+  };
+  void SetMovedReader(MovedReader* reader) { movedReader_ = reader; }
   bool AnyMovedNodes() const { return movedNodes_.size() > forgottenMoved_; }
 
  private:
   friend class SceneNode;
   friend class Component;
+
+  // Takes a node off the moved list when it is the one noted last.
+  bool UnlistLastMoved(const SceneNode& node);
 
   void Register(Component& component);
   void Unregister(Component& component);
@@ -95,6 +105,7 @@ class Scene final {
   // Declared before the roots so that it outlives every node, which leaves
   // it as it dies.
   std::vector<SceneNode*> movedNodes_;
+  MovedReader* movedReader_ = nullptr;
   size_t forgottenMoved_ = 0;  // emptied entries of movedNodes_
   // A node is on movedNodes_ while its round is this one: taking the list
   // starts a new round, which unlists every node at once without a visit

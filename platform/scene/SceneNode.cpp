@@ -71,9 +71,9 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
   const Vec3 worldScale = WorldScale();
   const float worldRotation = WorldRotation();
 
-  const int colliders = static_cast<int>(collidersBelow_);
+  const int colliders = static_cast<int>(slots_.collidersBelow);
   if (colliders) CountColliders(-colliders);
-  const int busy = static_cast<int>(busyEmittersBelow_);
+  const int busy = static_cast<int>(slots_.busyEmittersBelow);
   if (busy) CountBusyEmitters(-busy);
   std::unique_ptr<SceneNode> self;
   DetachFromParent(self);
@@ -197,12 +197,25 @@ void SceneNode::LinearChanged() {
 
 void SceneNode::CountBusyEmitters(int delta) {
   for (SceneNode* n = this; n; n = n->parent_)
-    n->busyEmittersBelow_ = static_cast<uint32_t>(static_cast<int>(n->busyEmittersBelow_) + delta);
+    n->slots_.busyEmittersBelow = static_cast<uint32_t>(static_cast<int>(n->slots_.busyEmittersBelow) + delta);
 }
 
 void SceneNode::CountColliders(int delta) {
   for (SceneNode* n = this; n; n = n->parent_)
-    n->collidersBelow_ = static_cast<uint32_t>(static_cast<int>(n->collidersBelow_) + delta);
+    n->slots_.collidersBelow = static_cast<uint32_t>(static_cast<int>(n->slots_.collidersBelow) + delta);
+}
+
+void SceneNode::ColliderAdded(const Component& collider, int body) {
+  slots_.soleCollider = ++slots_.ownColliders == 1 ? &collider : nullptr;
+  slots_.soleBody = slots_.soleCollider ? body : -1;
+  CountColliders(1);
+}
+
+void SceneNode::ColliderRemoved() {
+  --slots_.ownColliders;
+  slots_.soleCollider = nullptr;  // with one left, found again by a scan
+  slots_.soleBody = -1;
+  CountColliders(-1);
 }
 
 void SceneNode::SetActive(bool active) {

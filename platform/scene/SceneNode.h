@@ -3,6 +3,7 @@
 // components.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -134,7 +135,26 @@ class SceneNode final : public Object {
   void TreeChanged();
 
   // Emitters at or under this node with particles alive or a play running.
-  uint32_t BusyEmittersBelow() const { return busyEmittersBelow_; }
+  uint32_t BusyEmittersBelow() const { return slots_.busyEmittersBelow; }
+
+  // What the engine's systems keep on a node: its box colliders, this
+  // node's and those below, the sole one's physics slot, and the busy
+  // emitters below. Only the node writes it, as a collider or an emitter
+  // tells it of its coming and going; the systems read it.
+  struct EngineSlots {
+    int32_t soleBody = -1;          // the sole collider's physics slot; -1 unless there is one
+    uint32_t collidersBelow = 0;    // this node's own included
+    uint32_t ownColliders = 0;
+    uint32_t busyEmittersBelow = 0;
+    const Component* soleCollider = nullptr;  // while ownColliders is 1
+  };
+  const EngineSlots& Slots() const { return slots_; }
+  // A box collider on this node has registered at `body` in the physics
+  // world, or is leaving it.
+  void ColliderAdded(const Component& collider, int body);
+  void ColliderRemoved();
+  // An emitter at or below this node has become busy (+1) or idle (-1).
+  void CountBusyEmitters(int delta);
 
   // Activity.
   bool ActiveSelf() const { return activeSelf_; }
@@ -226,10 +246,6 @@ class SceneNode final : public Object {
   // Box colliders on this node and below, so that the physics refresh of a
   // moved node skips the parts of its subtree that have none.
   void CountColliders(int delta);
-  void CountBusyEmitters(int delta);
-  friend class Particles;
-  friend class BoxCollider;
-  friend class Physics;
 
   // What a moving node's frame reads (placing it, noting it moved, the
   // physics refresh) comes first and together: a big board's frame is a
@@ -239,9 +255,7 @@ class SceneNode final : public Object {
   Vec3 localPosition_;
   mutable Vec3 worldScale_;
   uint32_t movedSlot_ = 0;  // place in the scene's moved list, in movedRound_
-  // The sole collider's slot in the physics world; -1 unless there is one.
-  int32_t soleBody_ = -1;
-  uint32_t collidersBelow_ = 0;  // this node's own included
+  EngineSlots slots_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
@@ -260,15 +274,22 @@ class SceneNode final : public Object {
   Vec3 localScale_ = Vec3::One();
   float localRotation_ = 0;
   mutable float worldRotation_ = 0;
-  uint32_t ownColliders_ = 0;
-  const Component* soleCollider_ = nullptr;  // while ownColliders_ is 1
   uint64_t treeChangedAt_ = 0;
-  uint32_t busyEmittersBelow_ = 0;
   float cullRadius_ = -1;
   std::string name_;
   std::vector<std::unique_ptr<SceneNode>> children_;
   ComponentList components_;
   std::optional<Rect> clipRect_;
 };
+
+// Shows or hides a node that may be gone, or the node of a component that
+// may be: the game's windows, notes and a tile's pieces come and go.
+inline void SetShown(const Ref<SceneNode>& node, bool shown) {
+  if (SceneNode* n = node.Get()) n->SetActive(shown);
+}
+template <std::derived_from<Component> T>
+void SetShown(const Ref<T>& component, bool shown) {
+  if (T* c = component.Get()) c->Node().SetActive(shown);
+}
 
 }  // namespace gf

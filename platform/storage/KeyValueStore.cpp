@@ -116,6 +116,14 @@ int MemoryKeyValueStore::GetInt(const std::string& key, int fallback) const {
   return it == values_.end() ? fallback : it->second;
 }
 
+void MemoryKeyValueStore::Update(const Changes& changes) {
+  for (const auto& [key, value] : changes) {
+    if (!IsStorableKey(key)) continue;
+    if (value) values_[key] = *value;
+    else values_.erase(key);
+  }
+}
+
 FileKeyValueStore::FileKeyValueStore(std::string path) : path_(std::move(path)) { Load(); }
 
 std::optional<std::string> FileKeyValueStore::CheckPath(const std::string& path) {
@@ -175,11 +183,16 @@ bool FileKeyValueStore::MoveAside() {
 // Another copy of the game may have saved since this one read the file: the
 // write goes over what is there now, changing only what this run set, so
 // neither copy undoes the other's switches.
-void FileKeyValueStore::SetInt(const std::string& key, int value) {
-  if (!IsStorableKey(key)) return;
-  values_[key] = value;
-  if (readError_) return;  // the file on disk is the player's; leave it be
-  unsaved_[key] = value;
+void FileKeyValueStore::Update(const Changes& changes) {
+  bool any = false;
+  for (const auto& [key, value] : changes) {
+    if (!IsStorableKey(key)) continue;
+    any = true;
+    if (value) values_[key] = *value;
+    else values_.erase(key);
+    if (!readError_) unsaved_[key] = value;
+  }
+  if (!any || readError_) return;  // a file that could not be read is the player's; leave it be
   Reading now = Read();
   if (now.state == Reading::Unreadable) return Failed("cannot read " + now.error);
   if (now.state == Reading::Damaged && !MoveAside()) return Failed(*readError_);
@@ -187,9 +200,13 @@ void FileKeyValueStore::SetInt(const std::string& key, int value) {
   std::map<std::string, int> merged = now.state == Reading::Damaged ? values_ : std::move(now.values);
   bool changed = now.state == Reading::Damaged;  // moved aside: nothing is there
   for (const auto& [k, v] : unsaved_) {
-    auto [it, added] = merged.try_emplace(k, v);
-    changed |= added || it->second != v;
-    it->second = v;
+    if (!v) {
+      changed |= merged.erase(k) > 0;
+      continue;
+    }
+    auto [it, added] = merged.try_emplace(k, *v);
+    changed |= added || it->second != *v;
+    it->second = *v;
   }
   values_ = merged;
   if (!changed) {

@@ -15,6 +15,10 @@ class KeyValueStore {
   virtual void SetInt(const std::string& key, int value) = 0;
   virtual bool HasKey(const std::string& key) const = 0;
   virtual const std::map<std::string, int>& All() const = 0;
+  // Several keys set (a value) or removed (none) in one write, so that a
+  // record spread over keys is never left half-written.
+  using Changes = std::map<std::string, std::optional<int>>;
+  virtual void Update(const Changes& changes) = 0;
 };
 
 // The stores' text: a header line, then "key value" lines. Parsing fails
@@ -31,6 +35,7 @@ class MemoryKeyValueStore : public KeyValueStore {
   void SetInt(const std::string& key, int value) override { values_[key] = value; }
   bool HasKey(const std::string& key) const override { return values_.count(key) > 0; }
   const std::map<std::string, int>& All() const override { return values_; }
+  void Update(const Changes& changes) override;
 
  protected:
   std::map<std::string, int> values_;
@@ -47,7 +52,8 @@ class MemoryKeyValueStore : public KeyValueStore {
 class FileKeyValueStore final : public MemoryKeyValueStore {
  public:
   explicit FileKeyValueStore(std::string path);
-  void SetInt(const std::string& key, int value) override;
+  void SetInt(const std::string& key, int value) override { Update({{key, value}}); }
+  void Update(const Changes& changes) override;
 
   // Why `path` cannot serve as a store (it names something other than a
   // regular file, following links); nothing when it can or is missing.
@@ -74,7 +80,7 @@ class FileKeyValueStore final : public MemoryKeyValueStore {
 
   std::string path_;
   // What this run set that is not on disk yet (a write failed).
-  std::map<std::string, int> unsaved_;
+  Changes unsaved_;
   std::optional<std::string> movedAside_;
   std::optional<std::string> readError_;
   std::optional<std::string> writeError_;

@@ -75,8 +75,8 @@ TEST_F(InterfaceTest, PauseWindowHoldsTheGameAndItsButtons) {
   EXPECT_TRUE(d["shown"]["pause"]);
   EXPECT_TRUE(d["isPause"]);
   EXPECT_EQ(d["timeScale"], 0);
-  EXPECT_EQ(Buttons(d), (Names{"help", "language", "levels", "motion", "restart", "resume", "sound", "symbols",
-                               "vibration"}))
+  EXPECT_EQ(Buttons(d), (Names{"copy", "help", "language", "levels", "motion", "restart", "resume", "sound",
+                               "symbols", "vibration"}))
       << "the window covers the game screen's buttons; the first level has none before it";
 
   d = Run("press resume\nframes 1\ndump\n");
@@ -145,7 +145,7 @@ TEST_F(InterfaceTest, FirstLevelTutorialThenTheWinWindow) {
 
   d = Run("tap-cell 0 0\ntap-cell 2 0\nwait 10\ndump\n");
   EXPECT_TRUE(d["shown"]["win"]);
-  EXPECT_EQ(Buttons(d), Names{"next"});
+  EXPECT_EQ(Buttons(d), (Names{"copy", "next"}));
   const Names sounds = Events(d, "sound");
   ASSERT_FALSE(sounds.empty());
   EXPECT_EQ(sounds.back(), "win");

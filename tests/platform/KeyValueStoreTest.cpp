@@ -299,3 +299,31 @@ TEST(MemoryKeyValueStoreTest, HoldsValuesWithDefaults) {
 
 }  // namespace
 }  // namespace gf
+
+namespace gf {
+namespace {
+
+// A record spread over keys is set and cleared in one write, over what
+// another copy of the game saved meanwhile, and a removed key stays gone.
+TEST(KeyValueStoreUpdateTest, SetsAndRemovesKeysInOneWriteOverAnotherCopysSaves) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("grainfall-kvs-update-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path path = dir / "store.txt";
+  FileKeyValueStore mine(path.string());
+  FileKeyValueStore other(path.string());
+  mine.Update({{"A_0", 1}, {"A_1", 2}, {"A_2", 3}});
+  other.SetInt("sound_enabled", 0);
+  mine.Update({{"A_1", std::nullopt}, {"A_2", std::nullopt}, {"A_0", 7}});
+  const FileKeyValueStore reread(path.string());
+  EXPECT_EQ(reread.All(), (std::map<std::string, int>{{"A_0", 7}, {"sound_enabled", 0}}));
+  MemoryKeyValueStore memory;
+  memory.Update({{"A", 1}, {"B", 2}});
+  memory.Update({{"A", std::nullopt}});
+  EXPECT_EQ(memory.All(), (std::map<std::string, int>{{"B", 2}}));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gf

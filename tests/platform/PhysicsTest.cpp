@@ -171,30 +171,30 @@ TEST_F(PhysicsTest, AColliderRefreshedAsItMovedIsSeenWhereItIsNow) {
   EXPECT_EQ(engine.physics.OverlapPoint({0, 0}), &cell);
 
   node.SetLocalPosition({3, 0, 0});
-  engine.physics.RefreshMoved(node);
+  engine.physics.CatchUp(node);
   EXPECT_EQ(engine.physics.OverlapPoint({3, 0}), &cell);
 
   node.SetLocalPosition({6, 0, 0});
-  engine.physics.RefreshMoved(node);
+  engine.physics.CatchUp(node);
   node.SetLocalPosition({9, 0, 0});
   EXPECT_EQ(engine.physics.OverlapPoint({6, 0}), nullptr) << "moved again";
   EXPECT_EQ(engine.physics.OverlapPoint({9, 0}), &cell);
 
   node.SetLocalPosition({12, 0, 0});
-  engine.physics.RefreshMoved(node);
+  engine.physics.CatchUp(node);
   map.SetLocalPosition({0, 20, 0});
   EXPECT_EQ(engine.physics.OverlapPoint({12, 0}), nullptr) << "its parent moved";
   EXPECT_EQ(engine.physics.OverlapPoint({12, 20}), &cell);
 
   map.SetLocalPosition({0, 40, 0});
   node.SetLocalPosition({15, 0, 0});
-  engine.physics.RefreshMoved(node);
+  engine.physics.CatchUp(node);
   EXPECT_EQ(engine.physics.OverlapPoint({15, 40}), &cell) << "its parent moved first";
 
   BoxCollider& below = Box({0, -3}, &node);
   EXPECT_EQ(engine.physics.OverlapPoint({15, 37}), &below);
   node.SetLocalPosition({18, 0, 0});
-  engine.physics.RefreshMoved(node);
+  engine.physics.CatchUp(node);
   EXPECT_EQ(engine.physics.OverlapPoint({18, 40}), &cell);
   EXPECT_EQ(engine.physics.OverlapPoint({18, 37}), &below) << "a collider below moved with it";
 }
@@ -209,7 +209,7 @@ TEST_F(PhysicsTest, AColliderSteppedAcrossBucketsIsFoundAtItsEdges) {
   for (int step = 0; step <= 40 * 64; ++step) {
     const float x = -20 + static_cast<float>(step) / 64;
     mover.Node().SetLocalPosition({x, 0, 0});
-    if (step % 3 != 0) engine.physics.RefreshMoved(mover.Node());
+    if (step % 3 != 0) engine.physics.CatchUp(mover.Node());
     ASSERT_EQ(engine.physics.OverlapPoint({x - 0.5f, 0.5f}), &mover) << step;
     ASSERT_EQ(engine.physics.OverlapPoint({x + 0.5f, -0.5f}), &mover) << step;
   }

@@ -4,7 +4,10 @@
 
 #include "tools/LevelSource.h"
 #include "tools/LevelValidator.h"
+#include "solver/QuickPace.h"
+#include "solver/Solver.h"
 #include "solver/SolverModel.h"
+#include "tools/LevelRater.h"
 
 namespace gf {
 namespace {
@@ -37,6 +40,19 @@ TEST(ShippedPackTest, TeachesEveryLessonAndCanBeWon) {
   }
   // Wider than the screen at the intro's zoom (10.8 world units at 1.3).
   for (int i : {8, 12, 13}) EXPECT_GT(source.Levels()[static_cast<size_t>(i)].data.levelTemplate.width * 1.3, 10.8);
+}
+
+// The buffer lesson's words tell the player to wait for the next form: its
+// board is won by a player who lets everything settle, and lost by the same
+// taps made as soon as the board is still, whatever the sand's flight time.
+TEST(ShippedPackTest, TheBufferLessonIsLostByTappingWithoutWaiting) {
+  const std::string list = std::string(GRAINFALL_ASSETS_DIR) + "/levels/levels.json";
+  const LevelSource source = LevelSource::Load(list, 5);
+  const SolverModel model(source.Levels().front().data);
+  const Solution patient = Solver(model, {}).Solve(model.TutorialCell());
+  ASSERT_TRUE(patient.found);
+  for (float flight : LevelRater::kQuickFlights)
+    EXPECT_EQ(QuickPace(model, flight, flight).Play(patient.taps).outcome, QuickPace::Outcome::Lost) << flight;
 }
 
 }  // namespace

@@ -226,6 +226,12 @@ std::string SdlApp::UserDataFolder(const std::string& program, std::string& erro
   return path;
 }
 
+bool SdlApp::CopyText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  std::cerr << "grainfall: cannot copy to the clipboard: " << SDL_GetError() << '\n';
+  return false;
+}
+
 bool SdlApp::PollTouches(std::vector<Touch>& touches) {
   for (SDL_Event e; SDL_PollEvent(&e);) HandleEvent(e);
   if (quit_) return false;

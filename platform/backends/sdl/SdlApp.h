@@ -59,9 +59,12 @@ class SdlApp final : public Backend {
   bool Open(std::string& error) override;
   bool PollTouches(std::vector<Touch>& touches) override;
   float FrameTime() override;
+  float FixedStep() const override { return 1.0f / 60; }
   void Present(Engine& engine) override;
   // The window's drawable pixels now: the game's screen.
   Vec2 DrawableSize() const;
+  // Puts text on the system's clipboard; false when SDL could not.
+  bool CopyText(const std::string& text);
   // The display's size in pixels: the largest the window may grow.
   Vec2 DisplaySize() const;
   // A sprite drawn under everything, filling the window.

@@ -55,6 +55,7 @@ class WebApp final : public Backend {
   bool Open(std::string& error) override;
   bool PollTouches(std::vector<Touch>& touches) override;
   float FrameTime() override;
+  float FixedStep() const override { return 1.0f / 60; }
   void Present(Engine& engine) override;
   void AttachDevices(Engine& engine) override;
   // The canvas in device pixels now: the size to give the game's screen.

@@ -81,12 +81,10 @@ void WebStore::KeepAside() {
   else keptInPlace_ = true;
 }
 
-void WebStore::SetInt(const std::string& key, int value) {
-  if (!IsStorableKey(key)) return;
-  auto it = values_.find(key);
-  if (it != values_.end() && it->second == value) return;
-  values_[key] = value;
-  if (keptInPlace_) return;
+void WebStore::Update(const Changes& changes) {
+  const std::map<std::string, int> before = values_;
+  MemoryKeyValueStore::Update(changes);
+  if (values_ == before || keptInPlace_) return;
   const bool written = Write(key_, FormatStoreText(values_));
   // Said once per run of failures, so a full storage does not flood the console.
   if (!written && !failed_) std::cerr << "grainfall: cannot write the store to localStorage\n";

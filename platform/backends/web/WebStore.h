@@ -13,7 +13,8 @@ namespace gf {
 class WebStore final : public MemoryKeyValueStore {
  public:
   explicit WebStore(std::string key);
-  void SetInt(const std::string& key, int value) override;
+  void SetInt(const std::string& key, int value) override { Update({{key, value}}); }
+  void Update(const Changes& changes) override;
 
   // The key a damaged store was copied to, if it was.
   const std::optional<std::string>& MovedAside() const { return movedAside_; }

@@ -1,0 +1,75 @@
+// The level in play in a phone's browser survives a reload of the page, and
+// a replay's link plays the level back to where it was copied.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { dump, levelOneSolution, openGame, playByTouches, tapAt, toCss, waitForGame } from "./harness.mjs";
+
+// What the board and tray show, apart from time and the camera's sweep.
+const board = (d) => ({
+  levelIndex: d.levelIndex, cells: d.cells, forms: d.forms, queue: d.queue, buffer: d.buffer, tutorial: d.tutorial,
+});
+// Kept at rest: the store's record of the level in play (its replay's
+// text, four bytes to a key) ends well after its last tap.
+const keptAtRest = () => {
+  const store = grainfall.dump().store;
+  let text = "";
+  for (let n = 0; `RESUME_${n}` in store; ++n)
+    for (let i = 0; i < 4; ++i) text += String.fromCharCode(((store[`RESUME_${n}`] >>> 0) >> (8 * i)) & 255);
+  text = text.slice(0, store.RESUME_LENGTH || 0);
+  const taps = [...text.matchAll(/^t (\d+) /gm)].map((m) => Number(m[1]));
+  const end = /^end (\d+)$/m.exec(text);
+  return taps.length > 0 && end !== null && Number(end[1]) > taps[taps.length - 1] + 30;
+};
+
+test("resume and replay links in a phone's browser", async (t) => {
+  const phone = await openGame(t);
+  const { server, page, cdp, context, failWithLogs } = phone;
+  const press = async (name) => {
+    const d = await dump(page);
+    assert.ok(d.buttons[name], `the ${name} button is on screen`);
+    await tapAt(cdp, page, toCss(d.buttons[name], d.viewport));
+  };
+
+  await page.goto(server.url);
+  await waitForGame(page).catch(failWithLogs);
+  await page.waitForFunction(() => grainfall.dump().isGame, null, { timeout: 15000 });
+  // The first tap of level 1 and its wait; then until all of it rests.
+  const steps = levelOneSolution();
+  const firstTap = steps.findIndex((s) => s[0] === "tap-cell");
+  await playByTouches(cdp, page, steps.slice(0, firstTap + 2));
+  await page.waitForFunction(keptAtRest, null, { timeout: 20000 });
+  const before = await dump(page);
+  assert.ok(before.cells.some((c) => c.state === "placed"), "a tile went into the tray");
+
+  await t.test("a reload puts the player back on the level as it was", async () => {
+    await page.reload();
+    await waitForGame(page).catch(failWithLogs);
+    await page.waitForFunction(() => grainfall.dump().frame > 2, null, { timeout: 15000 });
+    const after = await dump(page);
+    assert.deepEqual(board(after), board(before));
+  });
+
+  await t.test("a replay's link plays the level back to where it was copied", async () => {
+    await press("pause");
+    await page.waitForFunction(() => grainfall.dump().shown.pause, null, { timeout: 5000 });
+    const copiedAt = await dump(page);
+    await press("copy");
+    await page.waitForFunction(() => typeof grainfall.copied === "string", null, { timeout: 5000 });
+    const link = await page.evaluate(() => grainfall.copied);
+    assert.match(link, /#replay=grainfall-replay%201/);
+    const viewer = await context.browser().newContext({
+      viewport: page.viewportSize(), deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    t.after(() => viewer.close());
+    const other = await viewer.newPage();
+    await other.goto(link.replace(/^https?:\/\/[^/]+\//, server.url));
+    await waitForGame(other).catch(failWithLogs);
+    const end = Number(/%0Aend%20(\d+)/.exec(link)[1]);
+    // Played as it was played: it ends paused, where it was copied.
+    await other.waitForFunction(() => grainfall.dump().isPause, null, { timeout: 30000 });
+    await other.waitForTimeout(200);
+    const replayed = await dump(other);
+    assert.ok(end > 0);
+    assert.deepEqual(board(replayed), board(copiedAt));
+  });
+});
