@@ -49,11 +49,7 @@ class HintManager final : public Component {
   // A greedy search: any win will do, found fast, and lines that keep the
   // buffer clear come first. Its bytes are bounded whatever the board, with
   // room left under 32 MB for the model and the frame's scratch.
-  SolverLimits limits{.maxTaps = 200,
-                      .maxStates = 60000,
-                      .estimateWeight = 3,
-                      .bufferWeight = 1,
-                      .maxBytes = std::size_t{16} << 20};
+  SolverLimits limits = kGreedyLimits;
   // While the board rests and no line is known from it, the search runs a
   // slice each frame, so that the answer is mostly ready before it is
   // asked for: at most msPerFrame of the frame on the clock, or

@@ -31,10 +31,6 @@ int TextCheck(const std::string& text) {
   return static_cast<int>(h);
 }
 
-void SetShown(const Ref<SceneNode>& node, bool shown) {
-  if (SceneNode* n = node.Get(); n && n->ActiveSelf() != shown) n->SetActive(shown);
-}
-
 void Say(const std::string& what) { std::cerr << "grainfall: " << what << "\n"; }
 
 }  // namespace

@@ -319,7 +319,33 @@ Solution Solver::Solve(int firstTap, const std::set<Edge>& forbidden) const {
 Solution Solver::SolveFrom(const ModelState& start, int firstTap, const std::set<Edge>& forbidden) const {
   SolverSearch search(model_, limits_, start, firstTap, forbidden);
   search.Run(std::numeric_limits<int>::max());
-  return search.Result();
+  Solution result = search.Result();
+  result.fewest = result.found && limits_.estimateWeight <= 1 && limits_.bufferWeight == 0;
+  return result;
+}
+
+int Solver::ExactStates(int cells, int maxStates) {
+  constexpr long long kExactWork = 2'000'000;  // states times cells
+  const long long share = std::max<long long>(2000, kExactWork / std::max(1, cells));
+  return static_cast<int>(std::min<long long>(maxStates, share));
+}
+
+Solution Solver::FindWin(int firstTap, const std::set<Edge>& forbidden) const {
+  return FindWinFrom(model_.Start(), firstTap, forbidden);
+}
+
+Solution Solver::FindWinFrom(const ModelState& start, int firstTap, const std::set<Edge>& forbidden) const {
+  SolverLimits exact = limits_;
+  exact.maxStates = ExactStates(model_.CellCount(), limits_.maxStates);
+  Solution fewest = Solver(model_, exact).SolveFrom(start, firstTap, forbidden);
+  if (fewest.found || fewest.exhausted) return fewest;
+  SolverLimits greedy = kGreedyLimits;
+  greedy.maxTaps = limits_.maxTaps;
+  greedy.maxStates = limits_.maxStates;
+  Solution any = Solver(model_, greedy).SolveFrom(start, firstTap, forbidden);
+  any.states += fewest.states;
+  if (!any.found) any.proof = fewest.proof + "; " + any.proof;
+  return any;
 }
 
 }  // namespace gf

@@ -18,7 +18,7 @@
 namespace gf {
 
 struct SolverLimits {
-  int maxTaps = 120;
+  int maxTaps = 200;
   int maxStates = 200000;
   // Above 1 the search trusts its estimate more than the taps made so far:
   // it finds a win sooner, not always the shortest.
@@ -31,6 +31,14 @@ struct SolverLimits {
   // proves nothing.
   std::size_t maxBytes = 0;
 };
+
+// The hint's search: any win will do, found fast, and lines that keep the
+// buffer clear come first. Its bytes are bounded whatever the board.
+inline constexpr SolverLimits kGreedyLimits{.maxTaps = 200,
+                                            .maxStates = 60000,
+                                            .estimateWeight = 3,
+                                            .bufferWeight = 1,
+                                            .maxBytes = std::size_t{16} << 20};
 
 // How much one slice of a search may do. Work is counted in cells walked
 // over, the same on every machine, so a slice bounded by work alone replays
@@ -46,6 +54,8 @@ struct Solution {
   int states = 0;         // states taken from the open list
   // No win exists from the start: every state within reach was searched.
   bool exhausted = false;
+  // The win is the fewest taps (the exact search found it), not merely one.
+  bool fewest = false;
   // Without a solution: why none was found, with the bounds it holds within.
   std::string proof;
 };
@@ -62,6 +72,16 @@ class Solver final {
   Solution Solve(int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
   // The same search from a state reached in play.
   Solution SolveFrom(const ModelState& start, int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+
+  // The fewest taps where the exact search finds them within its share of
+  // the bounds; past that, the first win of the hint's greedy search within
+  // the bounds. A large board is proven won in seconds this way, where the
+  // exact search would run for hours.
+  Solution FindWin(int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+  Solution FindWinFrom(const ModelState& start, int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+  // The exact search's share: every state of the bound on a small board,
+  // fewer as the board grows, so that it spends about the same time.
+  static int ExactStates(int cells, int maxStates);
 
  private:
   const SolverModel& model_;

@@ -180,16 +180,21 @@ void SolverModel::Collect(const ModelState& state, int start, std::vector<char>&
 }
 
 std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
-  std::vector<char> visited(cells_.size(), 0);
+  thread_local std::vector<char> visited;  // scratch kept between calls, left all clear
+  visited.resize(cells_.size(), 0);
   std::vector<int> result;
   Collect(state, start, visited, result);
+  for (int m : result) visited[static_cast<size_t>(m)] = 0;
   return result;
 }
 
-std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes) const {
+std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes,
+                                     std::vector<int>* allMembers) const {
   std::vector<int> reps;
   std::vector<char> visited(cells_.size(), 0);
-  std::vector<int> members;
+  std::vector<int> own;
+  std::vector<int>& members = allMembers ? *allMembers : own;
+  members.clear();
   members.reserve(cells_.size());
   for (size_t i = 0; i < cells_.size(); ++i) {
     if (!state.onBoard[i] || visited[i]) continue;
@@ -221,11 +226,9 @@ void SolverModel::Lose(ModelState& state, std::string why) const {
   state.why = std::move(why);
 }
 
-TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
-  TapOutcome out;
-  out.after = state;
-  ModelState& s = out.after;
-  const std::vector<int> group = Group(state, start);
+// How far the group slides before one of its cells meets another cell;
+// kNoObstacle when nothing stands in its way.
+int SolverModel::Travel(const ModelState& state, const std::vector<int>& group, int start) const {
   thread_local std::vector<char> member;  // scratch kept between taps
   member.assign(cells_.size(), 0);
   for (int m : group) member[static_cast<size_t>(m)] = 1;
@@ -253,6 +256,70 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
       }
     }
   }
+  return travel;
+}
+
+SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
+  const std::vector<int> group = Group(state, start);
+  const int travel = Travel(state, group, start);
+  SlidePreview preview;
+  preview.groupSize = static_cast<int>(group.size());
+  preview.moved = travel != 0;
+  if (!preview.moved) return preview;
+  for (int m : group)
+    if (travel == kNoObstacle ||
+        ExitDistance(cells_[static_cast<size_t>(m)], state.position[static_cast<size_t>(m)]) < static_cast<float>(travel))
+      ++preview.exits;
+  return preview;
+}
+
+std::vector<SlidePreview> SolverModel::Previews(const ModelState& state, const std::vector<int>& starts) const {
+  // One map of the lanes for every group: each walk ahead skips its own cells.
+  thread_local std::vector<int> occupant, groupOf;  // scratch kept between calls
+  occupant.assign(static_cast<size_t>(LaneArea()), -1);
+  groupOf.assign(cells_.size(), -1);
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (state.onBoard[i]) occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
+  std::vector<SlidePreview> previews;
+  previews.reserve(starts.size());
+  for (size_t g = 0; g < starts.size(); ++g) {
+    const std::vector<int> group = Group(state, starts[g]);
+    for (int m : group) groupOf[static_cast<size_t>(m)] = static_cast<int>(g);
+    const Vec2i step = GridStep(cells_[static_cast<size_t>(starts[g])].direction);
+    int travel = kNoObstacle;
+    for (int m : group) {
+      Vec2i p = state.position[static_cast<size_t>(m)];
+      for (int free = 0;; ++free) {
+        p = p + step;
+        if (!InLanes(p)) break;
+        const int other = occupant[static_cast<size_t>(LanePlace(p))];
+        if (other >= 0 && groupOf[static_cast<size_t>(other)] != static_cast<int>(g)) {
+          travel = std::min(travel, free);
+          break;
+        }
+      }
+    }
+    SlidePreview preview;
+    preview.groupSize = static_cast<int>(group.size());
+    preview.moved = travel != 0;
+    if (preview.moved)
+      for (int m : group)
+        if (travel == kNoObstacle || ExitDistance(cells_[static_cast<size_t>(m)], state.position[static_cast<size_t>(m)]) <
+                                         static_cast<float>(travel))
+          ++preview.exits;
+    previews.push_back(preview);
+  }
+  return previews;
+}
+
+TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
+  TapOutcome out;
+  out.after = state;
+  ModelState& s = out.after;
+  const std::vector<int> group = Group(state, start);
+  out.groupSize = static_cast<int>(group.size());
+  const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
+  const int travel = Travel(state, group, start);
   if (travel == 0) return out;  // blocked at the tap: the group bounces
   out.moved = true;
 

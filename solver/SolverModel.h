@@ -47,10 +47,18 @@ struct ModelState {
 struct TapOutcome {
   bool moved = false;  // false: the group was blocked and bounced
   int distance = 0;    // grid steps the group went before it stopped
+  int groupSize = 0;   // the tapped group's cells
   std::vector<int> exits;  // the cells that left, in the order they left
   std::vector<float> exitTimes;  // when each left, in seconds after the tap
   float restTime = 0;            // when the last of the group came to rest or left
   ModelState after;
+};
+
+// What a tap would do to the board, without playing it out.
+struct SlidePreview {
+  bool moved = false;
+  int exits = 0;  // the cells that would leave
+  int groupSize = 0;
 };
 
 class SolverModel final {
@@ -63,9 +71,16 @@ class SolverModel final {
   // The cell's connected group on the authored grid, start first.
   std::vector<int> Group(const ModelState& state, int cell) const;
   // One representative cell per group that is still on the board and can be
-  // tapped through the grid; with `sizes`, each group's cell count too.
-  std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr) const;
+  // tapped through the grid; with `sizes`, each group's cell count too, and
+  // with `members` every group's cells, one group after another.
+  std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr,
+                          std::vector<int>* members = nullptr) const;
   TapOutcome Tap(const ModelState& state, int cell) const;
+  // Whether the tap would move the group and how many of its cells would
+  // leave: a tap's first part, at a fraction of its cost.
+  SlidePreview Preview(const ModelState& state, int cell) const;
+  // The same for the groups of several cells, each of a different group.
+  std::vector<SlidePreview> Previews(const ModelState& state, const std::vector<int>& cells) const;
 
   // A lower bound on the taps still needed: for every colour, the fewest
   // groups whose cells cover what the tray still wants; -1 when the board
@@ -118,6 +133,7 @@ class SolverModel final {
 
  private:
   float ExitDistance(const Cell& cell, Vec2i position) const;
+  int Travel(const ModelState& state, const std::vector<int>& group, int start) const;
   // The tray's placement rule applied to the model's tray.
   static TrayPlacement::Placement Place(const ModelState& state, int color);
   void PlaceRemoved(ModelState& state, int color, float time, std::vector<std::pair<float, int>>& filled) const;

@@ -110,7 +110,7 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
       "--tolerance", "--min-random", "--max-random", "--min-greedy", "--max-greedy", "--attempts", "--rollouts",
       "--place", "--board-position", "--board-scale", "--forms-position", "--buffer-position", "--player",
       "--target", "--min-greedy-partial", "--max-greedy-partial", "--min-planner", "--max-planner",
-      "--min-first-taps"};
+      "--min-first-taps", "--ways", "--long-groups", "--crossing", "--speeds"};
   if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end()) return "-";
   if (i + 1 >= args.size()) return arg + " wants a value";
   const std::string& value = args[++i];
@@ -168,6 +168,26 @@ std::string GeneratorOption(const std::vector<std::string>& args, size_t& i, Arg
     }
     return "";
   }
+  if (arg == "--ways") {
+    if (value != "auto" && value != "free" && value != "clear")
+      return arg + " wants auto, free or clear, got '" + value + "'";
+    k.ways = value;
+    return "";
+  }
+  if (arg == "--speeds") {
+    if (!ParseList(value, ',', list)) return bad;
+    k.speeds.clear();
+    for (double v : list) {
+      // No faster than a cell can go and still stop flush.
+      if (!(v >= 0.5) || v > LevelValidator::kMaxExactSpeed)
+        return arg + " wants speeds from 0.5 to 15 cells a second, got '" +
+               value + "'";
+      k.speeds.push_back(static_cast<float>(v));
+    }
+    return "";
+  }
+  if (arg == "--long-groups") return share(k.longGroups);
+  if (arg == "--crossing") return share(k.crossing);
   if (arg == "--colors") return whole(1, 12, k.colors);
   if (arg == "--buffer") return whole(0, 12, k.bufferSlots);
   if (arg == "--forms-shown") return whole(1, 4, k.formsCount);
@@ -229,6 +249,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
       a.level = v;
     } else if (arg == "--max-taps") {
       error = number("--max-taps", 1, a.limits.maxTaps);
+      a.knobs.maxTaps = a.limits.maxTaps;
     } else if (arg == "--max-states") {
       error = number("--max-states", 1, a.limits.maxStates);
       a.knobs.maxStates = a.limits.maxStates;
@@ -557,7 +578,7 @@ Rating FullRating(const LevelData& level, const GeneratorKnobs& knobs) {
   options.rollouts = knobs.rollouts;
   options.seed = LevelGenerator::RatingSeed(knobs.seed, knobs.place);
   options.firstTap = LevelGenerator::ForcedFirstTap(model, knobs.place);
-  options.limits = {120, knobs.maxStates};
+  options.limits = {knobs.maxTaps, knobs.maxStates};
   options.countFirstTaps = true;
   options.quick = true;
   return LevelRater(model).Rate(options);
@@ -599,7 +620,7 @@ int Generate(const Arguments& a, std::ostream& out, std::ostream& err) {
     for (int i = 0; i <= index; ++i) list += (i ? ",\n  " : "  ") + EntryLine(made.level, "board.json");
     WriteFileAtomically(scratch / "levels.json", list + "\n] }\n");
     const SolveReport report = AuthorTool::SolveLevel((scratch / "levels.json").string(), index, made.level,
-                                                      {120, a.knobs.maxStates}, a.check);
+                                                      {a.knobs.maxTaps, a.knobs.maxStates}, a.check);
     ++progress.checked;
     if (!report.solved) {
       refused += "; attempt " + std::to_string(made.attempt) + ": " + report.failure;
@@ -691,14 +712,15 @@ SolveReport AuthorTool::SolveLevel(const std::string& levelsPath, int levelIndex
   std::string disagreements;
   const Solver solver(*model, limits);
   for (int attempt = 0; attempt < 6; ++attempt) {
-    const Solution solution = solver.Solve(firstTap, forbidden);
+    const Solution solution = solver.FindWin(firstTap, forbidden);
     report.states += solution.states;
     if (!solution.found) {
       report.failure = solution.proof + disagreements;
       return report;
     }
     std::vector<std::string> header = {
-        "# " + std::to_string(solution.taps.size()) + " taps, the fewest the solver finds (" +
+        "# " + std::to_string(solution.taps.size()) +
+        (solution.fewest ? " taps, the fewest the solver finds (" : " taps, a win the solver's greedy search finds (") +
         std::to_string(solution.states) + " states searched" +
         (model->MirrorCount() ? ", mirror images pruned" : "") + ")"};
     if (!checkOnGame) {
@@ -757,10 +779,14 @@ std::string AuthorTool::Usage() {
          "                  --tolerance D --min-random/--max-random/--min-greedy/--max-greedy S\n"
          "                  --attempts N --rollouts N --place N (1: first-tap lesson, 6: buffer lesson)\n"
          "                  --hard --board-position X,Y --board-scale S --forms-position X,Y\n"
-         "                  --buffer-position X,Y --max-states N --no-check\n"
+         "                  --buffer-position X,Y --max-states N --max-taps N --no-check\n"
          "                  --player NAME --target S (aim at that player's win share instead)\n"
          "                  --min-/--max-greedy-partial S --min-/--max-planner S\n"
          "                  --min-first-taps N (first taps after which the solver still wins)\n"
+         "                  --ways auto|free|clear (clear: some order of taps clears the board; auto: clear\n"
+         "                  above 100 places) --long-groups S (share of snaking groups of 5 to 9 cells)\n"
+         "                  --crossing S (share of groups whose way crosses groups that leave first)\n"
+         "                  --speeds 2,4,8 (a speed per group, cells a second)\n"
          "  rate            win shares of the ladder of players (random, greedy, greedy-partial,\n"
          "                  planner, solver) over seeded games, the first taps that keep a win,\n"
          "                  and the solver's fewest taps: --rollouts N --seed N --json\n";

@@ -36,6 +36,35 @@ const std::vector<NamedRule>& Rules() {
          return w < 5 || x != w / 2;
        }},
       {"arch", [](double dx, double dy, int, int, int, int) { return !(std::abs(dx) < 0.4 && dy < -0.2); }},
+      {"heart",
+       [](double dx, double dy, int, int, int, int) {
+         // The curve (x² + y² - 1)³ ≤ x² y³, its point at the bottom.
+         const double x = dx * 1.2, y = dy * 1.25 + 0.2;
+         const double r = x * x + y * y - 1;
+         return r * r * r <= x * x * y * y * y;
+       }},
+      {"wave",
+       [](double dx, double dy, int, int, int, int) {
+         // A band that swings up and down across the board.
+         return std::abs(dy - 0.45 * std::sin(dx * 3.3)) <= 0.62;
+       }},
+      {"islands",
+       [](double, double, int x, int y, int w, int h) {
+         // Four blocks with open lanes between them, on boards large enough.
+         return (w < 7 || x != w / 2) && (h < 7 || y != h / 2);
+       }},
+      {"target",
+       [](double, double, int x, int y, int w, int h) {
+         // Nested frames two places thick with a lane between each; the
+         // lanes break on alternate sides so that groups can cross them.
+         const int ring = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+         if (ring % 3 != 2) return true;
+         return (ring / 3) % 2 == 0 ? std::abs(2 * x - (w - 1)) <= 1 : std::abs(2 * y - (h - 1)) <= 1;
+       }},
+      {"crescent",
+       [](double dx, double dy, int, int, int, int) {
+         return dx * dx + dy * dy <= 1.1 && (dx - 0.6) * (dx - 0.6) + dy * dy >= 0.45;
+       }},
   };
   return rules;
 }

@@ -221,7 +221,21 @@ class Run {
     return {screen.x * 0.5f, screen.y * 0.12f};
   }
 
+  // Drags the map; where dragging alone cannot reach the group (a board
+  // larger than the view), zooms fully out with the slider and drags again,
+  // as a player would.
   bool BringIntoView(const std::vector<int>& group) {
+    if (DragIntoView(group)) return true;
+    const std::string unreachable = "cannot bring the group of " + IndexText(model_.IndexOf(group.front())) + " into view";
+    LevelTouchController* touch = game_.TouchController();
+    const LevelData* data = Manager().CurrentData();
+    if (!touch || !data || !data->showZoomSlider) return Fail(unreachable);
+    Comment("the group is out of reach: zoom out");
+    if (!Line("slider " + std::to_string(touch->minScale)) || !Line("frames 2")) return false;
+    return DragIntoView(group) || Fail(unreachable);
+  }
+
+  bool DragIntoView(const std::vector<int>& group) {
     for (int attempt = 0; attempt < 4; ++attempt) {
       for (int m : group)
         if (Tappable(*cells_[static_cast<size_t>(m)])) return true;
@@ -238,7 +252,7 @@ class Run {
     }
     for (int m : group)
       if (Tappable(*cells_[static_cast<size_t>(m)])) return true;
-    return Fail("cannot bring the group of " + IndexText(model_.IndexOf(group.front())) + " into view");
+    return false;
   }
 
   // ---- Taps and hints ----

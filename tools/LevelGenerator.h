@@ -44,9 +44,23 @@ struct GeneratorKnobs {
   std::array<double, kPlayers> maxShare = {1, 1, 1, 1, 1};
   // The fewest different first taps after which the solver still wins.
   int minWinningFirstTaps = 0;
+  // How the groups' ways are picked: "free" (any way, the board may lock),
+  // "clear" (each group in turn gets a way clear of those still standing,
+  // so that some order of taps clears the board), "auto" (free on boards of
+  // up to kFreeWaysPlaces places, clear above).
+  std::string ways = "auto";
+  // The share of groups grown as long snaking lines (5 to 9 cells) that
+  // wind around their neighbours.
+  double longGroups = 0;
+  // The share of groups, with clear ways, whose way crosses the most places
+  // of groups that must leave before them.
+  double crossing = 0;
+  // Cells a second, one picked per group; empty: the game's default.
+  std::vector<float> speeds;
   int attempts = 60;
   int rollouts = 300;
   int maxStates = 60000;     // the solver's bound while generating
+  int maxTaps = 200;         // the most taps a kept level may need: what the hint can look ahead
   // The level's place in the pack (1 for the first), which decides the
   // lesson it carries: 1 the first tap, 6 the buffer. 0: no place.
   int place = 0;
@@ -78,6 +92,7 @@ class LevelGenerator final {
   // The 1-based places of the two lessons whose first tap is on a shown group.
   static constexpr int kFirstTapPlace = 1;
   static constexpr int kBufferLessonPlace = 6;
+  static constexpr int kFreeWaysPlaces = 100;
 
   // "" when the knobs make sense, else what is wrong with them.
   static std::string CheckKnobs(const GeneratorKnobs& knobs);
@@ -107,7 +122,10 @@ class LevelGenerator final {
   const std::vector<int>& Palette() const { return palette_; }
 
  private:
-  bool Build(SeededRandom& random, double hardness, LevelData& level) const;
+  enum class Built { Level, NoBoard, Locked };
+  Built Build(SeededRandom& random, double hardness, LevelData& level) const;
+  bool ClearWaysWanted() const;
+  SolverLimits ProofLimits(int cells) const;
   bool AddLesson(LevelData& level) const;
 
   GeneratorKnobs knobs_;

@@ -31,31 +31,32 @@ std::optional<Player> PlayerNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<int> LevelRater::MovableGroups(const ModelState& state) const {
+std::vector<int> LevelRater::MovableGroups(const ModelState& state, std::vector<int>* movableSizes) const {
   // Every group's members, then the one rule of a tap: a group moves unless
   // a cell of another group stands right ahead of one of its members.
-  std::vector<int> groupAt(static_cast<size_t>(model_.LaneArea()), -1);
-  const std::vector<int> reps = model_.Groups(state);
-  std::vector<std::vector<int>> members;
-  members.reserve(reps.size());
-  for (size_t g = 0; g < reps.size(); ++g) {
-    members.push_back(model_.Group(state, reps[g]));
-    for (int m : members.back()) {
-      const Vec2i p = state.position[static_cast<size_t>(m)];
+  thread_local std::vector<int> groupAt, sizes, members;  // scratch kept between taps
+  groupAt.assign(static_cast<size_t>(model_.LaneArea()), -1);
+  sizes.clear();
+  const std::vector<int> reps = model_.Groups(state, &sizes, &members);
+  for (size_t g = 0, at = 0; g < reps.size(); at += static_cast<size_t>(sizes[g]), ++g)
+    for (size_t k = at; k < at + static_cast<size_t>(sizes[g]); ++k) {
+      const Vec2i p = state.position[static_cast<size_t>(members[k])];
       groupAt[static_cast<size_t>(model_.LanePlace(p))] = static_cast<int>(g);
     }
-  }
   std::vector<int> movable;
-  for (size_t g = 0; g < reps.size(); ++g) {
+  if (movableSizes) movableSizes->clear();
+  for (size_t g = 0, at = 0; g < reps.size(); at += static_cast<size_t>(sizes[g]), ++g) {
     const Vec2i step = GridStep(model_.DirectionOf(reps[g]));
     bool blocked = false;
-    for (int m : members[g]) {
-      const Vec2i next = state.position[static_cast<size_t>(m)] + step;
+    for (size_t k = at; k < at + static_cast<size_t>(sizes[g]) && !blocked; ++k) {
+      const Vec2i next = state.position[static_cast<size_t>(members[k])] + step;
       if (!model_.InLanes(next)) continue;
       const int other = groupAt[static_cast<size_t>(model_.LanePlace(next))];
       if (other >= 0 && other != static_cast<int>(g)) blocked = true;
     }
-    if (!blocked) movable.push_back(reps[g]);
+    if (blocked) continue;
+    movable.push_back(reps[g]);
+    if (movableSizes) movableSizes->push_back(sizes[g]);
   }
   return movable;
 }
@@ -77,6 +78,11 @@ struct AtRest {
   Step Play(const State& s, int cell) const {
     TapOutcome t = model.Tap(s, cell);
     return {t.moved, t.exits.size(), std::move(t.after)};
+  }
+  // The slide alone, for a player who only needs to know what would leave.
+  static constexpr bool kPreviews = true;
+  std::vector<SlidePreview> Previews(const State& s, const std::vector<int>& cells) const {
+    return model.Previews(s, cells);
   }
   static const ModelState& Board(const State& s) { return s; }
   static bool Playing(const State& s) { return s.outcome == ModelState::Outcome::Playing; }
@@ -109,6 +115,8 @@ struct Quick {
     QuickPace::TapResult t = pace.Tap(s, cell);
     return {t.moved, t.exits, std::move(t.after)};
   }
+  static constexpr bool kPreviews = false;
+  std::vector<SlidePreview> Previews(const State&, const std::vector<int>&) const { return {}; }
   static const ModelState& Board(const State& s) { return s.board; }
   static bool Playing(const State& s) { return s.outcome == QuickPace::Outcome::Playing; }
   static bool Won(const State& s) { return s.outcome == QuickPace::Outcome::Won; }
@@ -127,7 +135,7 @@ struct Quick {
 template <typename Pace>
 struct Option {
   int cell = -1;
-  typename Pace::Step step;
+  std::optional<typename Pace::Step> step;  // left out where a preview told enough
   bool leaves = false;      // the whole group leaves the board
   bool fitsWhole = false;   // one shown form takes the whole group
   bool fitsInPart = false;  // a shown form takes some of it
@@ -153,7 +161,7 @@ class Ladder {
         if (choices.empty()) break;
         cell = random.Pick(choices);
       } else {
-        std::vector<Option<Pace>> options = Options(state);
+        std::vector<Option<Pace>> options = Options(state, player == Player::Planner);
         if (options.empty()) break;
         const int pick = player == Player::Planner ? PickPlanned(options, random)
                                                    : PickGreedy(options, player == Player::GreedyPartial, random);
@@ -176,16 +184,30 @@ class Ladder {
   }
 
  private:
-  std::vector<Option<Pace>> Options(const typename Pace::State& state) const {
+  // Every tap that moves a group; with `played`, each played out.
+  std::vector<Option<Pace>> Options(const typename Pace::State& state, bool played) const {
     std::vector<Option<Pace>> options;
     const ModelState& board = Pace::Board(state);
-    for (int cell : rater_.MovableGroups(board)) {
+    const std::vector<int> movable = rater_.MovableGroups(board);
+    const bool preview = Pace::kPreviews && !played;
+    const std::vector<SlidePreview> previews = preview ? pace_.Previews(state, movable) : std::vector<SlidePreview>();
+    for (size_t k = 0; k < movable.size(); ++k) {
+      const int cell = movable[k];
       Option<Pace> o;
       o.cell = cell;
-      const size_t size = model_.Group(board, cell).size();
-      o.step = pace_.Play(state, cell);
-      if (!o.step.moved) continue;
-      o.leaves = o.step.exits == size;
+      size_t size = 0, exits = 0;
+      if (preview) {
+        const SlidePreview& seen = previews[k];
+        if (!seen.moved) continue;
+        size = static_cast<size_t>(seen.groupSize);
+        exits = static_cast<size_t>(seen.exits);
+      } else {
+        size = model_.Group(board, cell).size();
+        o.step = pace_.Play(state, cell);
+        if (!o.step->moved) continue;
+        exits = o.step->exits;
+      }
+      o.leaves = exits == size;
       const auto color = static_cast<size_t>(model_.ColorOf(cell));
       Pace::Forms(state, [&](const ColorCounts& free, int) {
         o.fitsWhole = o.fitsWhole || free[color] >= size;
@@ -229,7 +251,7 @@ class Ladder {
   // a win at once is taken, a loss at once avoided while anything else goes.
   int PickPlanned(const std::vector<Option<Pace>>& options, SeededRandom& random) const {
     std::vector<std::pair<double, size_t>> first;
-    for (size_t i = 0; i < options.size(); ++i) first.push_back({Promise(options[i].step.after), i});
+    for (size_t i = 0; i < options.size(); ++i) first.push_back({Promise(options[i].step->after), i});
     std::stable_sort(first.begin(), first.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (first.front().first >= kWon) return static_cast<int>(first.front().second);
     std::vector<double> score(options.size(), kLost);
@@ -237,8 +259,8 @@ class Ladder {
       const auto [promise, i] = first[k];
       score[i] = promise;
       if (k >= kPlannerBeam || promise <= kLost) continue;
-      for (const Option<Pace>& next : Options(options[i].step.after))
-        score[i] = std::max(score[i], Promise(next.step.after));
+      for (const Option<Pace>& next : Options(options[i].step->after, true))
+        score[i] = std::max(score[i], Promise(next.step->after));
     }
     const double top = *std::max_element(score.begin(), score.end());
     std::vector<int> best;
@@ -273,7 +295,7 @@ LevelRater::FirstTaps LevelRater::CountWinningFirstTaps(int firstTap, const Solv
     const TapOutcome t = model_.Tap(start, cell);
     if (!t.moved) continue;
     ++count.tried;
-    if (t.after.outcome == ModelState::Outcome::Won || (Playing(t.after) && solver.SolveFrom(t.after).found))
+    if (t.after.outcome == ModelState::Outcome::Won || (Playing(t.after) && solver.FindWinFrom(t.after).found))
       ++count.winning;
   }
   return count;
@@ -315,8 +337,14 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
     rating.winningFirstTaps = f.winning;
   }
   if (!options.solve) return rating;
-  const Solution solution = Solver(model_, options.limits).Solve(options.firstTap);
+  AddSolution(rating, Solver(model_, options.limits).FindWin(options.firstTap), options);
+  return rating;
+}
+
+void LevelRater::AddSolution(Rating& rating, const Solution& solution, const RatingOptions& options) const {
+  auto plays = [&](Player p) { return options.players[static_cast<size_t>(p)]; };
   rating.solved = solution.found;
+  rating.fewest = solution.fewest;
   rating.states = solution.states;
   rating.taps = static_cast<int>(solution.taps.size());
   if (plays(Player::Solver) && solution.found) {
@@ -337,7 +365,6 @@ Rating LevelRater::Rate(const RatingOptions& options) const {
     if (t.distance > 0 && t.exits.size() < groupSize) ++rating.midBoardStops;
     state = std::move(t.after);
   }
-  return rating;
 }
 
 }  // namespace gf

@@ -53,6 +53,7 @@ struct Rating {
   std::array<int, kPlayers> quickWins{};
   std::array<int, kPlayers> quickUndecided{};
   bool solved = false;
+  bool fewest = false;  // the taps are the fewest, not only a win the greedy search found
   int taps = 0;
   int states = 0;
   int midBoardStops = 0;  // taps of the solution whose group stopped on the board
@@ -92,6 +93,8 @@ class LevelRater final {
   explicit LevelRater(const SolverModel& model) : model_(model) {}
 
   Rating Rate(const RatingOptions& options) const;
+  // The solver's part of a rating, from the win `Solver::FindWin` gave.
+  void AddSolution(Rating& rating, const Solution& solution, const RatingOptions& options) const;
 
   // One game to the end.
   struct RolloutResult {
@@ -108,8 +111,9 @@ class LevelRater final {
   // The flight times the quick pace is rated at, over the range measured.
   static constexpr std::array<float, 4> kQuickFlights = {1.0f, 1.8f, 2.6f, 3.4f};
 
-  // One cell of every group that a tap would set moving now.
-  std::vector<int> MovableGroups(const ModelState& state) const;
+  // One cell of every group that a tap would set moving now; with `sizes`,
+  // each one's cell count.
+  std::vector<int> MovableGroups(const ModelState& state, std::vector<int>* sizes = nullptr) const;
 
   // The first taps (one cell a group) after which the solver still finds a
   // win within `limits`, of all the first taps a player may make.

@@ -26,7 +26,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
-  if (Engine::Get().audio.muted) return;
+  if (Current<Audio>::Get().muted) return;
   if (!registered_ || !IsActiveAndEnabled() || !clip) return;
   if (Current<Audio>::Get().Audible()) clip->Samples();
   Current<Audio>::Get().Record(kind_, clip, AudioAction::Play);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "level/BoardWriter.h"
 #include "tools/BoardShape.h"
 #include "tools/LevelGenerator.h"
+#include "tools/LevelValidator.h"
 
 namespace gf {
 namespace {
@@ -95,6 +98,94 @@ TEST(LevelGeneratorTest, LessonsPointAtAWholeGroupThatGoesWhereTheLessonSays) {
   }
 }
 
+// Taking, again and again, any group that leaves whole clears the board.
+bool ClearsGroupByGroup(const SolverModel& model) {
+  ModelState state = model.Start();
+  for (;;) {
+    const std::vector<int> reps = model.Groups(state);
+    if (reps.empty()) return true;
+    const std::vector<SlidePreview> previews = model.Previews(state, reps);
+    size_t g = 0;
+    while (g < reps.size() && (!previews[g].moved || previews[g].exits != previews[g].groupSize)) ++g;
+    if (g == reps.size()) return false;
+    for (int m : model.Group(state, reps[g])) state.onBoard[static_cast<size_t>(m)] = 0;
+  }
+}
+
+// Groups whose way is blocked at the start by a cell of another group.
+int BlockedGroups(const SolverModel& model) {
+  int blocked = 0;
+  const ModelState start = model.Start();
+  const std::vector<int> reps = model.Groups(start);
+  for (const SlidePreview& p : model.Previews(start, reps)) blocked += p.exits < p.groupSize;
+  return blocked;
+}
+
+size_t LargestGroup(const SolverModel& model) {
+  size_t largest = 0;
+  for (int rep : model.Groups(model.Start())) largest = std::max(largest, model.Group(model.Start(), rep).size());
+  return largest;
+}
+
+TEST(LevelGeneratorTest, EachVarietyKnobGivesASolvedValidBoardWithWhatItPromises) {
+  struct Case {
+    const char* name;
+    void (*change)(GeneratorKnobs&);
+    std::function<bool(const LevelData&, const SolverModel&)> holds;
+  };
+  auto inOutline = [](const char* shape) {
+    return [shape](const LevelData& level, const SolverModel&) {
+      const BoardData& b = level.levelTemplate;
+      const std::vector<char> mask = BoardShape::Mask(shape, b.width, b.height);
+      if (std::count(mask.begin(), mask.end(), 1) == static_cast<long>(mask.size())) return false;  // no outline
+      return std::all_of(b.cells.begin(), b.cells.end(), [&](const CellData& c) {
+        return mask[static_cast<size_t>(c.index.y * b.width + c.index.x)] != 0;
+      });
+    };
+  };
+  const Case cases[] = {
+      {"heart", [](GeneratorKnobs& k) { k.shape = "heart"; }, inOutline("heart")},
+      {"wave", [](GeneratorKnobs& k) { k.shape = "wave"; }, inOutline("wave")},
+      {"islands", [](GeneratorKnobs& k) { k.shape = "islands"; }, inOutline("islands")},
+      {"target", [](GeneratorKnobs& k) { k.shape = "target"; }, inOutline("target")},
+      {"crescent", [](GeneratorKnobs& k) { k.shape = "crescent"; }, inOutline("crescent")},
+      {"clear ways", [](GeneratorKnobs& k) { k.ways = "clear"; },
+       [](const LevelData&, const SolverModel& m) { return ClearsGroupByGroup(m); }},
+      {"clear ways, the default on a large board", [](GeneratorKnobs& k) { k.width = k.height = 11; },
+       [](const LevelData&, const SolverModel& m) { return ClearsGroupByGroup(m); }},
+      {"long groups", [](GeneratorKnobs& k) { k.longGroups = 0.6; },
+       [](const LevelData&, const SolverModel& m) { return LargestGroup(m) >= 6; }},
+      {"crossing ways", [](GeneratorKnobs& k) { k.ways = "clear", k.crossing = 1; },
+       [](const LevelData&, const SolverModel& m) { return ClearsGroupByGroup(m) && BlockedGroups(m) > 0; }},
+      {"speeds", [](GeneratorKnobs& k) { k.speeds = {2, 6}; },
+       [](const LevelData& level, const SolverModel&) {
+         std::set<float> seen;
+         for (const CellData& c : level.levelTemplate.cells) seen.insert(c.speed);
+         return seen == std::set<float>{2, 6};
+       }},
+  };
+  for (const Case& c : cases) {
+    GeneratorKnobs k = Small();
+    k.width = 8;
+    k.height = 8;
+    k.attempts = 20;
+    k.rollouts = 20;
+    c.change(k);
+    ASSERT_EQ(LevelGenerator::CheckKnobs(k), "") << c.name;
+    const std::vector<GeneratedLevel> made = LevelGenerator(k).Candidates();
+    ASSERT_FALSE(made.empty()) << c.name;
+    const LevelData& level = made.front().level;
+    EXPECT_TRUE(made.front().rating.solved) << c.name;
+    SourceLevel source;
+    source.index = 10;
+    source.data = level;
+    EXPECT_FALSE(LevelValidator::HasErrors(LevelValidator::Check(source, true))) << c.name;
+    const SolverModel model(level);
+    EXPECT_TRUE(Solver(model, {}).FindWin().found) << c.name;
+    EXPECT_TRUE(c.holds(level, model)) << c.name;
+  }
+}
+
 TEST(LevelGeneratorTest, KnobsThatMakeNoSenseAreNamed) {
   struct Case {
     void (*change)(GeneratorKnobs&);
@@ -105,6 +196,9 @@ TEST(LevelGeneratorTest, KnobsThatMakeNoSenseAreNamed) {
       {[](GeneratorKnobs& k) { k.colors = 13; }, "colours"},
       {[](GeneratorKnobs& k) { k.palette = {0, 3}; }, "palette colour 0"},
       {[](GeneratorKnobs& k) { k.difficulty = 1.5; }, "difficulty"},
+      {[](GeneratorKnobs& k) { k.ways = "any"; }, "ways"},
+      {[](GeneratorKnobs& k) { k.longGroups = 2; }, "long and crossing"},
+      {[](GeneratorKnobs& k) { k.speeds = {4, 40}; }, "speed"},
   };
   EXPECT_EQ(LevelGenerator::CheckKnobs(Small()), "");
   for (const Case& c : cases) {
