@@ -16,7 +16,7 @@
 #include "history/PlayHistory.h"
 #include "history/PlayRecord.h"
 #include "platform/storage/KeyValueStore.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/platform/storage/TestFiles.h"
 
 namespace gf {
 namespace {
