@@ -79,7 +79,7 @@ void UIManager::SetPause(bool isPause) {
   if (GameManager* game = GameManager::Instance) game->SetPause(isPause);
   Engine::Get().clock.timeScale = isPause ? 0.0f : 1.0f;
   const GameManager* game = GameManager::Instance;
-  SetShown(previousLevelButton, game && game->LevelIndex() > 0);
+  SetShown(previousLevelButton, game && game->LevelIndex() > 0 && !game->IsDaily());
   SetShown(pauseWindow, isPause);
   if (!isPause) SetShown(helpWindow, false);
 }
@@ -93,6 +93,11 @@ void UIManager::LeaveLevelFor(int levelIndex) {
 void UIManager::OnNextLevel() {
   GameManager* game = GameManager::Instance;
   if (!game) return;
+  // After a daily the pack goes on where it was left.
+  if (game->IsDaily()) {
+    LeaveLevelFor(game->LevelIndex());
+    return;
+  }
   // Never a silent reload of the last level: the ending says the pack is done.
   if (game->IsLastLevel() && endingWindow) {
     ShowEnding();
@@ -113,7 +118,15 @@ void UIManager::OnRestart() {
   GameManager* game = GameManager::Instance;
   if (!game) return;
   if (!asked) game->NoteAid();
-  LeaveLevelFor(game->LevelIndex());
+  SetPause(false);
+  HideAll();
+  game->RestartLevel();
+}
+
+void UIManager::OnDaily() {
+  SetPause(false);
+  HideAll();
+  if (GameManager* game = GameManager::Instance) game->LoadDaily(DailyDate::Today());
 }
 
 }  // namespace gf

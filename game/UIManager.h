@@ -47,6 +47,8 @@ class UIManager final : public Component {
   void OnNextLevel();
   void OnPreviousLevel();
   void OnRestart();
+  // Today's daily level, from the pause window or the ending.
+  void OnDaily();
   // The picker opens over whichever window asked for it and closes back to it.
   void OpenPicker();
   void ClosePicker();

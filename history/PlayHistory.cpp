@@ -137,6 +137,7 @@ void PlayHistory::CompleteHeader(PlayRecord& record) const {
   const GameManager* game = GameManager::Instance;
   if (!game) return;
   record.level = game->LevelIndex();
+  record.daily = game->Daily() ? game->Daily()->Text() : "";
   if (const LevelData* data = game->CurrentData()) record.levelHash = HashLevel(*data);
   if (record.dt == 0) record.dt = Engine::Get().clock.unscaledDeltaTime;
 }
@@ -198,7 +199,7 @@ void PlayHistory::PreRender() {
 
 int PlayHistory::Undos() const {
   const GameManager* game = GameManager::Instance;
-  if (!game || game->LevelIndex() < firstLevel) return 0;
+  if (!game || (game->LevelIndex() < firstLevel && !game->IsDaily())) return 0;
   return record_.Undos();
 }
 
@@ -222,7 +223,7 @@ void PlayHistory::ShowButton() {
   const GameManager* game = GameManager::Instance;
   SceneNode* node = undoButton.Get();
   if (!node) return;
-  SetShown(undoButton, game && game->CurrentData() && game->LevelIndex() >= firstLevel);
+  SetShown(undoButton, game && game->CurrentData() && (game->LevelIndex() >= firstLevel || game->IsDaily()));
   if (!node->ActiveSelf()) return;
   if (auto* button = node->GetComponent<UiButton>()) {
     const bool ready = CanUndo();
@@ -241,7 +242,9 @@ bool PlayHistory::Check(const PlayRecord& record, std::string& error) const {
     return false;
   }
   if (!record.daily.empty()) {
-    error = "the replay is of the daily level of " + record.daily + ", which this build does not make";
+    std::string dateError;
+    if (DailyDate::Parse(record.daily, dateError)) return true;
+    error = "the replay's daily level: " + dateError;
     return false;
   }
   const int count = game && game->levelList ? static_cast<int>(game->levelList->levels.size()) : 0;
@@ -278,7 +281,11 @@ void PlayHistory::RebuildNow(Engine& engine, const PlayRecord& target, bool inst
   feed_ = target;
   feedNext_ = 0;
   feeding_ = true;
-  game->LoadLevel(target.requested);
+  std::string dateError;
+  if (const std::optional<DailyDate> date = DailyDate::Parse(target.daily, dateError); !target.daily.empty() && date)
+    game->LoadDaily(*date);
+  else
+    game->LoadLevel(target.requested);
   // Stands as the load it plays again, wherever this one came.
   record_.loadInFrame = target.loadInFrame;
   record_.loadScaled = target.loadScaled;
@@ -289,8 +296,10 @@ void PlayHistory::RebuildNow(Engine& engine, const PlayRecord& target, bool inst
   headerDone_ = true;
   if (record_.levelHash != target.levelHash) {
     feeding_ = false;
-    lastError_ = "the replay's level " + std::to_string(target.level + 1) +
-                 " is not this game's level of that number: it would not play the same";
+    lastError_ = target.daily.empty() ? "the replay's level " + std::to_string(target.level + 1) +
+                                            " is not this game's level of that number: it would not play the same"
+                                      : "the replay's daily level of " + target.daily +
+                                            " is not the one this game makes for that date: it would not play the same";
     Say(lastError_);
   } else if (instant) {
     while (feeding_ && LevelFrame() < target.end) {
@@ -427,7 +436,7 @@ void PlayHistory::ResumeFromStore() {
   std::optional<PlayRecord> record;
   if (text) record = PlayRecord::Parse(*text, problem);
   if (record && !Check(*record, problem)) record.reset();
-  if (record && game && record->level != game->LevelIndex()) {
+  if (record && game && record->daily.empty() && record->level != game->LevelIndex()) {
     // Started on another level (the command line's): the kept one is left.
     ForgetStored();
     return;
