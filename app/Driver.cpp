@@ -371,7 +371,8 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
     if (!want(1, "a date, YYYY-MM-DD")) return false;
     const std::optional<DailyDate> date = DailyDate::Parse(w[1], error);
     if (!date) return false;
-    game_.Manager().LoadDaily(*date);
+    if (UIManager* windows = UIManager::Instance) windows->OpenDaily(*date);
+    else game_.Manager().LoadDaily(*date);
     return true;
   }
   if (cmd == "pick") {

@@ -160,7 +160,7 @@ SceneNode& WinWindow(SceneNode& ui, UIManager& windows) {
 void DailyEntry(SceneNode& window, Vec2 offset, Vec2 size) {
   SceneNode& node = window.CreateChild("Button daily");
   node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, size), "daily",
-                              [] { if (UIManager* w = Windows()) w->OnDaily(); }, "button");
+                              [] { if (UIManager* w = Windows()) w->OpenDaily(DailyDate::Today()); }, "button");
   DailyView& view = node.AddComponent<DailyView>();
   view.label = &Label(node, "Text", UiLayout::At(kCentre, offset + Vec2{0, 6}, size), "", size.y * 0.42f, kInk);
 }

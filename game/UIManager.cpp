@@ -13,9 +13,10 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::ShowWin() {
-  // After the last level there is no next one: the pack is done.
+  // After the last level there is no next one: the pack is done. A daily
+  // won there still shows its own win.
   const GameManager* game = GameManager::Instance;
-  if (game && game->IsLastLevel() && endingWindow) {
+  if (game && !game->IsDaily() && game->IsLastLevel() && endingWindow) {
     ShowEnding();
     return;
   }
@@ -123,10 +124,10 @@ void UIManager::OnRestart() {
   game->RestartLevel();
 }
 
-void UIManager::OnDaily() {
+void UIManager::OpenDaily(const DailyDate& date) {
   SetPause(false);
   HideAll();
-  if (GameManager* game = GameManager::Instance) game->LoadDaily(DailyDate::Today());
+  if (GameManager* game = GameManager::Instance) game->LoadDaily(date);
 }
 
 }  // namespace gf

@@ -3,6 +3,8 @@
 // player would open it over the pack. Exits 1 naming each date that fails.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,15 +17,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: grainfall-daily-check LEVELS FIRST-DATE DAYS\n"
+    "usage: grainfall-daily-check LEVELS FIRST-DATE DAYS [--scripts DIR]\n"
     "  the daily level of each of DAYS dates from FIRST-DATE (YYYY-MM-DD), made, proven and won on\n"
-    "  the game opened on the level list LEVELS\n";
+    "  the game opened on the level list LEVELS; --scripts writes each date's winning driver script\n"
+    "  into DIR as YYYY-MM-DD.txt\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace gf;
-  if (argc != 4) {
+  const bool scripts = argc == 6 && std::string(argv[4]) == "--scripts";
+  if (argc != 4 && !scripts) {
     std::cerr << kUsage;
     return 2;
   }
@@ -59,6 +63,14 @@ int main(int argc, char** argv) {
     if (made.attempt >= DailyLevel::kMaxAttempts) ++fallbacks;
     const SolverModel model(made.level);
     const GameCheckResult played = GameCheck::PlayDaily(argv[1], date.Text(), model, made.solution);
+    if (scripts) {
+      std::ofstream file(std::filesystem::path(argv[5]) / (date.Text() + ".txt"));
+      for (const std::string& line : played.script) file << line << "\n";
+      if (!file) {
+        std::cerr << "grainfall-daily-check: cannot write the script of " << date.Text() << " into " << argv[5] << "\n";
+        return 2;
+      }
+    }
     if (made.solution.empty() || !played.won) {
       ++failed;
       std::cerr << date.Text() << ": " << (made.solution.empty() ? "no proof" : played.failure) << "\n";
