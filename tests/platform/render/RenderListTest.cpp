@@ -22,7 +22,7 @@
 #include "platform/render/SpriteView.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
-#include "tests/platform/SameDrawing.h"
+#include "tests/platform/render/SameDrawing.h"
 
 namespace gf {
 namespace {
