@@ -52,14 +52,14 @@ class Cell final : public Component {
   // Designer fields from the board file and the template (speed, direction,
   // colorId, GroupId) and the tile's move and collider. They are written
   // only through the setters, so that a move's stop test may keep what it
-  // read of its members (see Changes()).
+  // read of its members (see FieldClock()).
   float speed = 4;
   std::shared_ptr<MovementSession> session;
   gf::MoveDirection direction = gf::MoveDirection::Up;
   gf::ColorId colorId = gf::ColorId::None;
   int GroupId = -1;
   Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
-  inline static uint64_t changes_ = 0;
+  inline static uint64_t fieldClock_ = 0;
 
  public:
   // Drift speed of a cell that has left the board, whatever its own speed.
@@ -91,7 +91,7 @@ class Cell final : public Component {
   const CellLibrary* cellLibrary = nullptr;  // a shared asset, outlives every board
   Ref<SceneNode> arrowSprite;
   Ref<SpriteView> arrowBorderSprite;
-  Ref<SceneNode> shadowSprite;
+  Ref<SpriteView> shadowSprite;  // on the cell's own node, set off beside the body
   // The colour-blind symbol, made the first time it shows (symbols are off
   // by default); never on a cell of no play colour.
   Ref<SpriteView> symbolSprite;
@@ -107,13 +107,21 @@ class Cell final : public Component {
   // The joining pieces (borders, inner corners, centre fill) are made the
   // first time they show: on a big board most never do. Until then their
   // Refs, and their places in renderers, are empty.
-  std::vector<Border> borders;
+  // In piece order, held in the cell itself: every cell has all four sides
+  // and corners, even when it shows none of their pieces.
+  std::array<Border, 4> borders{{{gf::MoveDirection::Up, {}},
+                                 {gf::MoveDirection::Down, {}},
+                                 {gf::MoveDirection::Left, {}},
+                                 {gf::MoveDirection::Right, {}}}};
   std::vector<Ref<SpriteView>> renderers;
   Ref<SpriteView> centerFill;
   // Made as the cell leaves the board (Sand()); may stay empty: a cell not
   // built by the template pours no sand unless it is given one.
   Ref<SandParticlePathFollower> sandParticle;
-  std::vector<InnerCorner> innerCorners;
+  std::array<InnerCorner, 4> innerCorners{{{CornerType::UpRight, {}},
+                                           {CornerType::UpLeft, {}},
+                                           {CornerType::DownRight, {}},
+                                           {CornerType::DownLeft, {}}}};
   CellFade cellFade;
   // How far the cell's pieces reach from its centre, its arrow at home.
   float cullReach = -1;
@@ -125,6 +133,9 @@ class Cell final : public Component {
   int pieceSortBase = 0;
   bool pieceSortSpread = false;  // the nth renderer sorts at base + n
   bool renderersEnabled = true;
+  // Which joining pieces show, by piece number: they are sprites of the
+  // cell's own node, drawn while shown and the renderers are enabled.
+  uint16_t piecesShown = 0;
 
   // Run-time state.
   // Made at the first flash: most cells never flash. It flashes back to the
@@ -149,7 +160,7 @@ class Cell final : public Component {
   int GetGroupId() const { return GroupId; }
   const std::shared_ptr<MovementSession>& Session() const { return session; }
   const Ref<BoxCollider>& Collider() const { return сollider; }
-  // Each setter moves Changes() on.
+  // Each setter moves FieldClock() on.
   void SetSpeed(float value);
   void SetColorId(gf::ColorId value);
   void SetDirection(gf::MoveDirection value);
@@ -159,8 +170,8 @@ class Cell final : public Component {
   // Moves on whenever any tile's speed, colour, direction, GroupId, session
   // or collider Ref is set, and when a tile wakes or goes: what was read of
   // those fields from a tile at one count still holds at the same.
-  static uint64_t Changes() { return changes_; }
-  ~Cell() override { ++changes_; }
+  static uint64_t FieldClock() { return fieldClock_; }
+  ~Cell() override { ++fieldClock_; }
 
   // The world step of a direction; (0, 0) for any other value.
   static Vec2 DirectionToVector(gf::MoveDirection direction);
@@ -206,6 +217,7 @@ class Cell final : public Component {
   static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
   // Null when the cell has no such piece.
   Ref<SpriteView>* PieceRef(size_t piece);
+  bool IsPieceShown(size_t piece) const { return piece < kPieceCount && (piecesShown >> piece & 1u) != 0; }
   void InitBorders();
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();

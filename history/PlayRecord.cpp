@@ -83,7 +83,9 @@ bool IsDate(const std::string& s) {
   return true;
 }
 
-constexpr int kMaxFrame = 1 << 30;
+// An hour of frames at 60 a second: played again in an instant, a longer
+// record would hold the game up for minutes (and a made-up one for ever).
+constexpr int kMaxFrame = 60 * 60 * 60;
 
 // FNV-1a, over the bytes of plain values.
 struct Hasher {
@@ -187,6 +189,7 @@ std::string PlayRecord::Format() const {
       case PlayAction::Kind::Drag:
       case PlayAction::Kind::Pinch: break;
     }
+    if (a.between) out << " b";
     out << "\n";
   }
   out << "end " << end << "\n";
@@ -268,7 +271,8 @@ std::optional<PlayRecord> PlayRecord::Parse(const std::string& text, std::string
       continue;
     }
     if (w[0] == "end") {
-      if (w.size() != 2 || !ParseInt(w[1], 0, kMaxFrame, r.end)) return fail("expected the last frame");
+      if (w.size() != 2 || !ParseInt(w[1], 0, 1 << 30, r.end)) return fail("expected the last frame");
+      if (r.end > kMaxFrame) return fail("the replay is longer than an hour of play, too long to play again");
       if (r.end < lastFrame) return fail("the end comes before the last action");
       ended = true;
       continue;
@@ -276,6 +280,10 @@ std::optional<PlayRecord> PlayRecord::Parse(const std::string& text, std::string
     if (w[0].size() != 1) return fail("unknown line \"" + w[0] + "\"");
     PlayAction a;
     a.kind = static_cast<PlayAction::Kind>(w[0][0]);
+    if (w.size() > 2 && w.back() == "b") {
+      a.between = true;
+      w.pop_back();
+    }
     if (w.size() < 2 || !ParseInt(w[1], 0, kMaxFrame, a.frame)) return fail("expected a frame");
     if (a.frame < lastFrame) return fail("the frames go back in time");
     lastFrame = a.frame;

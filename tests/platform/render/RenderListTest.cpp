@@ -90,8 +90,9 @@ TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
   // Worked out afresh, the way a list with nothing kept does.
   const auto expectedCorners = [&](const Camera& camera) {
     const Vec2 h = sprite.Size() * 0.5f;
-    std::array<Vec3, 4> world{Vec3(-h.x, -h.y, 0), Vec3(h.x, -h.y, 0), Vec3(h.x, h.y, 0),
-                              Vec3(-h.x, h.y, 0)};
+    const Vec2 o = sprite.Offset();
+    std::array<Vec3, 4> world{Vec3(Vec2{-h.x, -h.y} + o), Vec3(Vec2{h.x, -h.y} + o), Vec3(Vec2{h.x, h.y} + o),
+                              Vec3(Vec2{-h.x, h.y} + o)};
     sprite.Node().TransformPoints(world);
     std::array<Vec2, 4> out;
     for (int i = 0; i < 4; ++i) out[i] = camera.WorldToScreenPoint(world[i]);
@@ -107,6 +108,8 @@ TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
       {"grandparent turns", [&] { grand.SetLocalRotation(30); }},
       {"parent scales", [&] { parent.SetLocalScale({2, 0.5f, 1}); }},
       {"sprite resized", [&] { sprite.SetSize({0.5f, 2}); }},
+      {"sprite set off its node", [&] { sprite.SetOffset({0.3f, -0.7f}); }},
+      {"grandparent turns, sprite set off", [&] { grand.SetLocalRotation(-45); }},
       {"camera moves", [&] { engine.camera.position = {1, 1}; }},
       {"camera zooms", [&] { engine.camera.orthographicSize = 5; }},
       {"parent changes parent", [&] { parent.SetParent(&other, false); }},
