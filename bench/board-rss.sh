@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Peak resident memory of the headless game playing the 64 x 64 board: the
 # board loads, a few columns are tapped away and their sand flies, and the
-# whole state is dumped. Goal: at most 32 MB.
+# whole state is dumped. Goal: at most 16 MB.
 #   bench/board-rss.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build/release}"
 game="$build/grainfall"
-limit_kb=$((32 * 1024))
+limit_kb=$((16 * 1024))
 
 if [[ ! -x "$game" ]]; then
   echo "board-rss: no game binary at $game (build it first)" >&2
@@ -40,6 +40,6 @@ if [[ -z "$peak_kb" ]]; then
 fi
 awk -v kb="$peak_kb" 'BEGIN { printf "peak_rss_MB=%.1f\n", kb / 1024 }'
 if (( peak_kb > limit_kb )); then
-  echo "board-rss: over the goal of 32 MB" >&2
+  echo "board-rss: over the goal of 16 MB" >&2
   exit 1
 fi

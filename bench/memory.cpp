@@ -1,14 +1,14 @@
-// The heap a loaded board costs per cell: a board of side x side cells and
-// one twice as tall are built, and what the heap grew by between the two,
+// The memory a loaded board costs per cell: a board of side x side cells and
+// one twice as tall are built, and what the process grew by between the two,
 // over the cells added, is each cell's share (the fixed costs of a board and
 // the engine fall out). Beside it, what a cell's tree holds right after
 // load: its nodes, and its components by kind. Goal: at most 2 KB a cell.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
@@ -54,13 +54,20 @@ LevelData ColumnsLevel(int width, int height) {
   return level;
 }
 
-size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+// The memory the process really holds: the scene's pools take their blocks
+// in runs of megabytes and fill them slot by slot, so what the heap has
+// handed out says little until a run is full; the pages touched say it all.
+size_t ResidentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  unsigned long size = 0, resident = 0;
+  const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// The heap after the board of `width` x `height` has loaded and run a frame,
-// less the heap before; the level's records are made first and not counted.
+// What the process holds after the board of `width` x `height` has loaded
+// and run a frame, less what it held before; the level's records are made first and not counted.
 // Each board is built in a process of its own: the scene's slot pools keep
 // what a board gave back, and a second board in one process would reuse it.
 double BoardHeap(int width, int height) {
@@ -72,11 +79,11 @@ double BoardHeap(int width, int height) {
     const LevelData level = ColumnsLevel(width, height);
     Engine engine;
     engine.RunFrame(kFrame);
-    const size_t before = HeapInUse();
+    const size_t before = ResidentBytes();
     LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
     board.Init(level);
     engine.RunFrame(kFrame);
-    const double grown = static_cast<double>(HeapInUse()) - static_cast<double>(before);
+    const double grown = static_cast<double>(ResidentBytes()) - static_cast<double>(before);
     const ssize_t written = write(pipe_ends[1], &grown, sizeof grown);
     _exit(written == sizeof grown ? 0 : 1);
   }
@@ -115,7 +122,7 @@ void BM_CellMemory(benchmark::State& state) {
     if (small < 0 || large < 0) state.SkipWithError("a measuring process failed");
     perCell = (large - small) / (static_cast<double>(side) * side);
   }
-  state.counters["bytes_per_cell"] = perCell;
+  state.counters["bytes_per_cell"] = benchmark::Counter(perCell, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 
   // What one loaded cell's tree holds, on average, and the sizes of its kinds.
   Engine engine;

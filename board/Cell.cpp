@@ -158,7 +158,7 @@ void Cell::CheckBounds() {
   const bool left = p.y < -1 - hh || p.y > hh + 1 || p.x < -1 - hw || p.x > hw + 1;
   if (!left) return;
   board->RemoveCell(this);
-  if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
+  if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
 }
 
 void Cell::LateUpdate() {
@@ -286,18 +286,22 @@ void Cell::Deactivate() {
     arrow->SetActive(false);
     arrow->SetLocalPosition({0, 0, 0});
   }
-  if (SceneNode* shadow = shadowSprite.Get()) shadow->SetActive(false);
+  if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
   SetShown(symbolSprite, false);
   SetSortOrder(kRemovedSortOrder);
-  for (const Border& border : borders) SetShown(border.renderer, false);
-  SetShown(centerFill, false);
-  for (const InnerCorner& corner : innerCorners) SetShown(corner.Renderer, false);
+  for (size_t piece = 0; piece < kPieceCount; ++piece)
+    if (Ref<SpriteView>* ref = PieceRef(piece)) SetPieceShown(*ref, piece, false);
 }
 
 void Cell::SetActiveRenders(bool active) {
   renderersEnabled = active;
-  for (const Ref<SpriteView>& r : renderers)
-    if (SpriteView* s = r.Get()) s->SetEnabled(active);
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    SpriteView* s = renderers[i].Get();
+    if (!s) continue;
+    // A joining piece of the template's renderers also keeps to whether it shows.
+    const bool piece = madeWith && i >= 1 && i <= kPieceCount;
+    s->SetEnabled(active && (!piece || IsPieceShown(i - 1)));
+  }
 }
 
 float Cell::GetScaledApplier() const {
@@ -370,7 +374,9 @@ void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
     if (!shown || !madeWith || PieceRef(piece) != &ref) return;
     MakeCellPiece(*this, piece);
   }
-  SetShown(ref, shown);
+  const auto bit = static_cast<uint16_t>(1u << piece);
+  piecesShown = shown ? (piecesShown | bit) : (piecesShown & ~bit);
+  if (SpriteView* sprite = ref.Get()) sprite->SetEnabled(shown && renderersEnabled);
 }
 
 void Cell::InitBorders() {

@@ -91,7 +91,7 @@ class Cell final : public Component {
   const CellLibrary* cellLibrary = nullptr;  // a shared asset, outlives every board
   Ref<SceneNode> arrowSprite;
   Ref<SpriteView> arrowBorderSprite;
-  Ref<SceneNode> shadowSprite;
+  Ref<SpriteView> shadowSprite;  // on the cell's own node, set off beside the body
   // The colour-blind symbol, made the first time it shows (symbols are off
   // by default); never on a cell of no play colour.
   Ref<SpriteView> symbolSprite;
@@ -107,13 +107,21 @@ class Cell final : public Component {
   // The joining pieces (borders, inner corners, centre fill) are made the
   // first time they show: on a big board most never do. Until then their
   // Refs, and their places in renderers, are empty.
-  std::vector<Border> borders;
+  // In piece order, held in the cell itself: every cell has all four sides
+  // and corners, even when it shows none of their pieces.
+  std::array<Border, 4> borders{{{gf::MoveDirection::Up, {}},
+                                 {gf::MoveDirection::Down, {}},
+                                 {gf::MoveDirection::Left, {}},
+                                 {gf::MoveDirection::Right, {}}}};
   std::vector<Ref<SpriteView>> renderers;
   Ref<SpriteView> centerFill;
   // Made as the cell leaves the board (Sand()); may stay empty: a cell not
   // built by the template pours no sand unless it is given one.
   Ref<SandParticlePathFollower> sandParticle;
-  std::vector<InnerCorner> innerCorners;
+  std::array<InnerCorner, 4> innerCorners{{{CornerType::UpRight, {}},
+                                           {CornerType::UpLeft, {}},
+                                           {CornerType::DownRight, {}},
+                                           {CornerType::DownLeft, {}}}};
   CellFade cellFade;
   // How far the cell's pieces reach from its centre, its arrow at home.
   float cullReach = -1;
@@ -125,6 +133,9 @@ class Cell final : public Component {
   int pieceSortBase = 0;
   bool pieceSortSpread = false;  // the nth renderer sorts at base + n
   bool renderersEnabled = true;
+  // Which joining pieces show, by piece number: they are sprites of the
+  // cell's own node, drawn while shown and the renderers are enabled.
+  uint16_t piecesShown = 0;
 
   // Run-time state.
   // Made at the first flash: most cells never flash. It flashes back to the
@@ -206,6 +217,7 @@ class Cell final : public Component {
   static constexpr size_t kTemplateRenderers = 1 + kPieceCount + 2;
   // Null when the cell has no such piece.
   Ref<SpriteView>* PieceRef(size_t piece);
+  bool IsPieceShown(size_t piece) const { return piece < kPieceCount && (piecesShown >> piece & 1u) != 0; }
   void InitBorders();
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();

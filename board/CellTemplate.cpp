@@ -94,20 +94,23 @@ PiecePlace PlaceOf(size_t piece, float body, float overlap) {
 
 SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   SceneNode& cellNode = cell.Node();
-  // The pieces lead the cell's children, in piece order: tree order (and so
-  // the draw order of equal sorting orders) is as if every piece were built.
-  size_t at = 0;
-  for (size_t i = 0; i < piece; ++i)
-    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++at;
+  // The pieces are the last of the cell node's components, in piece order:
+  // they are gathered for drawing (and so drawn, among equal sorting
+  // orders) as if every piece were built.
+  size_t after = 0;
+  for (size_t i = piece + 1; i < Cell::kPieceCount; ++i)
+    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++after;
   const CellTemplateSettings& settings = *cell.madeWith;
   const PiecePlace place = PlaceOf(piece, settings.bodySize, settings.borderOverlap);
-  SceneNode& node = cellNode.CreateChild(place.name, at);
-  node.SetActive(false);
-  node.SetLocalPosition(Vec3(place.at));
   const size_t slot = 1 + piece;  // its renderer follows the body's
   const int order = cell.pieceSortBase + (cell.pieceSortSpread ? static_cast<int>(slot) : 0);
-  SpriteView& sprite = AddSprite(node, place.sprite, place.size, cell.pieceColor, order);
+  SpriteView& sprite = cellNode.AddComponentAt<SpriteView>(cellNode.ComponentCount() - after, place.sprite);
+  // Made to show: drawn at once, unless the cell's renderers are off.
   sprite.SetEnabled(cell.renderersEnabled);
+  sprite.SetSize(place.size);
+  sprite.SetOffset(place.at);
+  sprite.SetColor(cell.pieceColor);
+  sprite.SetSortingOrder(order);
   if (Ref<SpriteView>* ref = cell.PieceRef(piece)) *ref = sprite;
   if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = sprite;
   if (cell.hitFlash) cell.hitFlash->Adopt(slot, sprite);
@@ -116,12 +119,9 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
 
 SceneNode& MakeCellArrow(Cell& cell) {
   const CellTemplateSettings& settings = *cell.madeWith;
-  // Just after the joining pieces, which lead the cell's children.
-  size_t at = 0;
-  for (size_t i = 0; i < Cell::kPieceCount; ++i)
-    if (const Ref<SpriteView>* made = cell.PieceRef(i); made && *made) ++at;
-  // The outline and the arrow share one node, so they turn and hide as one.
-  SceneNode& arrow = cell.Node().CreateChild("Arrow", at);
+  // The first of the cell's children. The outline and the arrow share one
+  // node, so they turn and hide as one.
+  SceneNode& arrow = cell.Node().CreateChild("Arrow", 0);
   arrow.Reserve(0, 2);
   arrow.SetLocalRotation(CellSkin::ArrowAngle(cell.MoveDirection()));
   const auto sprite = [&](size_t slot, const char* name, float size, Rgba color, int order) -> SpriteView& {
@@ -143,13 +143,11 @@ SceneNode& MakeCellArrow(Cell& cell) {
 
 SpriteView& MakeCellSymbol(Cell& cell) {
   const CellTemplateSettings& settings = *cell.madeWith;
-  // Between the arrow and the shadow, where the template would have put it.
+  // Just after the arrow, before the effects, where the template would have
+  // put it.
   const SceneNode* arrow = cell.arrowSprite.Get();
-  const SceneNode* shadow = cell.shadowSprite.Get();
   SceneNode& cellNode = cell.Node();
-  const size_t at = arrow    ? static_cast<size_t>(arrow->SiblingIndex()) + 1
-                    : shadow ? static_cast<size_t>(shadow->SiblingIndex())
-                             : cellNode.ChildCount();
+  const size_t at = arrow ? static_cast<size_t>(arrow->SiblingIndex()) + 1 : 0;
   SceneNode& symbol = cellNode.CreateChild("Symbol", at);
   symbol.SetActive(false);
   symbol.SetLocalPosition(Vec3(SymbolPlace(settings, cell.groupArrowAt, cell.MoveDirection())));
@@ -238,9 +236,10 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   // cell, its collider), lies apart from the rest of the tile.
   std::optional<SlotPool::Apart> apart(std::in_place);
   SceneNode& node = parent.CreateChild(data.name);
-  // Body, collider and the cell; the arrow, shadow, sand and the two
-  // joining pieces a cell in a line of its group shows.
-  node.Reserve(5, 3);
+  // No children yet (its arrow, symbol, effects and sand come later, if
+  // ever); the cell, its body, its shadow, its collider and the two joining
+  // pieces a cell in a line of its group shows.
+  node.Reserve(0, 6);
   // Built inactive, so that the cell wakes with every field in place.
   node.SetActive(false);
   node.SetLocalPosition(data.position);
@@ -252,8 +251,6 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 
   Cell& cell = node.AddComponent<Cell>();
   cell.renderers.reserve(12);
-  cell.borders.reserve(kBorders.size());
-  cell.innerCorners.reserve(kCorners.size());
   cell.SetSpeed(data.speed);
   cell.SetDirection(data.direction);
   cell.SetColorId(data.colorId);
@@ -272,8 +269,6 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   cell.cellFade.targetRenderer = bodySprite;
 
   // The joining pieces are made when the board first shows them.
-  for (const BorderPiece& piece : kBorders) cell.borders.push_back({piece.direction, {}});
-  for (const CornerPiece& piece : kCorners) cell.innerCorners.push_back({piece.type, {}});
   cell.renderers.resize(1 + Cell::kPieceCount);
 
   // The arrow is made when it first shows (MakeCellArrow): a group shows
@@ -283,9 +278,9 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   // The colour-blind symbol is made when it first shows.
   if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;
 
-  SceneNode& shadow = node.CreateChild("Shadow");
-  shadow.SetLocalPosition(settings.shadowOffset);
-  AddSprite(shadow, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder);
+  // The shadow needs no node of its own: it is the cell's, set off by its offset.
+  SpriteView& shadow = AddSprite(node, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder);
+  shadow.SetOffset(settings.shadowOffset.XY());
   cell.shadowSprite = shadow;
 
   {

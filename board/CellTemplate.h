@@ -1,7 +1,7 @@
-// The cell template: builds the node tree of one board cell (body, arrow,
-// shadow, collider; the edge and corner pieces, centre fill, colour-blind
-// symbol, tap effect and sand when they are first wanted) from the
-// designer's values, tinted from the colour library.
+// The cell template: builds one board cell, a single node with its body,
+// shadow and collider (the edge and corner pieces, centre fill, arrow,
+// colour-blind symbol, tap effect and sand are made when first wanted), from
+// the designer's values, tinted from the colour library.
 #pragma once
 
 #include <array>
@@ -80,7 +80,8 @@ struct CellTemplateSettings {
 // down-right, down-left), the centre fill, the arrow outline and the arrow.
 // The shadow and the colour-blind symbol are not among them, so a flash or a
 // sort leaves them alone. The joining pieces (borders, corners, fill) are
-// left empty until the cell first shows them (MakeCellPiece). The
+// left empty until the cell first shows them (MakeCellPiece), and so are
+// the arrow's two (MakeCellArrow). The
 // cell wakes (and captures its flash colours) once every field is set and
 // its node is active in the hierarchy.
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
@@ -90,18 +91,18 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
 Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary& library,
                       std::shared_ptr<const CellTemplateSettings> settings);
 
-// Makes joining piece `piece` of a cell (hidden; in the order of
-// Cell::PieceRef), as the template would have built it and with what the
-// skin has given the cell's pieces since, in its place among the cell's
-// children, its renderer and its flash.
+// Makes joining piece `piece` of a cell (in the order of Cell::PieceRef) as
+// the cell first shows it: as the template would have built it and with what
+// the skin has given the cell's pieces since, a sprite of the cell's node in
+// its place among the node's components, its renderer and its flash.
 SpriteView& MakeCellPiece(Cell& cell, size_t piece);
 // Makes the cell's arrow (its outline and its arrow on one node, turned the
 // cell's way, at the cell's centre), as the template would have built it
-// and with what the skin has given the cell's pieces since, just after the
-// joining pieces among the cell's children, its renderers and its flash.
+// and with what the skin has given the cell's pieces since, as the cell's
+// first child, its renderers and its flash.
 SceneNode& MakeCellArrow(Cell& cell);
 // Makes the cell's colour-blind symbol (hidden), as the template would have
-// built it, between its arrow and its shadow.
+// built it, just after its arrow among the cell's children.
 SpriteView& MakeCellSymbol(Cell& cell);
 
 // The boxes of the arrow's ink when it stands at `at` pointing `direction`.

@@ -111,7 +111,7 @@ void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
     firstRead_ = &first;
     changed = true;
   }
-  if (changed || !std::ranges::equal(group, readCells_)) {
+  if (changed || !std::equal(group.begin(), group.end(), readCells_.begin(), readCells_.end())) {
     readCells_.assign(group.begin(), group.end());
     for (size_t k = 0; k < group.size(); ++k)
       if (Member& own = members_[k]; own.cell != group[k]) {

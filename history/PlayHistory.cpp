@@ -2,6 +2,8 @@
 // (---- Playing again) and the record kept in the store (---- The store).
 #include "history/PlayHistory.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "board/Cell.h"
@@ -12,7 +14,9 @@
 #include "input/LevelTouchController.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiButton.h"
+#include "tray/FormView.h"
 #include "tray/FormsManager.h"
+#include "tray/SlotView.h"
 #include "tutorial/TutorialManager.h"
 
 namespace gf {
@@ -127,7 +131,8 @@ void PlayHistory::StartRecord(int requestedIndex) {
   headerDone_ = false;
   levelOver_ = false;
   wasInPlay_ = false;
-  storedAtRest_ = true;
+  storedSignature_ = lastSignature_ = 0;
+  stableFrames_ = 0;
   // A new level in play: the one kept for resuming is over, unless the
   // store's is still to be read.
   if (resumeChecked_ && !rebuilding_) ForgetStored();
@@ -149,6 +154,12 @@ PlayRecord PlayHistory::Record() const {
 }
 
 void PlayHistory::Add(PlayAction action) {
+  // Done between frames (the driver's slider): it belongs before the next
+  // frame, which is where a replay does it.
+  if (!Engine::Get().InFrame()) {
+    action.frame += 1;
+    action.between = true;
+  }
   record_.actions.push_back(action);
   if (action.kind == PlayAction::Kind::Tap || action.kind == PlayAction::Kind::Pause) Store();
 }
@@ -158,13 +169,13 @@ void PlayHistory::OnTap(Vec2i cell) {
   PlayAction tap = PlayAction::At(PlayAction::Kind::Tap, LevelFrame());
   tap.cell = cell;
   tap.flag = AtRest();
-  storedAtRest_ = false;
+  storedSignature_ = 0;
   Add(tap);
 }
 
 bool PlayHistory::AtRest() const {
   const LevelController* board = LevelController::instance;
-  const FormsManager* tray = FormsManager::Instance;
+  const FormsManager* tray = board ? board->formsManager.Get() : nullptr;
   return board && tray && LiveState::IsSettled(*board, *tray);
 }
 
@@ -174,7 +185,7 @@ void PlayHistory::Update() {
     CompleteHeader(record_);
     headerDone_ = true;
   }
-  if (feeding_) ApplyFeed(LevelFrame());
+  if (feeding_) ApplyFeed(LevelFrame(), /*between=*/false);
   const GameManager* game = GameManager::Instance;
   if (game && game->IsGame()) wasInPlay_ = true;
   if (game && wasInPlay_ && !game->IsGame() && !levelOver_) {
@@ -185,13 +196,65 @@ void PlayHistory::Update() {
   ShowButton();
 }
 
-// After the frame's tweens: a level that has come to rest is kept as it
-// stands, so that a resume finds it at rest too.
+// After the frame's tweens: a level that has come to rest and stayed so for
+// a moment (a full form waits before it rises, the others slide after it)
+// is kept as it stands, so that a resume finds it at rest too.
 void PlayHistory::PreRender() {
-  if (!recording_ || storedAtRest_ || feeding_ || levelOver_) return;
-  if (!AtRest()) return;
-  storedAtRest_ = true;
+  // What was done between this frame and the next is done now, when all of
+  // this frame has run but its end.
+  if (feeding_) ApplyFeed(LevelFrame() + 1, /*between=*/true);
+  if (!recording_ || feeding_ || levelOver_) return;
+  if (!AtRest()) {
+    stableFrames_ = 0;
+    return;
+  }
+  const uint64_t signature = RestSignature();
+  if (signature != lastSignature_) {
+    lastSignature_ = signature;
+    stableFrames_ = 0;
+    return;
+  }
+  if (++stableFrames_ != kStableFrames || signature == storedSignature_) return;
+  // A level not yet tapped starts as it always does: nothing to keep.
+  const auto tapped = [](const PlayAction& a) { return a.kind == PlayAction::Kind::Tap; };
+  if (std::none_of(record_.actions.begin(), record_.actions.end(), tapped)) return;
+  storedSignature_ = signature;
   Store();
+}
+
+// What a rest is made of: the tiles left, the forms shown and where they
+// stand, the slots taken, the queue.
+uint64_t PlayHistory::RestSignature() const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  const LevelController* board = LevelController::instance;
+  const FormsManager* tray = board ? board->formsManager.Get() : nullptr;
+  if (!board || !tray) return 0;
+  mix(board->ActiveCells().size());
+  // The tiles in the tray too, where they stand: a full form rises with its
+  // tiles after the rest has begun.
+  for (const Cell* cell : board->Node().GetComponentsInChildren<Cell>(true)) {
+    if (!cell->Node().ActiveInHierarchy()) continue;
+    const Vec3 at = cell->Node().WorldPosition();
+    uint32_t x, y;
+    std::memcpy(&x, &at.x, sizeof x);
+    std::memcpy(&y, &at.y, sizeof y);
+    mix(x);
+    mix(y);
+  }
+  mix(tray->formsQueue.size());
+  for (const Ref<FormView>& form : tray->activeForms) {
+    if (!form) continue;
+    const Vec3 at = form->Node().LocalPosition();
+    uint32_t x, y;
+    std::memcpy(&x, &at.x, sizeof x);
+    std::memcpy(&y, &at.y, sizeof y);
+    mix(x);
+    mix(y);
+    for (const Ref<SlotView>& slot : form->slots) mix(slot && !slot->IsFree());
+  }
+  for (const Ref<SlotView>& slot : tray->bufferSlots) mix(slot && !slot->IsFree());
+  return h;
 }
 
 // ---- Undo
@@ -304,16 +367,18 @@ void PlayHistory::RebuildNow(Engine& engine, const PlayRecord& target, bool inst
   rebuilding_ = false;
   if (instant && game->IsPause())
     if (UIManager* windows = UIManager::Instance) windows->SetPause(true);
-  storedAtRest_ = false;
+  storedSignature_ = RestSignature();
   Store();
 }
 
-void PlayHistory::ApplyFeed(int frame) {
-  while (feedNext_ < feed_.actions.size() && feed_.actions[feedNext_].frame <= frame) {
-    const PlayAction& action = feed_.actions[feedNext_++];
+void PlayHistory::ApplyFeed(int frame, bool between) {
+  while (feedNext_ < feed_.actions.size()) {
+    const PlayAction& action = feed_.actions[feedNext_];
+    if (action.frame > frame || (action.frame == frame && action.between != between)) break;
+    ++feedNext_;
     if (action.frame == frame) Apply(action);
   }
-  if (frame >= feed_.end) {
+  if (!between && frame >= feed_.end) {
     feeding_ = false;
     LevelTouchController::playerHeld = false;
   }

@@ -82,7 +82,7 @@ class PlayHistory final : public Component {
   void CompleteHeader(PlayRecord& record) const;
   void Add(PlayAction action);
   void OnTap(Vec2i cell);
-  void ApplyFeed(int frame);
+  void ApplyFeed(int frame, bool between);
   void Apply(const PlayAction& action);
   void ObserveMap();
   void ObservePause();
@@ -101,7 +101,11 @@ class PlayHistory final : public Component {
   int64_t loadFrame_ = 0;
   bool mapDirty_ = false, mapStopped_ = false;
   bool lastPause_ = false;
-  bool storedAtRest_ = true;
+  // The rest last kept, and the one seen now and for how many frames.
+  uint64_t RestSignature() const;
+  static constexpr int kStableFrames = 20;
+  uint64_t storedSignature_ = 0, lastSignature_ = 0;
+  int stableFrames_ = 0;
   bool levelOver_ = false;
   // Playing a record back.
   PlayRecord feed_;

@@ -187,6 +187,7 @@ std::string PlayRecord::Format() const {
       case PlayAction::Kind::Drag:
       case PlayAction::Kind::Pinch: break;
     }
+    if (a.between) out << " b";
     out << "\n";
   }
   out << "end " << end << "\n";
@@ -276,6 +277,10 @@ std::optional<PlayRecord> PlayRecord::Parse(const std::string& text, std::string
     if (w[0].size() != 1) return fail("unknown line \"" + w[0] + "\"");
     PlayAction a;
     a.kind = static_cast<PlayAction::Kind>(w[0][0]);
+    if (w.size() > 2 && w.back() == "b") {
+      a.between = true;
+      w.pop_back();
+    }
     if (w.size() < 2 || !ParseInt(w[1], 0, kMaxFrame, a.frame)) return fail("expected a frame");
     if (a.frame < lastFrame) return fail("the frames go back in time");
     lastFrame = a.frame;

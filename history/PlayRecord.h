@@ -34,6 +34,9 @@ struct PlayAction {
   float x = 0, y = 0, scale = 0;
   float value = 0;
   bool on = false;
+  // Done between frames (the driver's slider), before `frame`: a replay
+  // does it there too, after the frame before has run.
+  bool between = false;
 
   static PlayAction At(Kind kind, int frame) {
     PlayAction a;

@@ -17,7 +17,7 @@ for group in "$@"; do
       # Some machines' node brings its own npm.
       command -v npm >/dev/null || packages+=(npm)
       ;;
-    window) packages+=(xvfb xauth xdotool imagemagick) ;;
+    window) packages+=(xvfb xauth xdotool imagemagick xclip) ;;
     *) echo "deps.sh: unknown group $group (web, browser, window)" >&2; exit 2 ;;
   esac
 done

@@ -365,17 +365,40 @@ TrayPlacement::Placement SolverModel::Place(const ModelState& s, int color) {
   return TrayPlacement::Place(offers, s.buffer);
 }
 
+// The tray as TrayPlacement's step sees it: the model's state, with the
+// colour of a removed cell to place (none for a refill alone), and where the
+// forms that fill up are noted with the time of their filling claim.
+struct SolverModel::Picture {
+  ModelState& s;
+  std::vector<std::pair<float, int>>* filled;
+  float time;
+  int color = 0;
+
+  TrayPlacement::Placement Place() const { return SolverModel::Place(s, color); }
+  int BufferSize() const { return static_cast<int>(s.buffer.size()); }
+  int FormCount() const { return static_cast<int>(s.shown.size()); }
+  bool BufferOccupied(int slot) const { return s.buffer[static_cast<size_t>(slot)] != 0; }
+  bool MoveToForm(int slot, int form) const {
+    std::int8_t& from = s.buffer[static_cast<size_t>(slot)];
+    ModelForm& f = s.shown[static_cast<size_t>(form)];
+    if (f.free[static_cast<size_t>(from)] == 0) return false;
+    --f.free[static_cast<size_t>(from)];
+    if (--f.freeTotal == 0 && filled) filled->push_back({time, f.slot});
+    from = 0;
+    return true;
+  }
+  void AfterBufferSlot(int) const {}
+  void Refill() const { TrayPlacement::Refill(*this); }
+};
+
 void SolverModel::PlaceRemoved(ModelState& s, int color, float time,
                                std::vector<std::pair<float, int>>& filled) const {
   if (s.outcome != ModelState::Outcome::Playing) return;
-  TrayPlacement::Placement place = Place(s, color);
+  const Picture picture{s, &filled, time, color};
+  const TrayPlacement::Placement place = TrayPlacement::PlaceRemoved(picture);
   if (place.where == TrayPlacement::Where::Nowhere) {
-    Refill(s, &filled, time);
-    place = Place(s, color);
-    if (place.where == TrayPlacement::Where::Nowhere) {
-      Lose(s, "a " + ColorName(color) + " cell found no room in the forms or the buffer");
-      return;
-    }
+    Lose(s, "a " + ColorName(color) + " cell found no room in the forms or the buffer");
+    return;
   }
   const auto at = static_cast<size_t>(place.index);
   if (place.where == TrayPlacement::Where::Buffer) {
@@ -390,16 +413,8 @@ void SolverModel::PlaceRemoved(ModelState& s, int color, float time,
 // Buffered cells, in buffer order, go to the first shown form that takes them.
 void SolverModel::Refill(ModelState& s, std::vector<std::pair<float, int>>* filled, float time) const {
   if (s.outcome != ModelState::Outcome::Playing) return;
-  for (std::int8_t& slot : s.buffer) {
-    if (slot == 0) continue;
-    for (ModelForm& f : s.shown) {
-      if (f.free[static_cast<size_t>(slot)] == 0) continue;
-      --f.free[static_cast<size_t>(slot)];
-      if (--f.freeTotal == 0 && filled) filled->push_back({time, f.slot});
-      slot = 0;
-      break;
-    }
-  }
+  const Picture picture{s, filled, time};
+  TrayPlacement::Refill(picture);
 }
 
 // Full forms complete in the order they filled; each is replaced from the

@@ -135,6 +135,7 @@ class SolverModel final {
   float ExitDistance(const Cell& cell, Vec2i position) const;
   int Travel(const ModelState& state, const std::vector<int>& group, int start) const;
   // The tray's placement rule applied to the model's tray.
+  struct Picture;
   static TrayPlacement::Placement Place(const ModelState& state, int color);
   void PlaceRemoved(ModelState& state, int color, float time, std::vector<std::pair<float, int>>& filled) const;
   void Refill(ModelState& state, std::vector<std::pair<float, int>>* filled, float time) const;

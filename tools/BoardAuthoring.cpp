@@ -25,8 +25,6 @@ class BoardBench {
   LevelController& board_;
 };
 
-bool Shown(const SceneNode* node) { return node && node->ActiveSelf(); }
-
 const char* SideName(MoveDirection d) {
   switch (d) {
     case MoveDirection::Up: return "up";
@@ -107,11 +105,11 @@ std::vector<CellPieces> BoardAuthoring::UpdateBorders(const LevelData& level,
     CellPieces p;
     p.cellName = cell->Node().Name();
     p.index = cell->Index;
-    for (const Border& border : cell->borders)
-      if (border.renderer && Shown(&border.renderer->Node())) p.borders.push_back(SideName(border.Direction));
-    for (const InnerCorner& corner : cell->innerCorners)
-      if (corner.Renderer && Shown(&corner.Renderer->Node())) p.corners.push_back(CornerName(corner.Type));
-    p.centerFill = cell->centerFill && Shown(&cell->centerFill->Node());
+    for (size_t i = 0; i < cell->borders.size(); ++i)
+      if (cell->IsPieceShown(i)) p.borders.push_back(SideName(cell->borders[i].Direction));
+    for (size_t i = 0; i < cell->innerCorners.size(); ++i)
+      if (cell->IsPieceShown(Cell::kBorderPieces + i)) p.corners.push_back(CornerName(cell->innerCorners[i].Type));
+    p.centerFill = cell->IsPieceShown(Cell::kBorderPieces + Cell::kCornerPieces);
     pieces.push_back(std::move(p));
   }
   return pieces;

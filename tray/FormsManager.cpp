@@ -123,22 +123,43 @@ TrayPlacement::Placement FormsManager::PlaceFor(const Cell& cell) const {
   return TrayPlacement::Place(offers, occupied);
 }
 
+// The tray as TrayPlacement's step sees it, with a removed cell to place
+// (none for a refill alone).
+struct FormsManager::Live {
+  FormsManager& tray;
+  const Cell* removed = nullptr;
+
+  TrayPlacement::Placement Place() const { return tray.PlaceFor(*removed); }
+  int BufferSize() const { return static_cast<int>(tray.bufferSlots.size()); }
+  int FormCount() const { return static_cast<int>(tray.activeForms.size()); }
+  bool BufferOccupied(int slot) const {
+    const SlotView* s = tray.bufferSlots[static_cast<size_t>(slot)].Get();
+    return s && !s->IsFree();
+  }
+  bool MoveToForm(int slot, int form) const {
+    SlotView& from = *tray.bufferSlots[static_cast<size_t>(slot)];
+    FormView* to = tray.activeForms[static_cast<size_t>(form)].Get();
+    if (!to || !to->TryPlace(*from.OccupiedCell())) return false;
+    tray.StopBufferBlink();
+    from.Clear();
+    return true;
+  }
+  void AfterBufferSlot(int) const { tray.UpdateLastFreeSlotBlink(); }
+  void Refill() const { tray.TryRefillFromBuffer(); }
+};
+
 void FormsManager::OnCellRemoved(Cell& cell) {
   if (!IsGame()) {
     DropSlotLose(cell);
     return;
   }
-  TrayPlacement::Placement place = PlaceFor(cell);
+  Live live{*this, &cell};
+  const TrayPlacement::Placement place = TrayPlacement::PlaceRemoved(live);
   if (place.where == TrayPlacement::Where::Nowhere) {
-    // A refill only fills form slots, so it can free buffer room, never form room.
-    TryRefillFromBuffer();
-    place = PlaceFor(cell);
-    if (place.where == TrayPlacement::Where::Nowhere) {
-      DropSlotLose(cell);
-      ShakeBuffer();
-      if (GameManager* game = GameManager::Instance) game->Lose(kImmediateLoseDelay);
-      return;
-    }
+    DropSlotLose(cell);
+    ShakeBuffer();
+    if (GameManager* game = GameManager::Instance) game->Lose(kImmediateLoseDelay);
+    return;
   }
   const auto at = static_cast<size_t>(place.index);
   if (place.where == TrayPlacement::Where::Form) {
@@ -154,20 +175,8 @@ void FormsManager::OnCellRemoved(Cell& cell) {
 
 void FormsManager::TryRefillFromBuffer() {
   if (!IsGame()) return;
-  for (size_t i = 0; i < bufferSlots.size(); ++i) {
-    SlotView* slot = bufferSlots[i].Get();
-    if (!slot || slot->IsFree()) continue;
-    Cell& cell = *slot->OccupiedCell();
-    for (const Ref<FormView>& ref : activeForms) {
-      FormView* form = ref.Get();
-      if (form && form->TryPlace(cell)) {
-        StopBufferBlink();
-        slot->Clear();
-        break;
-      }
-    }
-    UpdateLastFreeSlotBlink();
-  }
+  Live live{*this};
+  TrayPlacement::Refill(live);
 }
 
 void FormsManager::CheckForm(FormView& form) {

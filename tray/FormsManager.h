@@ -118,6 +118,8 @@ class FormsManager final : public Component {
   void ReplaceCompletedForm(const Ref<FormView>& form, Vec3 remembered);
   void ShakeBuffer();
 
+  struct Live;
+
   int formsInMotion_ = 0;  // from a form's completion to its replacement's refill
 };
 

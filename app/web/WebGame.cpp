@@ -42,6 +42,7 @@ struct WebGame {
   std::string buttonsShown;
   std::string languageShown;
   std::string canvasNameShown;
+  double pageMs = 0;  // telling the page, summed over the timed frames
   std::optional<gf::PlayRecord> replay;  // the link's, until the first frame has run
 };
 
@@ -191,15 +192,22 @@ EMSCRIPTEN_KEEPALIVE const char* gf_command(const char* line) {
 }
 
 // Script time of frames in ms since the last reset: {"last", "slowest", "mean",
-// "frames"}, and the last frame's quads and draw calls.
+// "frames"}, the last frame's quads and draw calls, and "split": the ms of
+// all of them in the game's frame ("game", of which "page" went to telling
+// the page), the render list ("list") and the drawing ("draw").
 EMSCRIPTEN_KEEPALIVE const char* gf_frame_times(int reset) {
   if (!the) return "null";
+  const gf::WebApp::FrameSplit& split = the->app.SplitMs();
   std::ostringstream out;
   out << "{\"last\":" << the->app.LastFrameMs() << ",\"slowest\":" << the->app.SlowestFrameMs()
       << ",\"mean\":" << the->app.MeanFrameMs() << ",\"frames\":" << the->app.TimedFrames() << ",\"quads\":" << the->app.Renderer().Quads()
-      << ",\"drawCalls\":" << the->app.Renderer().DrawCalls() << "}";
+      << ",\"drawCalls\":" << the->app.Renderer().DrawCalls() << ",\"split\":{\"game\":" << split.game
+      << ",\"list\":" << split.list << ",\"draw\":" << split.draw << ",\"page\":" << the->pageMs << "}}";
   the->reply = out.str();
-  if (reset) the->app.ResetFrameTimes();
+  if (reset) {
+    the->app.ResetFrameTimes();
+    the->pageMs = 0;
+  }
   return the->reply.c_str();
 }
 
@@ -280,8 +288,10 @@ int main() {
         std::cerr << "grainfall: the link's replay cannot be played: " << why << "\n";
       the->replay.reset();
     }
+    const double told = emscripten_get_now();
     ReportBoardError(*the);
     TellPage(*the);
+    the->pageMs += emscripten_get_now() - told;
   };
   hooks.resize = [](gf::Vec2 screen) { the->game->SetScreen(screen, SafeAreaNow(the->app)); };
   hooks.firstFrame = [] {

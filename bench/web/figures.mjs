@@ -79,8 +79,11 @@ async function timedPhone(server, rate) {
 }
 
 function report(what, rate, t, extra) {
+  const share = (ms) => (ms / Math.max(t.frames, 1)).toFixed(2);
   console.log(`${what}, CPU ${rate}x slower: frame script time mean ${t.mean.toFixed(2)} ms,` +
     ` slowest ${t.slowest.toFixed(2)} ms over ${t.frames} frames; ${t.quads} quads in ${t.drawCalls} draw call; ${extra}`);
+  console.log(`  a mean frame: game ${share(t.split.game)} ms (telling the page ${share(t.split.page)}),` +
+    ` render list ${share(t.split.list)}, drawing ${share(t.split.draw)}`);
 }
 
 // The level's lesson is played as the solver plays it, through the driver;

@@ -468,7 +468,7 @@ void RenderList::MoveSprites(const Camera& camera, bool cameraMoved) {
     const uint64_t chainAt = chainPlacedAt_[shown_[i].at];
     if (!cameraMoved && chainAt <= worldPlacedAt_) continue;
     KeptCorners& kept = kept_[itemSlot_[i]];
-    if (kept.at < chainAt) TransformCorners(*placed_[shown_[i].at].node, kept.size, kept);
+    if (kept.at < chainAt) TransformCorners(*placed_[shown_[i].at].node, kept.size, kept.offset, kept);
     std::array<Vec2, 4>& corners = items_[i].corners;
     for (size_t k = 0; k < 4; ++k) corners[k] = toScreen(kept.world[k]);
   }
@@ -541,13 +541,15 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   uint32_t slot = KeptSlot(sprite);
   if (slot == UINT32_MAX) {
     slot = static_cast<uint32_t>(kept_.size());
-    kept_.push_back({&sprite, {}, {}, 0});
+    kept_.push_back({&sprite, {}, {}, {}, 0});
     sprite.NotePlaceInList({id_, slot});
   }
   KeptCorners& kept = kept_[slot];
   const Vec2 size = sprite.Size();
-  if (kept.at == 0 || kept.at < placedAt || Bits<uint64_t>(kept.size) != Bits<uint64_t>(size))
-    TransformCorners(sprite.Node(), size, kept);
+  const Vec2 offset = sprite.Offset();
+  if (kept.at == 0 || kept.at < placedAt || Bits<uint64_t>(kept.size) != Bits<uint64_t>(size) ||
+      Bits<uint64_t>(kept.offset) != Bits<uint64_t>(offset))
+    TransformCorners(sprite.Node(), size, offset, kept);
   kept.drawnIn = worldWrites_;
   kept.item = static_cast<uint32_t>(at);
   kept.node = shown.at;
@@ -566,13 +568,15 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   item.text.clear();
 }
 
-void RenderList::TransformCorners(const SceneNode& node, Vec2 size, KeptCorners& kept) {
+void RenderList::TransformCorners(const SceneNode& node, Vec2 size, Vec2 offset, KeptCorners& kept) {
   const Vec2 half = size * 0.5f;
-  std::array<Vec3, 4> world{Vec3(-half.x, -half.y, 0), Vec3(half.x, -half.y, 0),
-                            Vec3(half.x, half.y, 0), Vec3(-half.x, half.y, 0)};
+  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  std::array<Vec3, 4> world;
+  for (size_t k = 0; k < 4; ++k) world[k] = Vec3(local[k] + offset);
   node.TransformPoints(world);
   for (size_t k = 0; k < 4; ++k) kept.world[k] = world[k].XY();
   kept.size = size;
+  kept.offset = offset;
   kept.at = SceneNode::PlacementClock();
 }
 

@@ -211,6 +211,7 @@ class RenderList final : public UiDrawList {
     const SpriteView* owner;
     std::array<Vec2, 4> world;
     Vec2 size;
+    Vec2 offset;
     uint64_t at;  // the placement clock when they were worked out
     // Its item and node, written since the world was last written whole
     // when `drawnIn` is the count of those writes.
@@ -226,7 +227,7 @@ class RenderList final : public UiDrawList {
   void WriteSprite(size_t at, const Sprite& shown, const Camera& camera);
   // The world corners of a sprite on `node` into `kept`, at the placement
   // clock now.
-  static void TransformCorners(const SceneNode& node, Vec2 size, KeptCorners& kept);
+  static void TransformCorners(const SceneNode& node, Vec2 size, Vec2 offset, KeptCorners& kept);
   Camera camera_;
   bool hasCamera_ = false;
 };

@@ -37,6 +37,14 @@ class SpriteView final : public Drawable {
     size_ = size;
     Changed();
   }
+  // Where the sprite's centre lies from its node's origin, in the node's
+  // units: a node may carry a sprite beside its own, as a tile its shadow,
+  // without a node of the sprite's own.
+  Vec2 Offset() const { return offset_; }
+  void SetOffset(Vec2 offset) {
+    offset_ = offset;
+    Changed();
+  }
 
   // Shader float properties, by name ("_FadeAmount").
   float GetFloat(const std::string& name, float fallback = 0) const;
@@ -81,6 +89,7 @@ class SpriteView final : public Drawable {
   int sortingOrder_ = 0;
   mutable ListPlace listPlace_;
   Vec2 size_{1, 1};
+  Vec2 offset_{0, 0};
   std::vector<std::pair<std::string, float>> floats_;
 };
 

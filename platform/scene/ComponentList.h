@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/scene/Component.h"
 
@@ -44,6 +45,12 @@ class ComponentList {
   }
 
   // The later ones move up a place, as in a vector.
+  void insert(size_t at, Owned component) {
+    push_back(std::move(component));
+    Owned* items = begin();
+    for (size_t i = size_ - 1; i > at; --i) std::swap(items[i], items[i - 1]);
+  }
+
   void erase(const Owned* at) {
     Owned* items = begin();
     for (size_t i = static_cast<size_t>(at - items); i + 1 < size_; ++i) items[i] = std::move(items[i + 1]);

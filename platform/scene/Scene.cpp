@@ -208,10 +208,13 @@ void Scene::Update() {
   }
   // A component that has just moved its own node (a tile stepping) has it
   // at hand, and last on the list: its reader catches up with it there.
+  // The node is taken first: the update may destroy its component. A node
+  // it destroys leaves the list, so one found last is alive.
   RunPhase(awake_, [this](Component& c) {
+    SceneNode* node = &c.Node();
     c.Update();
-    if (!movedNodes_.empty() && movedNodes_.back() == &c.Node() && movedReader_->CatchUp(c.Node()))
-      UnlistLastMoved(c.Node());
+    if (!movedNodes_.empty() && movedNodes_.back() == node && movedReader_->CatchUp(*node))
+      UnlistLastMoved(*node);
   });
 }
 

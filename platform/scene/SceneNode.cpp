@@ -240,10 +240,11 @@ void SceneNode::UpdateActiveInHierarchy() {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy();
 }
 
-void SceneNode::Attach(std::unique_ptr<Component> owned) {
+void SceneNode::Attach(std::unique_ptr<Component> owned, size_t at) {
   Component& c = *owned;
   c.node_ = this;
-  components_.push_back(std::move(owned));
+  if (at < components_.size()) components_.insert(at, std::move(owned));
+  else components_.push_back(std::move(owned));
   TreeChanged();
   scene_->Register(c);
   if (activeInHierarchy_) scene_->Activate(c);

@@ -169,6 +169,16 @@ class SceneNode final : public Object {
     Attach(std::move(owned));
     return component;
   }
+  // The same, as the node's component number `at` (at most ComponentCount()):
+  // a component made late still takes its place among the node's others,
+  // and so in the order its drawables are gathered in.
+  template <class T, class... Args>
+  T& AddComponentAt(size_t at, Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& component = *owned;
+    Attach(std::move(owned), at);
+    return component;
+  }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
@@ -202,7 +212,7 @@ class SceneNode final : public Object {
  private:
   friend class Scene;
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, size_t at = SIZE_MAX);
   void UpdateActiveInHierarchy();
   void DetachFromParent(std::unique_ptr<SceneNode>& out);
   // Every transform setter reports here; the scene lists the node once until

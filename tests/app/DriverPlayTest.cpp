@@ -10,7 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderList.h"
 #include "tests/app/DriverHarness.h"
-#include "tests/platform/SameDrawing.h"
+#include "tests/platform/render/SameDrawing.h"
 
 namespace gf {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/SaveFilePlace.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/platform/storage/TestFiles.h"
 
 namespace gf {
 namespace {

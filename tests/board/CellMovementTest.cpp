@@ -141,7 +141,7 @@ TEST_F(CellMovementTest, ACellLeavesTheBoardOnlyPastOneUnitBeyondItsEdge) {
   EXPECT_EQ(board->GetCell({3, 0}), nullptr);
   EXPECT_TRUE(board->ActiveCells().empty());
   EXPECT_TRUE(cell.Session()->Group.empty());
-  EXPECT_FALSE(cell.shadowSprite->ActiveSelf());
+  EXPECT_FALSE(cell.shadowSprite->IsVisible());
 
   // From then on it drifts at 3.5 units per second, whatever its speed.
   loop.RunFrame();

@@ -97,10 +97,10 @@ TEST_F(LevelControllerTest, RemoveCellTakesItOffAndStripsIt) {
   EXPECT_FALSE(a.Collider()->Enabled());
   EXPECT_FALSE(a.arrowSprite->ActiveSelf());
   EXPECT_EQ(a.arrowSprite->LocalPosition(), (Vec3{0, 0, 0}));
-  EXPECT_FALSE(a.shadowSprite->ActiveSelf());
+  EXPECT_FALSE(a.shadowSprite->IsVisible());
   ASSERT_TRUE(a.borders[3].renderer);  // shown toward b, so made
   for (const Border& border : a.borders)
-    EXPECT_FALSE(border.renderer && border.renderer->Node().ActiveSelf());
+    EXPECT_FALSE(border.renderer && border.renderer->IsVisible());
   EXPECT_TRUE(a.spriteRenderer->IsVisible());
   for (size_t i = 0; i < a.Renderers().size(); ++i)
     if (a.Renderers()[i]) {

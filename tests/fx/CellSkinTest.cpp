@@ -35,6 +35,13 @@ class CellSkinTest : public BoardFixture {
     for (size_t i = 0; i < node.ChildCount(); ++i) names.push_back(node.Child(i).Name());
     return names;
   }
+  // The node's sprites, in the order they are gathered for drawing.
+  static std::vector<std::string> SpriteNames(const SceneNode& node) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < node.ComponentCount(); ++i)
+      if (const auto* sprite = dynamic_cast<const SpriteView*>(&node.ComponentAt(i))) names.push_back(sprite->Sprite());
+    return names;
+  }
 };
 
 using D = MoveDirection;
@@ -94,25 +101,35 @@ TEST_F(CellSkinTest, ABorderWithNoSideTestsTheCellsOwnIndex) {
   EXPECT_TRUE(Shown(cell.borders[0].renderer));
 }
 
-// Only the pieces a board shows are made, and they take the places in tree
-// order that a fully built cell gives them, so that draw order holds.
-TEST_F(CellSkinTest, OnlyShownPiecesAreMadeAndTheyLeadTheCellsChildrenInPieceOrder) {
-  MakeBoard(2, 3);
-  AddCell(0, 0, ColorId::Blue, D::Up);
-  Cell& middle = AddCell(0, 1, ColorId::Blue, D::Up);
-  AddCell(0, 2, ColorId::Blue, D::Up);
-  AddCell(1, 1, ColorId::Blue, D::Up);
+// Only the pieces a board shows are made, as sprites of the cell's own node
+// after its body and shadow, in piece order however late each is made: so
+// they are drawn as if every piece were built.
+TEST_F(CellSkinTest, OnlyShownPiecesAreMadeAndTheyFollowTheCellsSpritesInPieceOrder) {
+  MakeBoard(3, 3);
+  AddCell(1, 0, ColorId::Blue, D::Up);
+  Cell& middle = AddCell(1, 1, ColorId::Blue, D::Up);
+  AddCell(1, 2, ColorId::Blue, D::Up);
+  AddCell(2, 1, ColorId::Blue, D::Up);
   Finish();
 
   // Up, down and right; the corners up-right and down-right.
-  EXPECT_EQ(ChildNames(middle.Node()),
-            (std::vector<std::string>{"BorderUp", "BorderDown", "BorderRight", "CornerUpRight",
-                                      "CornerDownRight", "Shadow"}));
-  EXPECT_FALSE(middle.arrowSprite.WasSet()) << "the group shows its arrow on another cell";
+  EXPECT_EQ(SpriteNames(middle.Node()), (std::vector<std::string>{"tile", "shadow", "tile_edge_up", "tile_edge_down",
+                                                                   "tile_edge_right", "tile_corner_ur", "tile_corner_dr"}));
+  EXPECT_TRUE(ChildNames(middle.Node()).empty()) << "the group shows its arrow on another cell";
   EXPECT_FALSE(middle.borders[2].renderer.WasSet());
   EXPECT_FALSE(middle.centerFill.WasSet());
   EXPECT_EQ(middle.Renderers()[4], middle.borders[3].renderer);
   EXPECT_FALSE(middle.Renderers()[3].WasSet());
+
+  // A neighbour to the left comes: its border and corners take their places.
+  AddCell(0, 1, ColorId::Blue, D::Up);
+  Finish();
+  EXPECT_EQ(SpriteNames(middle.Node()),
+            (std::vector<std::string>{"tile", "shadow", "tile_edge_up", "tile_edge_down", "tile_edge_left",
+                                      "tile_edge_right", "tile_corner_ur", "tile_corner_ul", "tile_corner_dr",
+                                      "tile_corner_dl"}));
+  EXPECT_TRUE(middle.IsPieceShown(2));
+  EXPECT_TRUE(middle.borders[2].renderer->IsVisible());
 }
 
 TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow) {
@@ -128,7 +145,7 @@ TEST_F(CellSkinTest, TheSymbolIsMadeWhenItFirstShowsBetweenTheArrowAndTheShadow)
   EXPECT_TRUE(cell.symbolSprite->Node().ActiveSelf());
   EXPECT_EQ(cell.symbolSprite->Sprite(), SymbolSprite(ColorId::Red));
   EXPECT_EQ(ChildNames(cell.Node()),
-            (std::vector<std::string>{"Arrow", "Symbol", "Shadow"}));
+            (std::vector<std::string>{"Arrow", "Symbol"}));
   SettingsManager::SetSymbolsEnabled(false);
   cell.RefreshSymbol();
   EXPECT_FALSE(cell.symbolSprite->Node().ActiveSelf());
@@ -244,7 +261,7 @@ TEST_F(CellSkinTest, AnArrowMadeLateTakesWhatTheOthersWereGiven) {
   cell.SetArrowActive(true);
   ASSERT_TRUE(cell.arrowBorderSprite);
   EXPECT_TRUE(cell.ArrowActive());
-  EXPECT_EQ(ChildNames(cell.Node()), (std::vector<std::string>{"BorderLeft", "Arrow", "Shadow"}));
+  EXPECT_EQ(ChildNames(cell.Node()), (std::vector<std::string>{"Arrow"}));
   const SpriteView& outline = *cell.Renderers()[10];
   const SpriteView& arrow = *cell.Renderers()[11];
   EXPECT_EQ(&outline, cell.arrowBorderSprite.Get());

@@ -112,7 +112,7 @@ TEST_F(BoardTemplateTest, InitJoinsGroupsAndPlacesOneArrowEach) {
   EXPECT_TRUE(cells[3]->ArrowActive());
   EXPECT_EQ(cells[0]->arrowSprite->WorldPosition(),
             (cells[0]->Node().WorldPosition() + cells[1]->Node().WorldPosition()) * 0.5f);
-  EXPECT_TRUE(cells[0]->borders[3].renderer->Node().ActiveSelf());  // right, toward B
+  EXPECT_TRUE(cells[0]->borders[3].renderer->IsVisible());  // right, toward B
   EXPECT_EQ(board.formsManager->bufferSlots.size(), 6u);
 }
 

@@ -16,7 +16,7 @@
 #include "history/PlayHistory.h"
 #include "history/PlayRecord.h"
 #include "platform/storage/KeyValueStore.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/platform/storage/TestFiles.h"
 
 namespace gf {
 namespace {
@@ -27,7 +27,7 @@ using nlohmann::json;
 // The fixture's board: four groups that each leave by their arrow. Level 8
 // of its list is past the lessons, with the hint, the restart and undo.
 constexpr const char* kLevel8 = "frames 1\nload 7\nwait 3\n";
-constexpr const char* kRest = "wait 5\n";
+constexpr const char* kRest = "wait 6\n";
 
 // A dump as the player sees the game, apart from time, what was heard, the
 // store (undo and resume keep their own keys there) and the stars (an undo
@@ -119,7 +119,8 @@ TEST_F(PlayHistoryTest, UndoIsOfferedFromTheSeventhLevelOnAndNotOnceTheLevelIsOv
 
 TEST_F(PlayHistoryTest, ARestartedGameResumesTheLevelAsItWas) {
   Start(/*onFile=*/true);
-  const json before = Run(std::string(kLevel8) + "tap-cell 0 0\n" + kRest + "tap-cell 1 0\n" + kRest + "dump\n").back();
+  // Left once the full form has risen and gone, at rest.
+  const json before = Run(std::string(kLevel8) + "tap-cell 0 0\n" + kRest + "tap-cell 1 0\nwait 10\ndump\n").back();
   Start(/*onFile=*/true);
   const json after = Run("frames 1\ndump\n").back();
   EXPECT_EQ(Seen(after), Seen(before));

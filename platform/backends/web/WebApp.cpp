@@ -306,9 +306,15 @@ float WebApp::FrameTime() {
 }
 
 void WebApp::Present(Engine& engine) {
+  const double built = emscripten_get_now();
   list_.Build(engine.scene, engine.camera);
+  const double drawn = emscripten_get_now();
   renderer_.Draw(list_, screen_, canvas_, FitScreen(screen_, canvas_));
-  lastFrameMs_ = emscripten_get_now() - frameStart_;
+  const double now = emscripten_get_now();
+  split_.game += built - frameStart_;
+  split_.list += drawn - built;
+  split_.draw += now - drawn;
+  lastFrameMs_ = now - frameStart_;
   slowestFrameMs_ = std::max(slowestFrameMs_, lastFrameMs_);
   totalFrameMs_ += lastFrameMs_;
   ++timedFrames_;

@@ -76,7 +76,18 @@ class WebApp final : public Backend {
   double SlowestFrameMs() const { return slowestFrameMs_; }
   double MeanFrameMs() const { return timedFrames_ ? totalFrameMs_ / timedFrames_ : 0; }
   int64_t TimedFrames() const { return timedFrames_; }
-  void ResetFrameTimes() { slowestFrameMs_ = totalFrameMs_ = 0; timedFrames_ = 0; }
+  // Where those frames went, in ms summed over them: the game's own frame
+  // (and the page's hook), building the render list, and drawing it (the
+  // quad batch and WebGL).
+  struct FrameSplit {
+    double game = 0, list = 0, draw = 0;
+  };
+  const FrameSplit& SplitMs() const { return split_; }
+  void ResetFrameTimes() {
+    slowestFrameMs_ = totalFrameMs_ = 0;
+    timedFrames_ = 0;
+    split_ = {};
+  }
   const WebRenderer& Renderer() const { return renderer_; }
 
  private:
@@ -112,6 +123,7 @@ class WebApp final : public Backend {
   bool shown_ = false;
   double lastFrameMs_ = 0, slowestFrameMs_ = 0, totalFrameMs_ = 0;
   int64_t timedFrames_ = 0;
+  FrameSplit split_;
 };
 
 }  // namespace gf

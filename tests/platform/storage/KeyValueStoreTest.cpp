@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/storage/KeyValueStore.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/platform/storage/TestFiles.h"
 
 namespace gf {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/render/RenderList.h"
 #include "platform/render/SpriteView.h"
 #include "platform/ui/UiImage.h"
-#include "tests/platform/SameDrawing.h"
+#include "tests/platform/render/SameDrawing.h"
 
 namespace gf {
 namespace {

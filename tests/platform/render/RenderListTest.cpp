@@ -22,7 +22,7 @@
 #include "platform/render/SpriteView.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
-#include "tests/platform/SameDrawing.h"
+#include "tests/platform/render/SameDrawing.h"
 
 namespace gf {
 namespace {
@@ -90,8 +90,9 @@ TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
   // Worked out afresh, the way a list with nothing kept does.
   const auto expectedCorners = [&](const Camera& camera) {
     const Vec2 h = sprite.Size() * 0.5f;
-    std::array<Vec3, 4> world{Vec3(-h.x, -h.y, 0), Vec3(h.x, -h.y, 0), Vec3(h.x, h.y, 0),
-                              Vec3(-h.x, h.y, 0)};
+    const Vec2 o = sprite.Offset();
+    std::array<Vec3, 4> world{Vec3(Vec2{-h.x, -h.y} + o), Vec3(Vec2{h.x, -h.y} + o), Vec3(Vec2{h.x, h.y} + o),
+                              Vec3(Vec2{-h.x, h.y} + o)};
     sprite.Node().TransformPoints(world);
     std::array<Vec2, 4> out;
     for (int i = 0; i < 4; ++i) out[i] = camera.WorldToScreenPoint(world[i]);
@@ -107,6 +108,8 @@ TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
       {"grandparent turns", [&] { grand.SetLocalRotation(30); }},
       {"parent scales", [&] { parent.SetLocalScale({2, 0.5f, 1}); }},
       {"sprite resized", [&] { sprite.SetSize({0.5f, 2}); }},
+      {"sprite set off its node", [&] { sprite.SetOffset({0.3f, -0.7f}); }},
+      {"grandparent turns, sprite set off", [&] { grand.SetLocalRotation(-45); }},
       {"camera moves", [&] { engine.camera.position = {1, 1}; }},
       {"camera zooms", [&] { engine.camera.orthographicSize = 5; }},
       {"parent changes parent", [&] { parent.SetParent(&other, false); }},
@@ -371,6 +374,11 @@ TEST_P(KeptRenderListTest, DrawsWhatAFreshListDraws) {
       {"nothing", [] {}},
       {"a node moves", [&] { if (SceneNode* n = anyNode()) n->SetLocalPosition({coin(-6, 6), coin(-11, 11), 0}); }},
       {"a node turns", [&] { if (SceneNode* n = anyNode()) n->SetLocalRotation(coin(-180, 180)); }},
+      // Every frame of a drag: the kept corners and cull circles only go
+      // through the camera again, and cells near the edge come and go.
+      {"the camera pans a little", [&] {
+         engine.camera.position = engine.camera.position + Vec2{coin(-0.5f, 0.5f), coin(-0.5f, 0.5f)};
+       }},
       {"a node scales", [&] { if (SceneNode* n = anyNode()) n->SetLocalScale(Vec3::One() * coin(0.5f, 1.5f)); }},
       {"a node turns on or off", [&] { if (SceneNode* n = anyNode()) n->SetActive(!n->ActiveSelf()); }},
       {"a sprite turns on or off", [&] { if (SpriteView* s = anySprite()) s->SetEnabled(!s->Enabled()); }},
@@ -407,7 +415,7 @@ TEST_P(KeptRenderListTest, DrawsWhatAFreshListDraws) {
     // Often nothing but motion, and looks change in about half the frames;
     // at times several changes come in one frame (a node gone and another
     // made may take its memory).
-    const auto& [name, change] = changes[pick(3) == 0 ? pick(changes.size()) : pick(3)];
+    const auto& [name, change] = changes[pick(3) == 0 ? pick(changes.size()) : pick(4)];
     change();
     if (pick(8) == 0)
       for (size_t more = 1 + pick(4); more > 0; --more) changes[pick(changes.size())].second();
