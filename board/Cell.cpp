@@ -44,34 +44,34 @@ float Cell::SnapToHalf(float value) {
 
 void Cell::SetSpeed(float value) {
   speed = value;
-  ++changes_;
+  ++fieldClock_;
 }
 
 void Cell::SetColorId(gf::ColorId value) {
   colorId = value;
-  ++changes_;
+  ++fieldClock_;
 }
 
 void Cell::SetDirection(gf::MoveDirection value) {
   direction = value;
-  ++changes_;
+  ++fieldClock_;
 }
 
 void Cell::SetGroupId(int value) {
   GroupId = value;
-  ++changes_;
+  ++fieldClock_;
 }
 
 void Cell::SetSession(std::shared_ptr<MovementSession> value) {
   HandOverStopTest();
   session = std::move(value);
-  ++changes_;
+  ++fieldClock_;
   WakeLateUpdate();  // the new move's test may fall to it
 }
 
 void Cell::SetCollider(Ref<BoxCollider> value) {
   сollider = std::move(value);
-  ++changes_;
+  ++fieldClock_;
 }
 
 bool Cell::IsSameGroup(const Cell& other) const {
@@ -119,7 +119,7 @@ void Cell::Start() {
 }
 
 void Cell::OnDestroy() {
-  ++changes_;
+  ++fieldClock_;
   if (BoxCollider* own = сollider.Get(); own && own->Owner() == this) own->SetOwner(nullptr);
   HandOverStopTest();
   if (session) std::erase(session->Group, this);

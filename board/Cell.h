@@ -52,14 +52,14 @@ class Cell final : public Component {
   // Designer fields from the board file and the template (speed, direction,
   // colorId, GroupId) and the tile's move and collider. They are written
   // only through the setters, so that a move's stop test may keep what it
-  // read of its members (see Changes()).
+  // read of its members (see FieldClock()).
   float speed = 4;
   std::shared_ptr<MovementSession> session;
   gf::MoveDirection direction = gf::MoveDirection::Up;
   gf::ColorId colorId = gf::ColorId::None;
   int GroupId = -1;
   Ref<BoxCollider> сollider;  // the first letter is Cyrillic (U+0441)
-  inline static uint64_t changes_ = 0;
+  inline static uint64_t fieldClock_ = 0;
 
  public:
   // Drift speed of a cell that has left the board, whatever its own speed.
@@ -160,7 +160,7 @@ class Cell final : public Component {
   int GetGroupId() const { return GroupId; }
   const std::shared_ptr<MovementSession>& Session() const { return session; }
   const Ref<BoxCollider>& Collider() const { return сollider; }
-  // Each setter moves Changes() on.
+  // Each setter moves FieldClock() on.
   void SetSpeed(float value);
   void SetColorId(gf::ColorId value);
   void SetDirection(gf::MoveDirection value);
@@ -170,8 +170,8 @@ class Cell final : public Component {
   // Moves on whenever any tile's speed, colour, direction, GroupId, session
   // or collider Ref is set, and when a tile wakes or goes: what was read of
   // those fields from a tile at one count still holds at the same.
-  static uint64_t Changes() { return changes_; }
-  ~Cell() override { ++changes_; }
+  static uint64_t FieldClock() { return fieldClock_; }
+  ~Cell() override { ++fieldClock_; }
 
   // The world step of a direction; (0, 0) for any other value.
   static Vec2 DirectionToVector(gf::MoveDirection direction);

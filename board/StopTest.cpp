@@ -51,9 +51,9 @@ Cell* StopTest::FirstBlocked(const MovementSession& move) {
 // when the member still belongs to the move (its session, and colour,
 // direction and GroupId as the first member's) and the collider still
 // names it its owner. What that takes is read once per move and kept (see
-// MemberOf): a tile's fields that it reads change only where Cell::Changes()
+// MemberOf): a tile's fields that it reads change only where Cell::FieldClock()
 // moves on, and a collider's owner and place change, and a collider dies,
-// only where BoxCollider::Changes() moves on. A member and its Group index,
+// only where BoxCollider::ColliderClock() moves on. A member and its Group index,
 // and the first member, are checked each frame. So the kept values are the
 // ones a fresh read would give.
 void StopTest::Spare(const MovementSession& move) {
@@ -103,11 +103,11 @@ void StopTest::Spare(const MovementSession& move) {
 void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
   const std::vector<Cell*>& group = move.Group;
   bool changed = false;
-  if (collidersRead_ != BoxCollider::Changes() || cellsRead_ != Cell::Changes() || firstRead_ != &first ||
+  if (collidersRead_ != BoxCollider::ColliderClock() || cellsRead_ != Cell::FieldClock() || firstRead_ != &first ||
       members_.size() != group.size()) {
     members_.assign(group.size(), {});
-    collidersRead_ = BoxCollider::Changes();
-    cellsRead_ = Cell::Changes();
+    collidersRead_ = BoxCollider::ColliderClock();
+    cellsRead_ = Cell::FieldClock();
     firstRead_ = &first;
     changed = true;
   }

@@ -55,8 +55,8 @@ class StopTest {
   // What the test read of a member, by Group index: the member, its
   // collider, the collider's place in the physics world, its width, the
   // member's speed, and whether the member is a fellow: its collider, when
-  // hit, reads as this move's own. Read afresh when BoxCollider::Changes()
-  // or Cell::Changes() has moved on, or Group or its first member changed.
+  // hit, reads as this move's own. Read afresh when BoxCollider::ColliderClock()
+  // or Cell::FieldClock() has moved on, or Group or its first member changed.
   struct Member {
     const Cell* cell = nullptr;
     const BoxCollider* collider = nullptr;
@@ -104,8 +104,8 @@ class StopTest {
   std::vector<int> trailingSlots_;
   std::vector<const BoxCollider*> trailingColliders_;
   std::vector<Bounds> trailingBounds_;
-  uint64_t collidersRead_ = 0;  // BoxCollider::Changes() when they were read
-  uint64_t cellsRead_ = 0;      // Cell::Changes() when they were read
+  uint64_t collidersRead_ = 0;  // BoxCollider::ColliderClock() when they were read
+  uint64_t cellsRead_ = 0;      // Cell::FieldClock() when they were read
   const Cell* firstRead_ = nullptr;
 };
 

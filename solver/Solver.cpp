@@ -324,6 +324,20 @@ Solution Solver::SolveFrom(const ModelState& start, int firstTap, const std::set
   return result;
 }
 
+Solution Solver::AnyWinFrom(const ModelState& start) const {
+  SolverLimits greedy = kGreedyLimits;
+  greedy.maxTaps = limits_.maxTaps;
+  greedy.maxStates = std::min(limits_.maxStates, kQuickGreedyStates + model_.CellCount());
+  Solution any = Solver(model_, greedy).SolveFrom(start);
+  if (any.found || any.exhausted) return any;
+  // A quarter of the exact search's share: this is asked once a first tap.
+  SolverLimits exact = limits_;
+  exact.maxStates = std::max(1, ExactStates(model_.CellCount(), limits_.maxStates) / 4);
+  Solution fewest = Solver(model_, exact).SolveFrom(start);
+  fewest.states += any.states;
+  return fewest;
+}
+
 int Solver::ExactStates(int cells, int maxStates) {
   constexpr long long kExactWork = 2'000'000;  // states times cells
   const long long share = std::max<long long>(2000, kExactWork / std::max(1, cells));

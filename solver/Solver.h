@@ -79,6 +79,13 @@ class Solver final {
   // exact search would run for hours.
   Solution FindWin(int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
   Solution FindWinFrom(const ModelState& start, int firstTap = -1, const std::set<Edge>& forbidden = {}) const;
+  // Any win from `start`, the fewest taps or not: the greedy search first,
+  // which settles most states in about as many states as taps, then the
+  // exact one within its share. For asking whether a win is left at all.
+  Solution AnyWinFrom(const ModelState& start) const;
+  // The greedy search's bound there, beyond a state a cell: a win it finds
+  // at all it mostly finds at once.
+  static constexpr int kQuickGreedyStates = 300;
   // The exact search's share: every state of the bound on a small board,
   // fewer as the board grows, so that it spends about the same time.
   static int ExactStates(int cells, int maxStates);

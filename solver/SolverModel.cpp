@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 
 #include "records/ColorId.h"
@@ -425,10 +426,11 @@ void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& 
   bool replaced = false;
   std::stable_sort(filled.begin(), filled.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::deque<std::pair<float, int>> pending(filled.begin(), filled.end());
-  while (!pending.empty() && s.outcome == ModelState::Outcome::Playing) {
-    const auto [time, slot] = pending.front();
-    pending.pop_front();
+  // A queue read from its head: most taps fill no form, and a deque would
+  // take memory for one all the same.
+  std::vector<std::pair<float, int>> pending(filled.begin(), filled.end());
+  for (size_t head = 0; head < pending.size() && s.outcome == ModelState::Outcome::Playing;) {
+    const auto [time, slot] = pending[head++];
     auto it = std::find_if(s.shown.begin(), s.shown.end(), [slot = slot](const ModelForm& f) { return f.slot == slot; });
     if (it == s.shown.end() || it->freeTotal != 0) continue;
     s.shown.erase(it);
@@ -485,25 +487,23 @@ int SolverModel::TapsStillNeeded(const ModelState& s) const {
   // runs for every state the search makes.
   thread_local std::vector<char> visited;
   thread_local std::vector<int> members;
-  thread_local std::vector<std::pair<int, int>> groups;  // (colour, -size)
+  thread_local std::array<std::vector<int>, kModelColors> sizes;  // per colour
   visited.assign(cells_.size(), 0);
   members.clear();
-  groups.clear();
+  for (std::vector<int>& bucket : sizes) bucket.clear();
   for (size_t i = 0; i < cells_.size(); ++i) {
     if (!s.onBoard[i] || visited[i]) continue;
     const size_t before = members.size();
     Collect(s, static_cast<int>(i), visited, members);
-    groups.push_back({cells_[i].color, -static_cast<int>(members.size() - before)});
+    sizes[static_cast<size_t>(cells_[i].color)].push_back(static_cast<int>(members.size() - before));
   }
-  std::sort(groups.begin(), groups.end());
   int taps = 0;
-  size_t g = 0;
   for (int c = 1; c < kModelColors; ++c) {
     int need = demand[static_cast<size_t>(c)];
-    for (; g < groups.size() && groups[g].first < c; ++g) {}
-    for (; g < groups.size() && groups[g].first == c; ++g) {
-      if (need <= 0) continue;
-      need -= -groups[g].second;
+    std::vector<int>& bucket = sizes[static_cast<size_t>(c)];
+    std::sort(bucket.begin(), bucket.end(), std::greater<int>());
+    for (size_t g = 0; g < bucket.size() && need > 0; ++g) {
+      need -= bucket[g];
       ++taps;
     }
     if (need > 0) return -1;

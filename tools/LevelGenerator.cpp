@@ -513,7 +513,7 @@ SolverLimits LevelGenerator::ProofLimits(int cells) const {
   if (!ClearWaysWanted()) return {knobs_.maxTaps, knobs_.maxStates};
   SolverLimits limits = kGreedyLimits;
   limits.maxTaps = knobs_.maxTaps;
-  limits.maxStates = std::min(knobs_.maxStates, 300 + cells);
+  limits.maxStates = std::min(knobs_.maxStates, Solver::kQuickGreedyStates + cells);
   return limits;
 }
 

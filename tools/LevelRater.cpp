@@ -295,7 +295,7 @@ LevelRater::FirstTaps LevelRater::CountWinningFirstTaps(int firstTap, const Solv
     const TapOutcome t = model_.Tap(start, cell);
     if (!t.moved) continue;
     ++count.tried;
-    if (t.after.outcome == ModelState::Outcome::Won || (Playing(t.after) && solver.FindWinFrom(t.after).found))
+    if (t.after.outcome == ModelState::Outcome::Won || (Playing(t.after) && solver.AnyWinFrom(t.after).found))
       ++count.winning;
   }
   return count;

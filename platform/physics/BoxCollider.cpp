@@ -8,7 +8,7 @@
 namespace gf {
 
 void BoxCollider::Awake() {
-  ++changes_;
+  ++colliderClock_;
   Current<Physics>::Get().Add(*this);
   Node().ColliderAdded(*this, body_);
 }
@@ -18,7 +18,7 @@ void BoxCollider::OnEnable() { Current<Physics>::Get().SetQueryable(*this, true)
 void BoxCollider::OnDisable() { Current<Physics>::Get().SetQueryable(*this, false); }
 
 void BoxCollider::OnDestroy() {
-  ++changes_;
+  ++colliderClock_;
   Current<Physics>::Get().Remove(*this);
   Node().ColliderRemoved();
 }

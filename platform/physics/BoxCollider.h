@@ -42,13 +42,13 @@ class BoxCollider final : public Component {
   Component* Owner() const { return owner_; }
   void SetOwner(Component* owner) {
     owner_ = owner;
-    ++changes_;
+    ++colliderClock_;
   }
   // Moves on whenever any collider is registered, removed, destroyed or
   // given an owner: what was read from colliders (their owners, their
   // places in the physics world) at one count still holds at the same.
-  static uint64_t Changes() { return changes_; }
-  ~BoxCollider() override { ++changes_; }
+  static uint64_t ColliderClock() { return colliderClock_; }
+  ~BoxCollider() override { ++colliderClock_; }
 
  protected:
   void Awake() override;
@@ -62,7 +62,7 @@ class BoxCollider final : public Component {
   Vec2 offset_;
   int body_ = -1;  // slot in the physics world while registered
   Component* owner_ = nullptr;
-  inline static uint64_t changes_ = 0;
+  inline static uint64_t colliderClock_ = 0;
 };
 
 }  // namespace gf

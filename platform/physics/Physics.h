@@ -75,7 +75,7 @@ class Physics final : public Scene::MovedReader {
   // its WorldBounds, kept from the last refresh while it is queryable.
   Bounds CurrentBounds(const BoxCollider& collider) const { return CurrentBounds(SlotOf(collider), collider); }
   // A collider's place in the world, for a caller that keeps it so as not to
-  // read the collider again: it holds while BoxCollider::Changes() stays the
+  // read the collider again: it holds while BoxCollider::ColliderClock() stays the
   // same. Negative while the collider is not registered.
   static int SlotOf(const BoxCollider& collider) { return collider.body_; }
   // The same bounds, by the collider's current slot.
