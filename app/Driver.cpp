@@ -19,6 +19,7 @@
 
 #include "app/Game.h"
 #include "board/Cell.h"
+#include "daily/DailyDate.h"
 #include "board/LevelController.h"
 #include "game/GameManager.h"
 #include "game/LevelPicker.h"
@@ -364,6 +365,14 @@ bool Driver::Execute(const std::string& line, std::ostream& out, std::string& er
       return false;
     }
     game_.Manager().LoadLevel(n);
+    return true;
+  }
+  if (cmd == "daily") {
+    if (!want(1, "a date, YYYY-MM-DD")) return false;
+    const std::optional<DailyDate> date = DailyDate::Parse(w[1], error);
+    if (!date) return false;
+    if (UIManager* windows = UIManager::Instance) windows->OpenDaily(*date);
+    else game_.Manager().LoadDaily(*date);
     return true;
   }
   if (cmd == "pick") {

@@ -10,6 +10,8 @@
 #include "app/JsonWriter.h"
 #include "app/Game.h"
 #include "board/Cell.h"
+#include "daily/DailyLevel.h"
+#include "daily/DailyScore.h"
 #include "game/GameManager.h"
 #include "game/HelpPage.h"
 #include "game/LevelPicker.h"
@@ -282,6 +284,14 @@ void DriverDump::Write(std::ostream& stream, const std::deque<Event>& events, in
   d.Add("isGame", value(gm.IsGame()));
   d.Add("isPause", value(gm.IsPause()));
   d.Add("levelText", value(gm.LevelLabel()));
+  // Only on a daily, so that the pack's dumps stay as they were.
+  if (const std::optional<DailyDate>& daily = gm.Daily()) {
+    const KeyValueStore& store = engine.Store();
+    d.Add("daily", value({{"date", daily->Text()},
+                          {"hash", gm.CurrentData() ? DailyLevel::Hash(*gm.CurrentData()) : 0},
+                          {"best", DailyScore::Best(store, *daily)},
+                          {"streak", DailyScore::Streak(store, *daily)}}));
+  }
   d.Add("shown", value(DumpShown()));
   json buttons = json::object();
   for (const UiButtonInfo& b : engine.ui.PressableButtons())

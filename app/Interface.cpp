@@ -12,6 +12,7 @@
 
 #include "app/SoundSynth.h"
 #include "game/GameManager.h"
+#include "game/DailyView.h"
 #include "game/HelpPage.h"
 #include "game/LevelPicker.h"
 #include "game/LevelView.h"
@@ -148,7 +149,20 @@ SceneNode& WinWindow(SceneNode& ui, UIManager& windows) {
   Said(window, "Message", UiLayout::At(kCentre, {0, -110}, {800, 70}), "win.message", 50, kSoftInk);
   WordButton(window, "next", {0, -320}, {560, 170}, "win.next", [] { if (UIManager* w = Windows()) w->OnNextLevel(); });
   WordButton(window, "copy", {0, -460}, {460, 90}, "replay.copy", CopyReplay, "button");
+  DailyView& streak = window.AddComponent<DailyView>();
+  streak.kind = DailyView::Kind::Streak;
+  streak.label = &Label(window, "Streak", UiLayout::At(kCentre, {0, -180}, {800, 60}), "", 44, kSoftInk);
   return window;
+}
+
+// The entry to today's daily level: a button whose words carry today's best
+// stars and the days in a row.
+void DailyEntry(SceneNode& window, Vec2 offset, Vec2 size) {
+  SceneNode& node = window.CreateChild("Button daily");
+  node.AddComponent<UiButton>(UiLayout::At(kCentre, offset, size), "daily",
+                              [] { if (UIManager* w = Windows()) w->OpenDaily(DailyDate::Today()); }, "button");
+  DailyView& view = node.AddComponent<DailyView>();
+  view.label = &Label(node, "Text", UiLayout::At(kCentre, offset + Vec2{0, 6}, size), "", size.y * 0.42f, kInk);
 }
 
 // A title and a line over the lose window's card, for one way to lose.
@@ -179,6 +193,7 @@ void SpeakNextLanguage(SceneNode& ui) {
   SettingsManager::ChooseLanguage(*next);
   if (GameManager* game = GameManager::Instance) game->RefreshLevelLabel();
   for (LevelView* view : ui.GetComponentsInChildren<LevelView>(true)) view->Refresh();
+  for (DailyView* view : ui.GetComponentsInChildren<DailyView>(true)) view->Refresh();
 }
 
 SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
@@ -208,7 +223,8 @@ SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> 
   Ref<SceneNode> root(ui);
   WordButton(window, "language", {215, -390}, {400, 96}, "language.name",
              [root] { if (SceneNode* node = root.Get()) SpeakNextLanguage(*node); }, "button");
-  WordButton(window, "copy", {0, -484}, {460, 76}, "replay.copy", CopyReplay, "button");
+  DailyEntry(window, {-215, -484}, {400, 76});
+  WordButton(window, "copy", {215, -484}, {400, 76}, "replay.copy", CopyReplay, "button");
   return window;
 }
 
@@ -254,6 +270,7 @@ SceneNode& EndingWindow(SceneNode& ui) {
         kSoftInk);
   WordButton(window, "levels", {0, -320}, {560, 170}, "ending.pick",
              [] { if (UIManager* w = Windows()) w->OpenPicker(); });
+  DailyEntry(window, {0, -465}, {560, 90});
   return window;
 }
 

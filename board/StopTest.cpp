@@ -111,6 +111,7 @@ void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
     firstRead_ = &first;
     changed = true;
   }
+  // Not std::ranges::equal, which the browser build's library lacks.
   if (changed || !std::equal(group.begin(), group.end(), readCells_.begin(), readCells_.end())) {
     readCells_.assign(group.begin(), group.end());
     for (size_t k = 0; k < group.size(); ++k)

@@ -1,7 +1,10 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "daily/DailyLevel.h"
+#include "daily/DailyScore.h"
 #include "game/BoardTemplate.h"
 #include "game/LevelStars.h"
 #include "board/LevelController.h"
@@ -22,7 +25,7 @@ std::string LevelLabelText(int levelIndex) {
 }
 
 void GameManager::RefreshLevelLabel() {
-  levelLabel_ = LevelLabelText(levelIndex_);
+  levelLabel_ = daily_ ? Text("daily.label", {{"date", daily_->Text()}}) : LevelLabelText(levelIndex_);
   if (UiLabel* text = levelText.Get()) text->SetText(levelLabel_);
 }
 
@@ -43,6 +46,15 @@ void GameManager::Start() {
   // The help was taken on the stored level; another one starts with none.
   aids_ = std::max(store.GetInt(kLevelAidsKey, 0), 0);
   aidsLevel_ = store.GetInt(kLevelIndexKey, 0);
+  // A daily asked for before the first frame is the level in play; the
+  // pack's level waits for the way back.
+  if (daily_) {
+    packAids_ = PackAids{aids_, aidsLevel_, false};
+    aids_ = 0;
+    aidsLevel_ = -1;
+    RefreshLevelLabel();
+    return;
+  }
   LoadLevel(levelIndex_);
 }
 
@@ -57,6 +69,16 @@ void GameManager::LoadLevel(int requestedIndex) {
     if (!ReadBoard(*data)) return;
   }
 
+  // Back from a daily: the pack's level finds the help taken on it as it was.
+  if (daily_) {
+    daily_.reset();
+    if (packAids_) {
+      aids_ = packAids_->aids;
+      aidsLevel_ = packAids_->level;
+      won_ = packAids_->won;
+      packAids_.reset();
+    }
+  }
   if (levelLoading) levelLoading(requestedIndex);
   Engine& engine = Engine::Get();
   engine.tweens.KillAll();
@@ -66,10 +88,47 @@ void GameManager::LoadLevel(int requestedIndex) {
   if (!data) return;
   const bool sameAttempt = index == aidsLevel_ && !won_;
   levelIndex_ = index;
-  currentData_ = data;
   won_ = false;
   aidsLevel_ = index;
+  engine.Store().SetInt(kLevelIndexKey, levelIndex_);
+  RaiseLevelMax(levelIndex_);
+  SetAids(sameAttempt ? aids_ : 0);
+  Build(*data, requestedIndex);
+}
 
+void GameManager::RestartLevel() {
+  if (daily_) LoadDaily(*daily_);
+  else LoadLevel(levelIndex_);
+}
+
+void GameManager::LoadDaily(const DailyDate& date) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool sameAttempt = daily_ && *daily_ == date && !won_;
+  if (!daily_) packAids_ = PackAids{aids_, aidsLevel_, won_};
+  // Made anew on each load: the same date gives the same bytes, and a
+  // restart costs what the first load did.
+  DailyLevelResult made = DailyLevel::Make(date);
+  dailyMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  dailyAttempt_ = made.attempt;
+  if (levelLoading) levelLoading(levelIndex_);
+  Engine& engine = Engine::Get();
+  engine.tweens.KillAll();
+  isGame_ = false;
+  engine.clock.timeScale = 1;
+  ClearLevel();
+  daily_ = date;
+  dailyData_ = std::make_unique<LevelData>(std::move(made.level));
+  won_ = false;
+  aidsLevel_ = -1;
+  // The daily's help lives only while it is played: the store's count is
+  // the pack level's.
+  aids_ = sameAttempt ? aids_ : 0;
+  Build(*dailyData_, -1);
+}
+
+void GameManager::Build(const LevelData& data, int requestedIndex) {
+  Engine& engine = Engine::Get();
+  currentData_ = &data;
   SceneNode* parent = levelParent.Get();
   LevelController& board = InstantiateBoard(parent ? *parent : engine.scene.Root(), *currentData_,
                                             *cellLibrary);
@@ -78,9 +137,6 @@ void GameManager::LoadLevel(int requestedIndex) {
   if (SceneNode* grid = board.GridRoot()) grid->SetClipRect(boardArea);
 
   RefreshLevelLabel();
-  engine.Store().SetInt(kLevelIndexKey, levelIndex_);
-  RaiseLevelMax(levelIndex_);
-  SetAids(sameAttempt ? aids_ : 0);
 
   if (LevelTouchController* touch = levelTouchController.Get()) {
     touch->mapRoot = board.GridRoot();
@@ -91,7 +147,7 @@ void GameManager::LoadLevel(int requestedIndex) {
   board.Init(*currentData_);
   if (TutorialManager* tutorial = TutorialManager::Instance) tutorial->StartLevelTutorial(requestedIndex);
   ShowHardLevelWindow();
-  if (SceneNode* restart = restartButton.Get()) restart->SetActive(requestedIndex > 5);
+  if (SceneNode* restart = restartButton.Get()) restart->SetActive(daily_ || requestedIndex > 5);
 }
 
 // Cheap while the player thinks: once a free group has been seen, nothing
@@ -191,6 +247,7 @@ void GameManager::NoteAid() { SetAids(aids_ + 1); }
 // no trace of it in the store.
 void GameManager::SetAids(int aids) {
   aids_ = aids;
+  if (daily_) return;
   KeyValueStore& store = Engine::Get().Store();
   if (store.GetInt(kLevelAidsKey, 0) != aids_) store.SetInt(kLevelAidsKey, aids_);
 }
@@ -200,9 +257,13 @@ int GameManager::Stars() const { return LevelStars::ForAids(aids_); }
 void GameManager::Win() {
   isGame_ = false;
   won_ = true;
-  LevelStars::Keep(Engine::Get().Store(), levelIndex_, Stars());
-  // Winning opens the next level, whichever level was won.
-  if (levelIndex_ >= LevelMax()) RaiseLevelMax(levelIndex_ + 1);
+  if (daily_) {
+    DailyScore::Win(Engine::Get().Store(), *daily_, Stars());
+  } else {
+    LevelStars::Keep(Engine::Get().Store(), levelIndex_, Stars());
+    // Winning opens the next level, whichever level was won.
+    if (levelIndex_ >= LevelMax()) RaiseLevelMax(levelIndex_ + 1);
+  }
   Engine::Get().tweens.DelayedCall(1.0f, [] {
     if (AudioManager* audio = AudioManager::Instance) audio->PlayWin();
     if (UIManager* ui = UIManager::Instance) ui->ShowWin();

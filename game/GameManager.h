@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "daily/DailyDate.h"
 #include "level/LevelList.h"
 #include "platform/scene/Component.h"
 #include "platform/core/Ref.h"
@@ -53,7 +55,17 @@ class GameManager final : public Component {
   void LoadLevel(int requestedIndex);
   void NextLevel() { LoadLevel(levelIndex_ + 1); }
   void PreviousLevel() { LoadLevel(levelIndex_ - 1); }
-  void RestartLevel() { LoadLevel(levelIndex_); }
+  void RestartLevel();
+  // The level of `date`, made and proven by the daily generator. Progress
+  // through the pack stays: the level index and the furthest reached are
+  // those of the pack, and the daily's win is kept by its date.
+  void LoadDaily(const DailyDate& date);
+  bool IsDaily() const { return daily_.has_value(); }
+  const std::optional<DailyDate>& Daily() const { return daily_; }
+  // How many boards the daily generator made before it proved the one in
+  // play, and how long it took, in milliseconds.
+  int DailyAttempt() const { return dailyAttempt_; }
+  double DailyMs() const { return dailyMs_; }
   void SetPause(bool pause);
   // The screen changed: the level in play keeps its tray where the layout
   // now puts trays.
@@ -100,6 +112,8 @@ class GameManager final : public Component {
   void LateUpdate() override { CheckStalled(); }
 
  private:
+  // Builds `data` as the level in play.
+  void Build(const LevelData& data, int requestedIndex);
   void ClearLevel();
   bool ReadBoard(LevelData& level);
   void ShowHardLevelWindow();
@@ -123,6 +137,16 @@ class GameManager final : public Component {
   // The board's move count when a group was last found free to move: until
   // another move begins there is no stall to look for.
   int movesWhenFree_ = -1;
+  // The daily in play, its level and the pack's help kept aside meanwhile.
+  std::optional<DailyDate> daily_;
+  std::unique_ptr<LevelData> dailyData_;
+  int dailyAttempt_ = 0;
+  double dailyMs_ = 0;
+  struct PackAids {
+    int aids = 0, level = -1;
+    bool won = false;
+  };
+  std::optional<PackAids> packAids_;
   std::string levelLabel_;
   std::string boardError_;
 };

@@ -8,7 +8,7 @@ namespace gf {
 void LevelView::Refresh() {
   UiLabel* label = levelText.Get();
   const GameManager* game = GameManager::Instance;
-  if (label && game) label->SetText(LevelLabelText(game->LevelIndex()));
+  if (label && game) label->SetText(game->LevelLabel());
 }
 
 }  // namespace gf

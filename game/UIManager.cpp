@@ -13,9 +13,10 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::ShowWin() {
-  // After the last level there is no next one: the pack is done.
+  // After the last level there is no next one: the pack is done. A daily
+  // won there still shows its own win.
   const GameManager* game = GameManager::Instance;
-  if (game && game->IsLastLevel() && endingWindow) {
+  if (game && !game->IsDaily() && game->IsLastLevel() && endingWindow) {
     ShowEnding();
     return;
   }
@@ -79,7 +80,7 @@ void UIManager::SetPause(bool isPause) {
   if (GameManager* game = GameManager::Instance) game->SetPause(isPause);
   Engine::Get().clock.timeScale = isPause ? 0.0f : 1.0f;
   const GameManager* game = GameManager::Instance;
-  SetShown(previousLevelButton, game && game->LevelIndex() > 0);
+  SetShown(previousLevelButton, game && game->LevelIndex() > 0 && !game->IsDaily());
   SetShown(pauseWindow, isPause);
   if (!isPause) SetShown(helpWindow, false);
 }
@@ -93,6 +94,11 @@ void UIManager::LeaveLevelFor(int levelIndex) {
 void UIManager::OnNextLevel() {
   GameManager* game = GameManager::Instance;
   if (!game) return;
+  // After a daily the pack goes on where it was left.
+  if (game->IsDaily()) {
+    LeaveLevelFor(game->LevelIndex());
+    return;
+  }
   // Never a silent reload of the last level: the ending says the pack is done.
   if (game->IsLastLevel() && endingWindow) {
     ShowEnding();
@@ -113,7 +119,15 @@ void UIManager::OnRestart() {
   GameManager* game = GameManager::Instance;
   if (!game) return;
   if (!asked) game->NoteAid();
-  LeaveLevelFor(game->LevelIndex());
+  SetPause(false);
+  HideAll();
+  game->RestartLevel();
+}
+
+void UIManager::OpenDaily(const DailyDate& date) {
+  SetPause(false);
+  HideAll();
+  if (GameManager* game = GameManager::Instance) game->LoadDaily(date);
 }
 
 }  // namespace gf

@@ -47,6 +47,9 @@ class UIManager final : public Component {
   void OnNextLevel();
   void OnPreviousLevel();
   void OnRestart();
+  // The daily level of `date` (today's, from the pause window or the
+  // ending), every window closed first as for a level of the pack.
+  void OpenDaily(const DailyDate& date);
   // The picker opens over whichever window asked for it and closes back to it.
   void OpenPicker();
   void ClosePicker();

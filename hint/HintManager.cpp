@@ -42,7 +42,7 @@ void HintManager::OnDestroy() {
 
 bool HintManager::Offered() const {
   const GameManager* game = GameManager::Instance;
-  return game && game->CurrentData() && game->LevelIndex() >= firstLevel && !StepRuns();
+  return game && game->CurrentData() && (game->LevelIndex() >= firstLevel || game->IsDaily()) && !StepRuns();
 }
 
 bool HintManager::CanPress() const {

@@ -142,6 +142,7 @@ void PlayHistory::CompleteHeader(PlayRecord& record) const {
   const GameManager* game = GameManager::Instance;
   if (!game) return;
   record.level = game->LevelIndex();
+  record.daily = game->Daily() ? game->Daily()->Text() : "";
   if (const LevelData* data = game->CurrentData()) record.levelHash = HashLevel(*data);
   if (record.dt == 0) record.dt = Engine::Get().clock.unscaledDeltaTime;
 }
@@ -261,7 +262,7 @@ uint64_t PlayHistory::RestSignature() const {
 
 int PlayHistory::Undos() const {
   const GameManager* game = GameManager::Instance;
-  if (!game || game->LevelIndex() < firstLevel) return 0;
+  if (!game || (game->LevelIndex() < firstLevel && !game->IsDaily())) return 0;
   return record_.Undos();
 }
 
@@ -285,7 +286,7 @@ void PlayHistory::ShowButton() {
   const GameManager* game = GameManager::Instance;
   SceneNode* node = undoButton.Get();
   if (!node) return;
-  SetShown(undoButton, game && game->CurrentData() && game->LevelIndex() >= firstLevel);
+  SetShown(undoButton, game && game->CurrentData() && (game->LevelIndex() >= firstLevel || game->IsDaily()));
   if (!node->ActiveSelf()) return;
   if (auto* button = node->GetComponent<UiButton>()) {
     const bool ready = CanUndo();
@@ -304,7 +305,9 @@ bool PlayHistory::Check(const PlayRecord& record, std::string& error) const {
     return false;
   }
   if (!record.daily.empty()) {
-    error = "the replay is of the daily level of " + record.daily + ", which this build does not make";
+    std::string dateError;
+    if (DailyDate::Parse(record.daily, dateError)) return true;
+    error = "the replay's daily level: " + dateError;
     return false;
   }
   const int count = game && game->levelList ? static_cast<int>(game->levelList->levels.size()) : 0;
@@ -341,7 +344,11 @@ void PlayHistory::RebuildNow(Engine& engine, const PlayRecord& target, bool inst
   feed_ = target;
   feedNext_ = 0;
   feeding_ = true;
-  game->LoadLevel(target.requested);
+  std::string dateError;
+  if (const std::optional<DailyDate> date = DailyDate::Parse(target.daily, dateError); !target.daily.empty() && date)
+    game->LoadDaily(*date);
+  else
+    game->LoadLevel(target.requested);
   // Stands as the load it plays again, wherever this one came.
   record_.loadInFrame = target.loadInFrame;
   record_.loadScaled = target.loadScaled;
@@ -352,8 +359,10 @@ void PlayHistory::RebuildNow(Engine& engine, const PlayRecord& target, bool inst
   headerDone_ = true;
   if (record_.levelHash != target.levelHash) {
     feeding_ = false;
-    lastError_ = "the replay's level " + std::to_string(target.level + 1) +
-                 " is not this game's level of that number: it would not play the same";
+    lastError_ = target.daily.empty() ? "the replay's level " + std::to_string(target.level + 1) +
+                                            " is not this game's level of that number: it would not play the same"
+                                      : "the replay's daily level of " + target.daily +
+                                            " is not the one this game makes for that date: it would not play the same";
     Say(lastError_);
   } else if (instant) {
     while (feeding_ && LevelFrame() < target.end) {
@@ -492,7 +501,7 @@ void PlayHistory::ResumeFromStore() {
   std::optional<PlayRecord> record;
   if (text) record = PlayRecord::Parse(*text, problem);
   if (record && !Check(*record, problem)) record.reset();
-  if (record && game && record->level != game->LevelIndex()) {
+  if (record && game && record->daily.empty() && record->level != game->LevelIndex()) {
     // Started on another level (the command line's): the kept one is left.
     ForgetStored();
     return;

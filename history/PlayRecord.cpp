@@ -83,7 +83,9 @@ bool IsDate(const std::string& s) {
   return true;
 }
 
-constexpr int kMaxFrame = 1 << 30;
+// An hour of frames at 60 a second: played again in an instant, a longer
+// record would hold the game up for minutes (and a made-up one for ever).
+constexpr int kMaxFrame = 60 * 60 * 60;
 
 // FNV-1a, over the bytes of plain values.
 struct Hasher {
@@ -269,7 +271,8 @@ std::optional<PlayRecord> PlayRecord::Parse(const std::string& text, std::string
       continue;
     }
     if (w[0] == "end") {
-      if (w.size() != 2 || !ParseInt(w[1], 0, kMaxFrame, r.end)) return fail("expected the last frame");
+      if (w.size() != 2 || !ParseInt(w[1], 0, 1 << 30, r.end)) return fail("expected the last frame");
+      if (r.end > kMaxFrame) return fail("the replay is longer than an hour of play, too long to play again");
       if (r.end < lastFrame) return fail("the end comes before the last action");
       ended = true;
       continue;

@@ -259,9 +259,14 @@ class Run {
 
   // The first frame loads the stored level (the first); then the level
   // itself, what its tutorial asks first, and its cells.
-  bool Open(int levelIndex) {
+  // `daily`, when not empty, is the date of the daily level to open instead.
+  bool Open(int levelIndex, const std::string& daily = "") {
     if (!Line("frames 1")) return false;
-    if (levelIndex != 0 && !Line("load " + std::to_string(levelIndex))) return false;
+    if (!daily.empty()) {
+      if (!Line("daily " + daily)) return false;
+    } else if (levelIndex != 0 && !Line("load " + std::to_string(levelIndex))) {
+      return false;
+    }
     if (!Prelude(levelIndex)) return false;
     MapCells();
     return true;
@@ -394,11 +399,21 @@ class Run {
 
 GameCheckResult GameCheck::Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
                                 const std::vector<int>& taps) {
+  return PlayOn(levelsPath, levelIndex, "", model, taps);
+}
+
+GameCheckResult GameCheck::PlayDaily(const std::string& levelsPath, const std::string& date, const SolverModel& model,
+                                     const std::vector<int>& taps) {
+  return PlayOn(levelsPath, -1, date, model, taps);
+}
+
+GameCheckResult GameCheck::PlayOn(const std::string& levelsPath, int levelIndex, const std::string& daily,
+                                  const SolverModel& model, const std::vector<int>& taps) {
   GameCheckResult result;
   std::unique_ptr<Game> game = OpenGame(levelsPath, result.failure);
   if (!game) return result;
   Run run(*game, model, result);
-  if (!run.Open(levelIndex)) return result;
+  if (!run.Open(levelIndex, daily)) return result;
   if (static_cast<int>(run.Cells().size()) != model.CellCount()) {
     run.Fail("the game built " + std::to_string(run.Cells().size()) + " cells, the file holds " +
              std::to_string(model.CellCount()));

@@ -51,6 +51,11 @@ class GameCheck final {
   static GameCheckResult Play(const std::string& levelsPath, int levelIndex, const SolverModel& model,
                               const std::vector<int>& taps);
 
+  // The same on the daily level of `date` (YYYY-MM-DD), opened over the
+  // pack at `levelsPath` as the player opens it.
+  static GameCheckResult PlayDaily(const std::string& levelsPath, const std::string& date, const SolverModel& model,
+                                   const std::vector<int>& taps);
+
   // Plays the taps, each once everything has settled, and says how the
   // game stands after the last (or after the tap that ended it).
   // With `quick`, each tap comes as soon as nothing on the board moves,
@@ -69,6 +74,10 @@ class GameCheck final {
   static constexpr int kFramesPerTenth = 6;
   // The longest the game may take to settle after a tap.
   static constexpr float kMaxSettle = 30;
+
+ private:
+  static GameCheckResult PlayOn(const std::string& levelsPath, int levelIndex, const std::string& daily,
+                                const SolverModel& model, const std::vector<int>& taps);
 };
 
 }  // namespace gf

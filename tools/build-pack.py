@@ -7,11 +7,22 @@ of its curve.
     tools/build-pack.py --only 17,18      # remake just these levels
     tools/build-pack.py --table-only      # rate the pack as it stands
 
-The plan below gives each level its knobs and a target difficulty (one minus
-the mean of the random and the greedy player's win shares): the lessons and
-the first levels easy, then a saw-tooth that rises, each peak a hard level
-followed by a breather, up to a last stretch that only a thinking player
-wins. Every level gets a seed of its own, so a rerun makes the same pack.
+The plan below gives each level its knobs and a target: the share of games
+that the greedy player with partial fits should win, falling from nearly all
+to seldom, in a saw-tooth of ten levels whose eighth is a marked hard level
+and ninth a breather; every level must leave the two-tap planner a third of
+its games and the solver a win after three different first taps (a hard one
+after two). The lessons and the first levels that already met the first
+stretch's figures keep their boards. From level 25 on one level in eight is
+larger than the view after the intro. Every level gets a seed of its own, so
+a rerun makes the same pack.
+
+Sections, each opening with a "# ---- " line:
+  The screen    where a board must lie, and whether it fits
+  The plan      outlines, the curve, the saw-tooth and each level's knobs
+  Generating    a level from its knobs, with retries on further seeds
+  The table     the ladder's figures, the curve's claims, the README and curve.svg
+  Main          what to remake and what to keep
 """
 
 import argparse
@@ -23,8 +34,16 @@ import re
 import subprocess
 import sys
 
-LEVELS = 200
-SHAPES = ["rectangle", "octagon", "ring", "cross", "twin", "arch", "hourglass", "stairs"]
+LEVELS = 300
+# Outlines join the pack one by one as it goes on; each level then draws
+# from those met so far by its own seed, so that no fixed cycle shows.
+SHAPE_DEBUTS = [(15, "rectangle"), (17, "stairs"), (19, "arch"), (22, "twin"), (26, "ring"), (33, "octagon"),
+                (37, "hourglass"), (44, "cross"), (49, "diamond")]
+# Outlines that leave too few cells, or too few ways in, on a small board:
+# they show on the boards that need the camera only.
+LARGE_ONLY = {"diamond"}
+
+# ---- The screen
 
 # Where a board must lie at the end of the intro, on the reference screen of
 # 1080 x 1920 pixels (100 pixels a world unit, the world's origin at the
@@ -42,6 +61,13 @@ BUFFER_POSITION = [0, -4.2, 0]
 
 LESSONS = {1: "first tap", 6: "the buffer", 7: "restart", 9: "drag the map", 13: "zoom slider",
            14: "pinch zoom"}
+# The first levels keep the boards of the second edition that already meet
+# the first stretch's figures; the lessons keep theirs by rule.
+KEPT = set(LESSONS) | {2, 3, 4, 5, 8, 10, 11, 12}
+# From here on one level in eight is larger than the view after the intro:
+# the player zooms out or pans, as the lessons taught.
+CAMERA_FROM = 25
+CAMERA_EVERY = 8
 
 
 def area_centre():
@@ -72,78 +98,108 @@ def fits(width, height, scale, position):
             cy - height * cell / 2 >= AREA["bottom"] and cy + height * cell / 2 <= AREA["top"])
 
 
-def saw(n):
-    """The saw-tooth: ten levels a tooth, rising to a hard peak on the
-    eighth, then two breathers."""
-    step = (n - 15) % 10
-    return [-0.10, -0.07, -0.04, -0.01, 0.02, 0.05, 0.08, 0.12, -0.14, -0.09][step], step == 7
+def is_camera(n):
+    return n >= CAMERA_FROM and (n - CAMERA_FROM) % CAMERA_EVERY == 0
 
 
-EARLY_PALETTES = {
-    1: [1, 3], 2: [2, 1], 3: [5, 3], 4: [1, 2, 3], 5: [5, 7, 1], 6: [1, 3, 2], 7: [2, 1, 3],
-    8: [4, 5, 7], 9: [1, 7], 10: [2, 3, 5], 11: [1, 2, 3, 5], 12: [1, 3, 4, 5], 13: [5, 3], 14: [4, 5],
-}
+def needs_zoom_out(n):
+    return n in (9, 13, 14) or is_camera(n)
+
+
+# ---- The plan
+
+# The greedy player with partial fits, by level: the mean it should hold
+# over the level's stretch, falling from nearly always winning to seldom.
+PARTIAL_CURVE = [(15, 0.97), (20, 0.95), (21, 0.85), (40, 0.72), (41, 0.52), (60, 0.48), (80, 0.42),
+                 (100, 0.37), (120, 0.32), (121, 0.21), (160, 0.19), (200, 0.15), (240, 0.12), (241, 0.05),
+                 (300, 0.04)]
+
+
+def curve(n):
+    for (a, va), (b, vb) in zip(PARTIAL_CURVE, PARTIAL_CURVE[1:]):
+        if a <= n <= b:
+            return va + (vb - va) * (n - a) / max(1, b - a)
+    return PARTIAL_CURVE[-1][1]
+
+
+# The saw-tooth of a block of ten: the eighth level is the marked hard one,
+# well under the block's mean, the ninth a breather, the rest close by.
+TOOTH = [0.0, 0.03, -0.02, 0.04, -0.01, 0.02, 0.0, -0.14, 0.14, 0.01]
+
+
+def shape_of(n, width):
+    met = [name for debut, name in SHAPE_DEBUTS if debut <= n]
+    if not is_camera(n):
+        met = [name for name in met if name not in LARGE_ONLY and (width >= 6 or name != "octagon")]
+    # The newest outline shows on its debut level.
+    for debut, name in SHAPE_DEBUTS:
+        if debut == n and name in met:
+            return name
+    return met[(n * 2654435761 >> 7) % len(met)]
+
+
+# Levels whose planned outline or knobs gave no board within the bounds in
+# any of the seeds tried, and what they take instead: a cross on a small
+# board leaves too few ways in, eleven colours with four buffer slots too
+# little room for the planner.
+REMAKES = {46: dict(shape="rectangle"), 58: dict(shape="rectangle"), 85: dict(shape="rectangle"),
+           215: dict(shape="rectangle"), 253: dict(shape="rectangle"), 286: dict(shape="rectangle"),
+           293: dict(shape="rectangle"), 268: dict(colors=9, buffer=5), 283: dict(colors=9, buffer=5),
+           288: dict(colors=9, buffer=5)}
 
 
 def plan(n):
     """The knobs of level n (1-based)."""
-    k = dict(seed=1000 + n, size=(5, 5), shape="rectangle", colors=3, buffer=6, forms=3,
-             difficulty=0.05, hard=False, bounds={}, scale=1.0, attempts=60)
-    early = {
-        1: dict(size=(3, 3), colors=2), 2: dict(size=(3, 4), colors=2), 3: dict(size=(4, 4), colors=2),
-        4: dict(size=(4, 4), colors=3), 5: dict(size=(4, 5), colors=3, shape="octagon"),
-        6: dict(size=(4, 5), colors=3), 7: dict(size=(5, 5), colors=3),
-        8: dict(size=(5, 5), colors=3, shape="arch"), 9: dict(size=(10, 8), colors=2, buffer=8),
-        10: dict(size=(5, 6), colors=3, shape="twin"), 11: dict(size=(5, 6), colors=4, shape="diamond"),
-        12: dict(size=(6, 6), colors=4, shape="ring"), 13: dict(size=(11, 11), colors=2, buffer=8, shape="cross"),
-        14: dict(size=(11, 11), colors=2, buffer=8, shape="octagon"),
-    }
-    if n in early:
-        k.update(early[n])
-        # A new player's first boards take the bright colours that stand
-        # clearly apart (blue, red, yellow, green, purple, orange), never red
-        # beside green alone; the seed's pick may fall on grey or near-black.
-        k["palette"] = EARLY_PALETTES[n]
-        assert len(k["palette"]) == k["colors"]
-        # A margin over the 80 % asked, for the rate's own rollouts.
-        k["bounds"] = {"min-random": 0.85}
-        k["difficulty"] = 0.03
-        return k
-    p = (n - 15) / (LEVELS - 15)
-    tooth, peak = saw(n)
-    k["shape"] = SHAPES[(n * 7) % len(SHAPES)] if n % 3 else "rectangle"
-    k["size"] = [(5, 6), (6, 6), (6, 7), (7, 6), (7, 7)][min(4, int(p * 5 + (n % 2) * 0.5))]
-    k["colors"] = min(12, 3 + int(round(p * 8 + (tooth + 0.1) * 6)))
-    k["buffer"] = 6 if p < 0.35 else 5 if p < 0.7 else 4 + (n % 2)
-    k["hard"] = peak
-    if n < 150:
-        k["difficulty"] = min(0.8, max(0.08, 0.12 + 0.62 * p + tooth))
-        if n >= 120 and tooth >= 0:
-            # The greedy player starts to lose too, on the way to the last stretch.
-            k["bounds"] = {"max-greedy": round(1.0 - 0.65 * (n - 120) / 30, 2)}
-            k["difficulty"] = max(k["difficulty"], 1 - (k["bounds"]["max-greedy"] + 0.1) / 2)
-    else:
-        # The last stretch: the random player nearly never wins, the greedy
-        # one seldom; breathers give the greedy player a chance.
-        k["difficulty"] = 0.97 if peak else 0.86 + tooth * 0.3
-        # Margins under the 5 % and 30 % asked, for the rate's own rollouts;
-        # a peak that the greedy player nearly never wins, and a breather
-        # after it that it often does.
-        k["bounds"] = {"max-random": 0.03, "max-greedy": 0.25}
-        if peak:
-            k["bounds"]["max-greedy"] = 0.05
-        elif (n - 15) % 10 == 8:
-            k["bounds"]["min-greedy"] = 0.10
-        k["colors"] = max(k["colors"], 6)
+    k = planned(n)
+    k.update(REMAKES.get(n, {}))
     return k
 
 
+def planned(n):
+    k = dict(seed=1000 + n, size=(5, 6), shape="rectangle", colors=3, buffer=6, forms=3,
+             target=0.9, hard=False, bounds={}, scale=1.0, attempts=150, first_taps=3)
+    step = (n - 1) % 10
+    p = (n - 15) / (LEVELS - 15)
+    if n <= 20:
+        k.update(size=[(5, 5), (5, 6), (5, 6), (6, 6), (5, 6), (6, 6)][n - 15], colors=3 + (n >= 18), target=0.97)
+        k["shape"] = shape_of(n, k["size"][0])
+        # Margins over the 80 % and 95 % asked, for the rate's own games.
+        k["bounds"] = {"min-random": 0.86, "min-greedy": 0.97, "min-greedy-partial": 0.95}
+        return k
+    k["hard"] = step == 7
+    target = max(0.0, min(0.99, curve(n) + TOOTH[step]))
+    if n <= 40:
+        target = min(0.97, target)
+    k["target"] = round(target, 3)
+    k["colors"] = min(11, 4 + int(p * 7.5) + (1 if k["hard"] else 0) - (1 if step == 8 else 0))
+    k["buffer"] = 6 if p < 0.25 else 5 if p < 0.6 else 4 + (n % 3 == 0)
+    k["size"] = [(5, 6), (6, 6), (6, 7), (7, 6), (7, 7)][min(4, int(p * 6 + (n % 2) * 0.5))]
+    if is_camera(n):
+        # Larger than the view at the intro's zoom (7 cells across), whole
+        # at full zoom-out, and larger as the pack goes on.
+        k["size"] = [(8, 9), (9, 9), (9, 10), (10, 11), (10, 12)][min(4, int(p * 5))]
+        k["colors"] = max(3, k["colors"] - 2)
+    k["shape"] = shape_of(n, k["size"][0])
+    bounds = {"min-planner": 0.34}
+    width = 0.08 if n > 120 else 0.12
+    bounds["max-greedy-partial"] = round(min(1.0, target + width), 3)
+    if n > 40:
+        bounds["min-greedy-partial"] = round(max(0.0, target - width), 3)
+    if k["hard"]:
+        k["first_taps"] = 2
+    k["bounds"] = bounds
+    return k
+
+
+# ---- Generating
+
 def generate_args(author, n, k, seed):
     w, h = k["size"]
-    position = board_position(w, h, k["scale"], INTRO_SCALE if n not in (9, 13, 14) else MIN_SCALE)
+    position = board_position(w, h, k["scale"], MIN_SCALE if needs_zoom_out(n) else INTRO_SCALE)
     args = [author, "generate", "boards/level-%03d.json" % n, "--seed", str(seed), "--size", "%dx%d" % (w, h),
             "--shape", k["shape"], "--buffer", str(k["buffer"]),
-            "--forms-shown", str(k["forms"]), "--difficulty", "%.3f" % k["difficulty"], "--place", str(n),
+            "--forms-shown", str(k["forms"]), "--player", "greedy-partial", "--target", "%.3f" % k["target"],
+            "--place", str(n), "--min-first-taps", str(k["first_taps"]),
             "--attempts", str(k["attempts"]), "--rollouts", "200", "--max-states", "40000",
             "--board-position", "%g,%g" % (position[0], position[1]),
             "--forms-position", "%g,%g" % tuple(FORMS_POSITION[:2]),
@@ -169,7 +225,6 @@ def make_level(author, out, n):
                              capture_output=True, text=True)
         if run.returncode != 0:
             note = run.stderr.strip()
-            k = dict(k, difficulty=max(0.0, k["difficulty"] - 0.05))
             continue
         entry, note = run.stdout.splitlines()[:2]
         if "outside the bounds" not in note:
@@ -180,12 +235,24 @@ def make_level(author, out, n):
     return best
 
 
+# ---- The table
+
+PLAYERS = [("random", "random", "#d0452f"), ("greedy", "greedy", "#e69a1c"),
+           ("greedyPartial", "greedy-partial", "#2f6fd0"), ("planner", "planner", "#2a9d4b"),
+           ("solver", "solver", "#6b3fa0")]
+ROLLOUTS = 200
+
+
 def rate(author, levels, index):
-    run = subprocess.run([author, "rate", levels, "--level", str(index), "--json", "--rollouts", "300"],
+    run = subprocess.run([author, "rate", levels, "--level", str(index), "--json", "--rollouts", str(ROLLOUTS)],
                          capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit("level %d: rate failed: %s" % (index + 1, run.stderr.strip()))
-    return json.loads(run.stdout)
+    f = json.loads(run.stdout)
+    # The quick pace's figures under the players' own keys, "quick." first.
+    for key, name, _ in PLAYERS:
+        f["quick." + key] = f["quick"][name]
+    return f
 
 
 def board_facts(out, entry):
@@ -194,45 +261,54 @@ def board_facts(out, entry):
     cells = board["cells"]
     return {
         "size": "%d x %d" % (board["width"], board["height"]),
+        "width": board["width"], "height": board["height"],
         "cells": len(cells),
         "colours": len({c["colorId"] for c in cells}),
         "directions": len({c["direction"] for c in cells}),
         "forms": len(board["tray"]["forms"]),
         "colourSet": sorted({c["colorId"] for c in cells}),
-        "dirSet": sorted({c["direction"] for c in cells}),
         "shaped": len(cells) < board["width"] * board["height"],
     }
 
 
-def curve_svg(figures, hard):
-    """The two win shares against the level number, hard levels marked."""
-    w, h, left, bottom, top, right = 1000, 320, 50, 40, 20, 20
-    pw, ph = w - left - right, h - top - bottom
+def curve_svg(figures, hard, camera):
+    """Each player's win share against the level number, at rest above and
+    at the quick pace below; hard levels and boards that need the camera
+    marked."""
+    w, panel, left, right, top, gap = 1200, 260, 50, 20, 30, 50
+    h = top + 2 * panel + gap + 40
+    pw = w - left - right
     n = len(figures)
 
     def x(i):
         return left + pw * i / max(1, n - 1)
 
-    def y(v):
-        return top + ph * (1 - v)
-
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
              'font-family="sans-serif" font-size="12">' % (w, h, w, h),
              '<rect width="100%" height="100%" fill="white"/>']
-    for v in (0, 0.05, 0.3, 0.5, 0.8, 1):
-        parts.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#ddd"/>' % (left, y(v), w - right, y(v)))
-        parts.append('<text x="%d" y="%.1f" text-anchor="end">%d%%</text>' % (left - 6, y(v) + 4, v * 100))
-    for i in range(0, n, 10):
-        parts.append('<text x="%.1f" y="%d" text-anchor="middle">%d</text>' % (x(i), h - bottom + 16, i + 1))
-    for i in hard:
-        parts.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="#f3c6c6"/>' % (x(i), top, x(i), h - bottom))
-    for key, colour in (("random", "#d0452f"), ("greedy", "#2f6fd0")):
-        points = " ".join("%.1f,%.1f" % (x(i), y(f[key])) for i, f in enumerate(figures))
-        parts.append('<polyline fill="none" stroke="%s" stroke-width="1.5" points="%s"/>' % (colour, points))
-    parts.append('<text x="%d" y="14" fill="#d0452f">random player</text>' % (left + 10))
-    parts.append('<text x="%d" y="14" fill="#2f6fd0">greedy player</text>' % (left + 130))
-    parts.append('<text x="%d" y="14" fill="#c07070">hard level</text>' % (left + 250))
-    parts.append('<text x="%d" y="%d" text-anchor="middle">level</text>' % (left + pw / 2, h - 4))
+    for p, (title, prefix) in enumerate((("at rest", ""), ("quick", "quick."))):
+        y0 = top + p * (panel + gap)
+
+        def y(v):
+            return y0 + panel * (1 - v)
+
+        parts.append('<text x="%d" y="%d" font-weight="bold">%s</text>' % (left, y0 - 8, title))
+        for i in hard:
+            parts.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="#f3c6c6"/>' % (x(i), y0, x(i), y0 + panel))
+        for i in camera:
+            parts.append('<rect x="%.1f" y="%d" width="3" height="6" fill="#888"/>' % (x(i) - 1.5, y0 + panel + 2))
+        for v in (0, 0.1, 0.3, 0.6, 0.9, 1):
+            parts.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#ddd"/>' % (left, y(v), w - right, y(v)))
+            parts.append('<text x="%d" y="%.1f" text-anchor="end">%d%%</text>' % (left - 6, y(v) + 4, v * 100))
+        for i in range(0, n, 20):
+            parts.append('<text x="%.1f" y="%d" text-anchor="middle">%d</text>' % (x(i), y0 + panel + 22, i + 1))
+        for key, name, colour in PLAYERS:
+            points = " ".join("%.1f,%.1f" % (x(i), y(f[prefix + key])) for i, f in enumerate(figures))
+            parts.append('<polyline fill="none" stroke="%s" stroke-width="1.2" points="%s"/>' % (colour, points))
+    for j, (key, name, colour) in enumerate(PLAYERS):
+        parts.append('<text x="%d" y="16" fill="%s">%s</text>' % (left + 120 + 110 * j, colour, name))
+    parts.append('<text x="%d" y="16" fill="#c07070">hard level</text>' % (left + 120 + 110 * len(PLAYERS)))
+    parts.append('<text x="%d" y="16" fill="#888">needs the camera</text>' % (left + 220 + 110 * len(PLAYERS)))
     parts.append("</svg>")
     return "\n".join(parts) + "\n"
 
@@ -241,58 +317,155 @@ def percent(v):
     return "%d %%" % round(v * 100)
 
 
+def mean(values):
+    values = list(values)
+    return sum(values) / len(values) if values else 0.0
+
+
+def block_means(figures, key, size=20):
+    return [mean(f[key] for f in figures[b:b + size]) for b in range(0, len(figures), size)]
+
+
+def curve_checks(entries, figures):
+    """The pack's figures against the curve it aims at: each line a claim
+    and whether it holds."""
+    n = len(figures)
+    hard = [bool(e.get("isHardLevel")) for e in entries]
+    partial = block_means(figures, "greedyPartial")
+    out = []
+
+    def claim(text, holds, detail=""):
+        out.append("- %s %s%s" % ("holds:" if holds else "misses:", text, (" (" + detail + ")") if detail else ""))
+
+    early = range(min(20, n))
+    bad = [i + 1 for i in early if figures[i]["greedy"] < 0.95]
+    claim("levels 1-20, greedy at least 95 %", not bad, "below: %s" % bad if bad else "")
+    bad = [i + 1 for i in early if figures[i]["random"] < (0.85 if (i + 1) in LESSONS else 0.80)]
+    claim("levels 1-20, random at least 80 % (lessons 85 %)", not bad, "below: %s" % bad if bad else "")
+    for lo, hi, op, limit in ((1, 20, ">=", 0.9), (41, 60, "<=", 0.6), (121, 140, "<=", 0.3), (141, 160, "<=", 0.3),
+                              (241, 260, "<=", 0.1), (261, 280, "<=", 0.1), (281, 300, "<=", 0.1)):
+        if hi > n:
+            continue
+        m = partial[(lo - 1) // 20]
+        claim("greedy-partial mean on %d-%d %s %d %%" % (lo, hi, op, limit * 100),
+              m >= limit if op == ">=" else m <= limit, percent(m))
+    bad = [i + 1 for i in range(n) if figures[i]["planner"] < 0.30]
+    claim("the planner wins at least 30 % of every level", not bad, "below: %s" % bad if bad else "")
+    missing = []
+    for b in range(0, n, 10):
+        block = range(b, min(n, b + 10))
+        m = mean(figures[i]["greedyPartial"] for i in block)
+        marked = [i for i in block if hard[i] and figures[i]["greedyPartial"] < m and i + 1 < n and
+                  figures[i + 1]["greedyPartial"] > figures[i]["greedyPartial"]]
+        if not marked:
+            missing.append("%d-%d" % (b + 1, b + 10))
+    claim("every block of ten has a marked hard level below its mean (greedy-partial) and a breather after it",
+          not missing, "not in %s" % ", ".join(missing) if missing else "")
+    spikes = []
+    for key, name, _ in PLAYERS:
+        for b in range(0, n, 10):
+            block = range(b, min(n, b + 10))
+            m = mean(figures[i][key] for i in block)
+            spikes += ["%d (%s)" % (i + 1, name) for i in block if figures[i][key] > m + 0.30]
+    claim("no level more than 30 points above its block of ten's mean, for any player", not spikes,
+          "above: %s" % ", ".join(spikes) if spikes else "")
+    bad = [i + 1 for i in range(n) if (i + 1) not in LESSONS and
+           figures[i]["winningFirstTaps"] < (2 if hard[i] else 3)]
+    claim("every level but the lessons keeps a solver win after three first taps (hard ones: two)", not bad,
+          "fewer: %s" % bad if bad else "")
+    return out
+
+
 def write_table(author, out, jobs):
     levels = os.path.join(out, "levels.json")
     with open(levels) as f:
         entries = json.load(f)["levels"]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         figures = list(pool.map(lambda i: rate(author, levels, i), range(len(entries))))
-    hard = [i for i, e in enumerate(entries) if e.get("isHardLevel")]
-    with open(os.path.join(out, "curve.svg"), "w") as f:
-        f.write(curve_svg(figures, hard))
     facts = [board_facts(out, e) for e in entries]
+    hard = [i for i, e in enumerate(entries) if e.get("isHardLevel")]
+    camera = [i for i in range(len(entries)) if needs_zoom_out(i + 1) and i + 1 not in LESSONS]
+    with open(os.path.join(out, "curve.svg"), "w") as f:
+        f.write(curve_svg(figures, hard, camera))
     colours = sorted({c for fa in facts for c in fa["colourSet"]})
-    late = figures[149:]
+    shapes = {}
+    for i, fa in enumerate(facts):
+        if (i + 1) not in KEPT:
+            shapes.setdefault(plan(i + 1)["shape"] if fa["shaped"] else "rectangle", i + 1)
     rows = [
         "# The level pack", "",
         "Made by `tools/build-pack.py` with `grainfall-author generate`; the figures are",
-        "`grainfall-author rate` (300 seeded rollouts a player on the solver's model);",
+        "`grainfall-author rate` (%d seeded games a player on the solver's model, at each pace);" % ROLLOUTS,
         "every level is proven by `tools/check-levels.sh` (validated, solved and won on",
-        "the game, replayed through the driver to the win window, and fitted to the screen).", "",
-        '<img src="curve.svg" alt="win shares of the random and the greedy player by level" width="100%">', "",
-        "- random: the share won by a player who taps any group that can move, lets",
-        "  everything settle, and repeats; greedy: one who first taps groups whose colour",
-        "  the shown forms can take whole. Both lose a board that stalls.",
-        "- taps and states: the solver's fewest taps and the states it searched; stops:",
-        "  the share of the random player's taps whose group stopped on the board.",
-        "- %d levels; %d hard; colours used: %s; levels 150-%d: random at most %s, greedy at most %s." % (
-            len(entries), len(hard), ", ".join(str(c) for c in colours), len(entries),
-            percent(max(f["random"] for f in late)) if late else "-",
-            percent(max(f["greedy"] for f in late)) if late else "-"),
-        "",
-        "| level | board | shape | colours | ways | buffer | random | greedy | taps | states | stops | hard | lesson |",
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|",
+        "the game, replayed through the driver to the win window, fitted to the screen, and won",
+        "by its hints alone).", "",
+        '<img src="curve.svg" alt="win shares of the ladder of players by level, at rest and quick" width="100%">', "",
+        "The ladder of players, each seeded:", "",
+        "- random: taps any group that can move;",
+        "- greedy: taps a group that leaves the board whole into one shown form, else any;",
+        "- greedy-partial: the same, and when none does, a group that leaves and a shown form takes part of;",
+        "- planner: looks two taps ahead, weighing the cells the tray still wants and the buffer's room;",
+        "- solver: plays the solver's line.", "",
+        "Two paces: at rest, each tap once everything has settled; quick, each tap as soon as",
+        "nothing on the board moves, while sand still flies and full forms are replaced (a cell",
+        "that leaves then finds its form gone and goes to the buffer). The quick pace hangs on the",
+        "sand's flight time, which depends on the screen and the zoom: each game is played at flight",
+        "times of 1.0, 1.8, 2.6 and 3.4 s and the share is over all of them; games whose end the",
+        "model cannot tell without the exact flight count as lost (`rate` also gives the share",
+        "were they won). At the quick pace the solver taps its own line without its waits.", "",
+        "- %d levels; %d hard; %d larger than the view after the intro (from level %d on, one in %d: %s);" % (
+            len(entries), len(hard), len(camera), CAMERA_FROM, CAMERA_EVERY,
+            ", ".join(str(i + 1) for i in camera)),
+        "- colours used: %s;" % ", ".join(str(c) for c in colours),
+        "- outlines of the generated levels and the level each first shows on: %s." % ", ".join(
+            "%s %d" % (k, v) for k, v in sorted(shapes.items(), key=lambda kv: kv[1])), "",
+        "## The curve", "",
+    ] + curve_checks(entries, figures) + [
+        "", "## Block means (per block of 20 levels)", "",
+        "| levels | " + " | ".join(name for _, name, _ in PLAYERS) + " | " +
+        " | ".join("quick " + name for _, name, _ in PLAYERS) + " |",
+        "|---|" + "---|" * (2 * len(PLAYERS)),
+    ]
+    means = {key: block_means(figures, key) for key, _, _ in PLAYERS}
+    quick = {key: block_means(figures, "quick." + key) for key, _, _ in PLAYERS}
+    for b in range(len(means["random"])):
+        rows.append("| %d-%d | " % (b * 20 + 1, min(len(entries), b * 20 + 20)) +
+                    " | ".join(percent(means[key][b]) for key, _, _ in PLAYERS) + " | " +
+                    " | ".join(percent(quick[key][b]) for key, _, _ in PLAYERS) + " |")
+    rows += [
+        "", "## The levels", "",
+        "Shares at rest; quick: random / greedy / greedy-partial / planner / solver at the quick",
+        "pace; first taps: of the first taps a player may make, those after which the solver still",
+        "wins.", "",
+        "| level | board | colours | ways | buffer | random | greedy | greedy-partial | planner | solver | quick | "
+        "first taps | taps | hard | lesson |",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for i, (e, f, fa) in enumerate(zip(entries, figures, facts)):
         n = i + 1
-        rows.append("| %d | %s | %s | %d | %d | %d | %s | %s | %d | %d | %s | %s | %s |" % (
-            n, fa["size"], plan(n)["shape"] if fa["shaped"] else "rectangle", fa["colours"], fa["directions"],
-            e["bufferSlotsCount"], percent(f["random"]), percent(f["greedy"]), f["taps"], f["states"],
-            percent(f["stopShare"]), "yes" if e.get("isHardLevel") else "", LESSONS.get(n, "")))
+        rows.append("| %d | %s%s | %d | %d | %d | %s | %s | %s | %s | %s | %s | %d of %d | %d | %s | %s |" % (
+            n, fa["size"], " (camera)" if i in camera else "", fa["colours"], fa["directions"],
+            e["bufferSlotsCount"], percent(f["random"]), percent(f["greedy"]), percent(f["greedyPartial"]),
+            percent(f["planner"]), percent(f["solver"]),
+            " / ".join("%d" % round(f["quick." + key] * 100) for key, _, _ in PLAYERS),
+            f["winningFirstTaps"], f["firstTaps"], f["taps"], "yes" if e.get("isHardLevel") else "",
+            LESSONS.get(n, "")))
     with open(os.path.join(out, "README.md"), "w") as f:
         f.write("\n".join(rows) + "\n")
-    return figures
+    return figures, entries
 
+
+# ---- Main
 
 def kept_entries(path):
     """The pack's entry lines as written, so that the levels not remade keep
-    their bytes."""
+    their bytes; None past the end of a shorter pack."""
     with open(path) as f:
         text = f.read()
     lines = [line.strip().rstrip(",") for line in text.splitlines() if line.strip().startswith('{ "board"')]
-    if len(lines) != LEVELS or [json.loads(line) for line in lines] != json.loads(text)["levels"]:
+    if len(lines) > LEVELS or [json.loads(line) for line in lines] != json.loads(text)["levels"]:
         sys.exit("build-pack: %s is not one entry a line; remake the whole pack" % path)
-    return lines
+    return lines + [None] * (LEVELS - len(lines))
 
 
 def main():
@@ -309,23 +482,24 @@ def main():
         sys.exit("build-pack: %s is not built" % author)
     out = os.path.abspath(args.out)
     os.makedirs(os.path.join(out, "boards"), exist_ok=True)
-    for n in (9, 13, 14):
-        w, h = plan(n)["size"]
-        if not fits(w, h, MIN_SCALE, board_position(w, h, 1.0, MIN_SCALE)):
-            sys.exit("build-pack: level %d does not fit the screen even fully zoomed out" % n)
     for n in range(1, LEVELS + 1):
-        if n in (9, 13, 14):
+        if n in KEPT:
             continue
         w, h = plan(n)["size"]
-        if not fits(w, h, INTRO_SCALE, board_position(w, h, 1.0)):
+        if needs_zoom_out(n):
+            if not fits(w, h, MIN_SCALE, board_position(w, h, 1.0, MIN_SCALE)):
+                sys.exit("build-pack: level %d does not fit the screen even fully zoomed out" % n)
+        elif not fits(w, h, INTRO_SCALE, board_position(w, h, 1.0)):
             sys.exit("build-pack: level %d (%d x %d) does not fit the screen after the intro" % (n, w, h))
 
     if not args.table_only:
-        entries = [None] * LEVELS
-        wanted = set(range(1, LEVELS + 1))
+        entries = kept_entries(os.path.join(out, "levels.json"))
+        wanted = set(range(1, LEVELS + 1)) - KEPT
         if args.only:
             wanted = {int(v) for v in args.only.split(",")}
-            entries = kept_entries(os.path.join(out, "levels.json"))
+        missing = [n for n in range(1, LEVELS + 1) if entries[n - 1] is None and n not in wanted]
+        if missing:
+            sys.exit("build-pack: levels %s are neither kept nor remade" % ",".join(map(str, missing)))
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             futures = {pool.submit(make_level, author, out, n): n for n in sorted(wanted)}
             for future in concurrent.futures.as_completed(futures):
@@ -339,12 +513,9 @@ def main():
             m = re.match(r"level-(\d+)\.json$", old)
             if m and int(m.group(1)) > LEVELS:
                 os.unlink(os.path.join(out, "boards", old))
-    figures = write_table(author, out, args.jobs)
-    late = figures[149:]
-    print("build-pack: %d levels; levels 1-14 random at least %s; levels 150-%d random at most %s, greedy at most %s"
-          % (len(figures), percent(min(f["random"] for f in figures[:14])), len(figures),
-             percent(max(f["random"] for f in late)), percent(max(f["greedy"] for f in late))))
-
+    figures, entries = write_table(author, out, args.jobs)
+    for line in curve_checks(entries, figures):
+        print("build-pack: " + line[2:])
 
 if __name__ == "__main__":
     main()

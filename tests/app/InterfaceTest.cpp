@@ -75,8 +75,8 @@ TEST_F(InterfaceTest, PauseWindowHoldsTheGameAndItsButtons) {
   EXPECT_TRUE(d["shown"]["pause"]);
   EXPECT_TRUE(d["isPause"]);
   EXPECT_EQ(d["timeScale"], 0);
-  EXPECT_EQ(Buttons(d), (Names{"copy", "help", "language", "levels", "motion", "restart", "resume", "sound",
-                               "symbols", "vibration"}))
+  EXPECT_EQ(Buttons(d), (Names{"copy", "daily", "help", "language", "levels", "motion", "restart", "resume",
+                               "sound", "symbols", "vibration"}))
       << "the window covers the game screen's buttons; the first level has none before it";
 
   d = Run("press resume\nframes 1\ndump\n");

@@ -43,7 +43,7 @@ TEST_F(PickerTest, OpensOnTheCurrentLevelAndSaysWhereItStands) {
   ASSERT_TRUE(open["shown"]["picker"]);
   EXPECT_LE(First(open), 41);
   EXPECT_GE(Last(open), 41);
-  EXPECT_EQ(open["picker"]["place"], std::to_string(First(open)) + "\u2013" + std::to_string(Last(open)) + " of 200");
+  EXPECT_EQ(open["picker"]["place"], std::to_string(First(open)) + "\u2013" + std::to_string(Last(open)) + " of 300");
   const json& thumb = open["picker"]["thumb"];
   EXPECT_GT(thumb[3].get<float>(), 0) << "a thumb shows how far down the list it is";
   EXPECT_LT(thumb[3].get<float>(), 667 / 2.0f);
@@ -69,7 +69,7 @@ TEST_F(PickerTest, TheWheelAndTheKeysScrollItAndNotTheBoard) {
   EXPECT_EQ(First(d), 1) << "it stops at the top";
   EXPECT_EQ(d["picker"]["scroll"], 0);
   d = Run("wheel 187 300 -100\nframes 1\ndump\n");
-  EXPECT_EQ(Last(d), 200) << "and at the bottom";
+  EXPECT_EQ(Last(d), 300) << "and at the bottom";
   EXPECT_EQ(d["picker"]["scroll"], d["picker"]["maxScroll"]);
 }
 

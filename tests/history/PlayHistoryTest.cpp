@@ -215,6 +215,7 @@ TEST(PlayRecordTest, ABadReplayIsRefusedNamingTheLineAndWhatIsWrong) {
       {"unknown", "x 10\nend 20\n", "replay line 8: unknown line"},
       {"end too soon", "t 10 0 0 r\nend 5\n", "the end comes before"},
       {"after the end", "end 5\nt 10 0 0 r\n", "nothing may follow"},
+      {"too long", "end 999999999\n", "longer than an hour"},
   };
   for (const BadReplay& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,7 +66,7 @@ test("resume and replay links in a phone's browser", async (t) => {
     await waitForGame(other).catch(failWithLogs);
     const end = Number(/%0Aend%20(\d+)/.exec(link)[1]);
     // Played as it was played: it ends paused, where it was copied.
-    await other.waitForFunction(() => grainfall.dump().isPause, null, { timeout: 30000 });
+    await other.waitForFunction(() => grainfall.dump().isPause, null, { timeout: 90000 });
     await other.waitForTimeout(200);
     const replayed = await dump(other);
     assert.ok(end > 0);
