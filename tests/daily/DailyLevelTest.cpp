@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "daily/DailyDate.h"
+#include "history/PlayHistory.h"
+#include "history/PlayRecord.h"
+#include "platform/storage/KeyValueStore.h"
 #include "daily/DailyLevel.h"
 #include "solver/SolverModel.h"
 #include "tests/app/DriverHarness.h"
@@ -143,6 +151,62 @@ TEST_F(DailyDriverTest, StarsAndDaysInARowAreKeptPerDateLeavingThePackAlone) {
   const json next = Run("press next\nwait 1\ndump\n");
   EXPECT_FALSE(next.contains("daily"));
   EXPECT_EQ(next["levelIndex"], before["levelIndex"]);
+}
+
+// What the board and tray show, apart from time, the camera and what was heard.
+json Board(const json& d) {
+  return {{"daily", d["daily"]}, {"cells", d["cells"]}, {"forms", d["forms"]}, {"queue", d["queue"]},
+          {"buffer", d["buffer"]}, {"levelText", d["levelText"]}};
+}
+
+TEST_F(DailyDriverTest, ADailyResumesAfterARestartAndItsReplayPlaysItBack) {
+  std::string script = WinScript("2027-08-09");
+  script = script.substr(0, script.find("tap-cell", script.find("tap-cell") + 1));  // its first tap and what led to it
+  const std::string storeFile = (std::filesystem::temp_directory_path() /
+                                 ("grainfall-daily-" + std::to_string(::getpid()) + ".txt")).string();
+  std::filesystem::remove(storeFile);
+  auto onFile = [&] {
+    driver.reset();
+    game.reset();
+    GameOptions options;
+    options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/driver/levels.json";
+    options.store = std::make_unique<FileKeyValueStore>(storeFile);
+    std::string error;
+    game = Game::Create(std::move(options), error);
+    ASSERT_TRUE(game) << error;
+    driver = std::make_unique<Driver>(*game, DriverSettings{});
+  };
+  onFile();
+  const json played = Run(script + "wait 5\ndump\n");
+  ASSERT_TRUE(played.contains("daily"));
+  onFile();
+  EXPECT_EQ(Board(Run("frames 2\ndump\n")), Board(played)) << "the daily in play is put back as it was";
+
+  const json copied = Run("press pause\npress copy\ndump\n");
+  std::string error;
+  const auto record = PlayRecord::Parse(copied["copied"].get<std::string>(), error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_EQ(record->daily, "2027-08-09");
+  Fresh();
+  Run("frames 1\n");
+  ASSERT_TRUE(game->History()->Play(*record, /*instant=*/true, error)) << error;
+  game->History()->RunPending(game->GetEngine());
+  EXPECT_EQ(game->History()->LastError(), "");
+  EXPECT_EQ(Board(Run("dump\n")), Board(copied));
+
+  // A replay whose daily this build makes otherwise says so.
+  PlayRecord changed = *record;
+  changed.levelHash ^= 1;
+  std::ostringstream said;
+  std::streambuf* old = std::cerr.rdbuf(said.rdbuf());
+  ASSERT_TRUE(game->History()->Play(changed, true, error));
+  game->History()->RunPending(game->GetEngine());
+  std::cerr.rdbuf(old);
+  EXPECT_NE(game->History()->LastError().find("daily level of 2027-08-09"), std::string::npos)
+      << game->History()->LastError();
+  driver.reset();
+  game.reset();
+  std::filesystem::remove(storeFile);
 }
 
 TEST_F(DailyDriverTest, ABadDateIsOneErrorNamingItsLine) {
