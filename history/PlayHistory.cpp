@@ -501,7 +501,11 @@ void PlayHistory::ResumeFromStore() {
   std::optional<PlayRecord> record;
   if (text) record = PlayRecord::Parse(*text, problem);
   if (record && !Check(*record, problem)) record.reset();
-  if (record && game && record->daily.empty() && record->level != game->LevelIndex()) {
+  // A daily is resumed over whichever pack level the store names, but not
+  // over one the command line asked for.
+  const bool otherLevel = record && game &&
+                          (record->daily.empty() ? record->level != game->LevelIndex() : game->startLevel >= 0);
+  if (otherLevel) {
     // Started on another level (the command line's): the kept one is left.
     ForgetStored();
     return;
