@@ -12,6 +12,7 @@
 #include "FlatBound.h"
 
 #include "game/BoardTemplate.h"
+#include "bench/ColumnsBoard.h"
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
 #include "board/CellMoveController.h"
@@ -27,35 +28,6 @@ constexpr float kFrame = 1 / 60.f;
 // Cells move 4 units a second; after this many frames the top row nears the
 // edge, so the board is put back before any cell leaves it.
 constexpr int kFramesPerRun = 12;
-
-CellLibrary Library() {
-  return CellLibrary({{ColorId::Cell, Rgba::White(), "tile"},
-                      {ColorId::Blue, {0.2f, 0.4f, 1, 1}, "tile"},
-                      {ColorId::Red, {1, 0.3f, 0.3f, 1}, "tile"}});
-}
-
-// Every cell points up; each column is its own group (its own GroupId), so
-// every column can move at once without blocking its neighbours.
-LevelData ColumnsLevel(int side) {
-  LevelData level;
-  BoardData& board = level.levelTemplate;
-  board.width = side;
-  board.height = side;
-  board.cells.reserve(static_cast<size_t>(side) * side);
-  for (int x = 0; x < side; ++x) {
-    for (int y = 0; y < side; ++y) {
-      CellData cell;
-      cell.name = "Cell";
-      cell.position = {x - (side - 1) * 0.5f, y - (side - 1) * 0.5f, 0};
-      cell.index = {x, y};
-      cell.colorId = (x % 2 == 0) ? ColorId::Blue : ColorId::Red;
-      cell.direction = MoveDirection::Up;
-      cell.groupId = x;
-      board.cells.push_back(cell);
-    }
-  }
-  return level;
-}
 
 void ReportPeakMemory(benchmark::State& state) {
   rusage usage{};
@@ -84,7 +56,7 @@ void StartColumns(LevelController& board, const std::vector<Vec3>& home, int col
 // A board of columns built and settled, ready for StartColumns.
 struct ColumnsBoard {
   explicit ColumnsBoard(int side)
-      : library(Library()), level(ColumnsLevel(side)),
+      : library(bench::ColumnsLibrary()), level(bench::ColumnsLevel(side, side)),
         board(InstantiateBoard(engine.scene.Root(), level, library)) {
     board.Init(level);
     engine.RunFrame(kFrame);  // every cell starts
@@ -211,8 +183,8 @@ BENCHMARK(BM_FlatBound)->ArgName("side")->Arg(64)->Arg(128)->Unit(benchmark::kMi
 
 void BM_BoardLoad(benchmark::State& state) {
   Engine engine;
-  const CellLibrary library = Library();
-  const LevelData level = ColumnsLevel(64);
+  const CellLibrary library = bench::ColumnsLibrary();
+  const LevelData level = bench::ColumnsLevel(64, 64);
   for (auto _ : state) {
     LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
     board.Init(level);
@@ -230,7 +202,7 @@ BENCHMARK(BM_BoardLoad)->Unit(benchmark::kMillisecond);
 // Goal: at most 15 ms.
 void BM_LevelFileLoad(benchmark::State& state) {
   const std::filesystem::path list = std::filesystem::path(GRAINFALL_BENCH_DATA) / "levels-64x64.json";
-  const CellLibrary library = Library();
+  const CellLibrary library = bench::ColumnsLibrary();
   for (auto _ : state) {
     Engine engine;
     LevelLoader loader;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "bench/ColumnsBoard.h"
 #include "board/Cell.h"
 #include "records/CellLibrary.h"
 #include "board/LevelController.h"
@@ -25,34 +26,6 @@ namespace gf {
 namespace {
 
 constexpr float kFrame = 1 / 60.f;
-
-CellLibrary Library() {
-  return CellLibrary({{ColorId::Cell, Rgba::White(), "tile"},
-                      {ColorId::Blue, {0.2f, 0.4f, 1, 1}, "tile"},
-                      {ColorId::Red, {1, 0.3f, 0.3f, 1}, "tile"}});
-}
-
-// Columns of one colour and direction each, as a big shipped board has:
-// every column is a group with one arrow.
-LevelData ColumnsLevel(int width, int height) {
-  LevelData level;
-  BoardData& board = level.levelTemplate;
-  board.width = width;
-  board.height = height;
-  for (int x = 0; x < width; ++x) {
-    for (int y = 0; y < height; ++y) {
-      CellData cell;
-      cell.name = "Cell";
-      cell.position = {x - (width - 1) * 0.5f, y - (height - 1) * 0.5f, 0};
-      cell.index = {x, y};
-      cell.colorId = (x % 2 == 0) ? ColorId::Blue : ColorId::Red;
-      cell.direction = MoveDirection::Up;
-      cell.groupId = x;
-      board.cells.push_back(cell);
-    }
-  }
-  return level;
-}
 
 // The memory the process really holds: the scene's pools take their blocks
 // in runs of megabytes and fill them slot by slot, so what the heap has
@@ -75,8 +48,8 @@ double BoardHeap(int width, int height) {
   if (pipe(pipe_ends) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
-    const CellLibrary library = Library();
-    const LevelData level = ColumnsLevel(width, height);
+    const CellLibrary library = bench::ColumnsLibrary();
+    const LevelData level = bench::ColumnsLevel(width, height);
     Engine engine;
     engine.RunFrame(kFrame);
     const size_t before = ResidentBytes();
@@ -126,8 +99,8 @@ void BM_CellMemory(benchmark::State& state) {
 
   // What one loaded cell's tree holds, on average, and the sizes of its kinds.
   Engine engine;
-  const CellLibrary library = Library();
-  const LevelData level = ColumnsLevel(side, side);
+  const CellLibrary library = bench::ColumnsLibrary();
+  const LevelData level = bench::ColumnsLevel(side, side);
   LevelController& board = InstantiateBoard(engine.scene.Root(), level, library);
   board.Init(level);
   engine.RunFrame(kFrame);

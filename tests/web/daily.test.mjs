@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { dump, openGame, root, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, pressButton, root, waitForGame } from "./harness.mjs";
 
 const native = path.join(root, "build/release/grainfall");
 
@@ -36,11 +36,7 @@ function nativeDump(date) {
 test("the daily level in a phone's browser", async (t) => {
   assert.ok(existsSync(native), `the native build is needed to compare with: ${native}`);
   const { server, page, cdp, failWithLogs } = await openGame(t);
-  const press = async (name) => {
-    const d = await dump(page);
-    assert.ok(d.buttons[name], `the ${name} button is on screen`);
-    await tapAt(cdp, page, toCss(d.buttons[name], d.viewport));
-  };
+  const press = (name) => pressButton(cdp, page, name);
   await page.goto(server.url);
   await waitForGame(page).catch(failWithLogs);
   await page.waitForFunction(() => grainfall.dump().isGame, null, { timeout: 15000 });

@@ -152,6 +152,13 @@ export function toCss(screen, viewport) {
            y: viewport.cssHeight - screen[1] / viewport.devicePixelRatio };
 }
 
+// A finger's tap on one of the game's buttons, which must be on screen.
+export async function pressButton(cdp, page, name) {
+  const d = await dump(page);
+  if (!d.buttons[name]) throw new Error(`the ${name} button is not on screen`);
+  await tapAt(cdp, page, toCss(d.buttons[name], d.viewport));
+}
+
 // A finger's tap through the browser's own touch input.
 export async function tapAt(cdp, page, point) {
   const touch = [{ x: point.x, y: point.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];

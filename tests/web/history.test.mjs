@@ -2,7 +2,7 @@
 // a replay's link plays the level back to where it was copied.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { dump, levelOneSolution, openGame, playByTouches, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, levelOneSolution, openGame, playByTouches, pressButton, waitForGame } from "./harness.mjs";
 
 // What the board and tray show, apart from time and the camera's sweep.
 const board = (d) => ({
@@ -24,11 +24,7 @@ const keptAtRest = () => {
 test("resume and replay links in a phone's browser", async (t) => {
   const phone = await openGame(t);
   const { server, page, cdp, context, failWithLogs } = phone;
-  const press = async (name) => {
-    const d = await dump(page);
-    assert.ok(d.buttons[name], `the ${name} button is on screen`);
-    await tapAt(cdp, page, toCss(d.buttons[name], d.viewport));
-  };
+  const press = (name) => pressButton(cdp, page, name);
 
   await page.goto(server.url);
   await waitForGame(page).catch(failWithLogs);

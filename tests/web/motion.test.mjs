@@ -5,7 +5,7 @@
 // the switch opens to a touch and closes with Escape.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { dump, openGame, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, pressButton, waitForGame } from "./harness.mjs";
 
 async function firstFrames(reducedMotion, t) {
   const phone = await openGame(t, { reducedMotion });
@@ -27,11 +27,7 @@ test("a system that asks for less motion gets it from the first frame", async (t
   assert.equal(first.map.scale, settled.map.scale, "no intro sweep: the board stood at its end scale already");
 
   // The player turns it off; the choice outlives a reload.
-  const press = async (name) => {
-    const d = await dump(page);
-    assert.ok(d.buttons[name], `the ${name} button is on screen`);
-    await tapAt(cdp, page, toCss(d.buttons[name], d.viewport));
-  };
+  const press = (name) => pressButton(cdp, page, name);
   await press("pause");
   await page.waitForFunction(() => grainfall.dump().shown.pause, null, { timeout: 5000 });
   await press("motion");

@@ -3,16 +3,12 @@
 // the point they are turned over), with the board behind left as it was.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { dump, openGame, tapAt, toCss, waitForGame } from "./harness.mjs";
+import { dump, openGame, pressButton, tapAt, toCss, waitForGame } from "./harness.mjs";
 
 test("the level picker in a phone's browser", async (t) => {
   const phone = await openGame(t);
   const { server, page, cdp, failWithLogs } = phone;
-  const press = async (name) => {
-    const d = await dump(page);
-    assert.ok(d.buttons[name], `the ${name} button is on screen`);
-    await tapAt(cdp, page, toCss(d.buttons[name], d.viewport));
-  };
+  const press = (name) => pressButton(cdp, page, name);
 
   await page.goto(server.url);
   await waitForGame(page).catch(failWithLogs);
