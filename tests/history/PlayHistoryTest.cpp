@@ -177,15 +177,15 @@ TEST_F(PlayHistoryTest, AReplayPlaysBackToTheSameDump) {
 }
 
 TEST_F(PlayHistoryTest, WatchingSomeoneElsesWinLeavesThePlayersSaveFileAsItWas) {
-  // A friend's win of the last level, three stars.
+  // A friend's win, three stars, of the level the player has in play.
   Start();
-  const json won = Run("frames 1\nload 8\nwait 3\ntap-cell 0 0\nwait 1\ntap-cell 1 0\nwait 1\ntap-cell 2 2\n"
+  const json won = Run(std::string(kLevel8) + "tap-cell 0 0\nwait 1\ntap-cell 1 0\nwait 1\ntap-cell 2 2\n"
                        "wait 1\ntap-cell 3 1\nwait 8\npress copy\ndump\n").back();
   ASSERT_TRUE(won["shown"]["win"]);
   std::string error;
   const auto replay = PlayRecord::Parse(won["copied"].get<std::string>(), error);
   ASSERT_TRUE(replay) << error;
-  // The player's own game: an earlier level in play, kept at its rest.
+  // The player's own game: one tap into the level, kept at its rest.
   Start(/*onFile=*/true);
   const json mine = Run(std::string(kLevel8) + "tap-cell 0 0\n" + kRest + "wait 1\ndump\n").back();
   ASSERT_TRUE(mine["store"].contains("RESUME_LENGTH"));
@@ -195,8 +195,8 @@ TEST_F(PlayHistoryTest, WatchingSomeoneElsesWinLeavesThePlayersSaveFileAsItWas) 
   Run("frames 1\n");
   ASSERT_TRUE(History().Play(*replay, /*instant=*/true, error)) << error;
   History().RunPending(game->GetEngine());
-  const json watched = Run("wait 1\npress pause\ndump\n").back();
-  EXPECT_EQ(watched["levelIndex"], 8) << "the replay did play";
+  const json watched = Run("wait 1\ndump\n").back();
+  EXPECT_TRUE(watched["shown"]["win"]) << "the replay did play";
   EXPECT_EQ(test::ReadAll(dir / "store.txt"), saved) << "no progress, stars or level in play of the replay's";
 
   Start(/*onFile=*/true);
