@@ -64,6 +64,11 @@ test("resume and replay links in a phone's browser", async (t) => {
       viewport: page.viewportSize(), deviceScaleFactor: 3, isMobile: true, hasTouch: true,
     });
     t.after(() => viewer.close());
+    // The viewer has a game of their own, on another level than the link's.
+    const theirs = "grainfall-store 2\nLEVEL_INDEX 2\nLEVEL_MAX 4\nSTARS_0 3\nSTARS_1 2\nend\n";
+    await viewer.addInitScript((text) => {
+      if (!window.localStorage.getItem("grainfall.store")) window.localStorage.setItem("grainfall.store", text);
+    }, theirs);
     const other = await viewer.newPage();
     await other.goto(link.replace(/^https?:\/\/[^/]+\//, server.url));
     await waitForGame(other).catch(failWithLogs);
@@ -74,6 +79,8 @@ test("resume and replay links in a phone's browser", async (t) => {
     const replayed = await dump(other);
     assert.ok(end > 0);
     assert.deepEqual(board(replayed), board(copiedAt));
+    assert.equal(await other.evaluate(() => window.localStorage.getItem("grainfall.store")), theirs,
+      "watching kept nothing in the viewer's store");
   });
 
   await t.test("watching a link costs the watcher nothing of their own game", async () => {
