@@ -90,15 +90,15 @@ void SandParticlePathFollower::LateUpdate() {
   if (n >= 1) {
     hasEmitted = true;
     Random& random = Engine::Get().random;
-    const float t = std::clamp(lerpSmooth, 0.0f, 1.0f);
+    const float t = std::clamp(steering.lerpSmooth, 0.0f, 1.0f);
     const bool reducedMotion = SettingsManager::ReducedMotion();
     for (int i = 0; i < n; ++i) {
       Particle& grain = particles[static_cast<size_t>(i)];
       const uint32_t key = grain.randomSeed;
       if (!targetOffsets.contains(key)) {
         const Vec2 u = random.InsideUnitCircle();
-        targetOffsets.insert(key, {u.x * offsetRadius, u.y * offsetRadius, 0});
-        speedMultipliers.insert(key, random.Range(1 - speedVariation, 1 + speedVariation));
+        targetOffsets.insert(key, {u.x * steering.offsetRadius, u.y * steering.offsetRadius, 0});
+        speedMultipliers.insert(key, random.Range(1 - steering.speedVariation, 1 + steering.speedVariation));
         grainAlphas.insert(key, grain.color.a);
       }
       Steer(grain, *targetOffsets.find(key), *speedMultipliers.find(key), t, reducedMotion);
@@ -123,14 +123,14 @@ void SandParticlePathFollower::Steer(Particle& grain, Vec3 offset, float multipl
     grain.color.a = reducedMotion && Distance(grain.position, goal) > kReducedMotionReach ? 0 : alpha;
   }
 
-  const Vec3 wanted = Normalized(goal - grain.position) * (speed * multiplier);
+  const Vec3 wanted = Normalized(goal - grain.position) * (steering.speed * multiplier);
   grain.velocity += (wanted - grain.velocity) * t;
   const Vec2 jitter = Engine::Get().random.InsideUnitCircle();
-  grain.velocity += Vec3{jitter.x * velocityNoise, jitter.y * velocityNoise, 0};
+  grain.velocity += Vec3{jitter.x * steering.velocityNoise, jitter.y * steering.velocityNoise, 0};
 
   // Measured from where the grain stood this frame, before its new velocity
   // has moved it.
-  if (Distance(grain.position, goal) < arrivalThreshold) Arrive(grain, multiplier, t);
+  if (Distance(grain.position, goal) < steering.arrivalThreshold) Arrive(grain, multiplier, t);
 }
 
 void SandParticlePathFollower::Arrive(Particle& grain, float multiplier, float t) {
@@ -146,7 +146,7 @@ void SandParticlePathFollower::Arrive(Particle& grain, float multiplier, float t
   if (scatterOnArrival) {
     const Vec2 w = Engine::Get().random.InsideUnitCircle();
     const Vec3 away = Normalized(Vec3{w.x, w.y, 0});
-    grain.velocity += (away * (speed * multiplier) - grain.velocity) * t;
+    grain.velocity += (away * (steering.speed * multiplier) - grain.velocity) * t;
     grain.startLifetime = kScatterLifetime;
     grain.remainingLifetime = kScatterLifetime;
   } else {

@@ -18,6 +18,17 @@
 
 namespace gf {
 
+// The designer's tuning of the grains' flight, with its defaults: the board's
+// sand settings hand it on as it stands.
+struct SandSteering {
+  float speed = 5;
+  float lerpSmooth = 0.2f;
+  float arrivalThreshold = 0.1f;
+  float offsetRadius = 0.5f;
+  float speedVariation = 0.2f;
+  float velocityNoise = 0.1f;
+};
+
 class SandParticlePathFollower final : public Component {
  public:
   // A scattered grain lives this long after its arrival, slowing each frame.
@@ -32,13 +43,7 @@ class SandParticlePathFollower final : public Component {
   SandParticlePathFollower();
 
   Ref<SceneNode> target;
-  // Designer tuning.
-  float speed = 5;
-  float lerpSmooth = 0.2f;
-  float arrivalThreshold = 0.1f;
-  float offsetRadius = 0.5f;
-  float speedVariation = 0.2f;
-  float velocityNoise = 0.1f;
+  SandSteering steering;
 
   std::function<void()> onFirstArrived;
   std::function<void()> onAllArrived;

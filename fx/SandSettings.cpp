@@ -22,12 +22,7 @@ SandParticlePathFollower& AddSandEmitter(SceneNode& sandNode, const SandSettings
 
   auto& follower = sandNode.AddComponent<SandParticlePathFollower>();
   follower.ps = &ps;
-  follower.speed = settings.speed;
-  follower.lerpSmooth = settings.lerpSmooth;
-  follower.arrivalThreshold = settings.arrivalThreshold;
-  follower.offsetRadius = settings.offsetRadius;
-  follower.speedVariation = settings.speedVariation;
-  follower.velocityNoise = settings.velocityNoise;
+  follower.steering = settings.steering;
   return follower;
 }
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "fx/SandParticlePathFollower.h"
 #include "platform/particles/ParticleEmitter.h"
 
 namespace gf {
 
 class SceneNode;
-class SandParticlePathFollower;
 
 struct SandSettings {
   // The emitter: one finite burst per flight (a looping emitter would never
@@ -26,12 +26,7 @@ struct SandSettings {
   int sortingOrder = 48;
 
   // The follower's steering.
-  float speed = 5;
-  float lerpSmooth = 0.2f;
-  float arrivalThreshold = 0.1f;
-  float offsetRadius = 0.5f;
-  float speedVariation = 0.2f;
-  float velocityNoise = 0.1f;
+  SandSteering steering;
 };
 
 // Adds the emitter and its follower to `sandNode`; the cell keeps the

@@ -303,6 +303,19 @@ class Reader {
     return value;
   }
 
+  // Each entry of a root list, checked to be an object of only these keys,
+  // handed on with its place in the file.
+  template <typename Each>
+  void EachEntry(const json& list, const char* key, std::initializer_list<const char*> keys,
+                 Each each) const {
+    const Place listPlace(key);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Place path = Item(listPlace, i);
+      ExpectObject(list[i], path, keys);
+      each(list[i], path);
+    }
+  }
+
   // A file's root holding `key` alone: an array, `what`, of at least `one`.
   const json& RootList(const json& root, const char* key, const std::string& what,
                        const std::string& one) const {
@@ -646,12 +659,10 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
   const json& levels = r.RootList(root, "levels", "an array of levels", "one level");
 
   LevelList list;
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    const Place levelsRoot("levels");
-    const Place path = Item(levelsRoot, i);
-    const json& value = levels[i];
-    r.ExpectObject(value, path, {"board", "formsPosition", "bufferPosition", "bufferSlotsCount",
-                                 "allowDrag", "allowZoom", "showZoomSlider", "isHardLevel"});
+  r.EachEntry(levels, "levels",
+              {"board", "formsPosition", "bufferPosition", "bufferSlotsCount", "allowDrag", "allowZoom",
+               "showZoomSlider", "isHardLevel"},
+              [&](const json& value, const Place& path) {
     LevelData level;
     const json& board = r.Require(value, path, "board");
     const Place boardPath = Key(path, "board");
@@ -686,7 +697,7 @@ LevelList LevelLoader::ParseLevelList(std::string_view text, const std::string& 
     if (const json* v = Reader::Find(value, "isHardLevel"))
       level.isHardLevel = r.Bool(*v, Key(path, "isHardLevel"));
     list.levels.push_back(std::move(level));
-  }
+  });
   return list;
 }
 
@@ -732,23 +743,20 @@ CellLibrary LevelLoader::ParseCellLibrary(std::string_view text, const std::stri
   const json& colors = r.RootList(root, "colors", "an array of colour entries", "one colour entry");
 
   CellLibrary library;
-  for (std::size_t i = 0; i < colors.size(); ++i) {
-    const Place colorsRoot("colors");
-    const Place path = Item(colorsRoot, i);
-    r.ExpectObject(colors[i], path, {"colorId", "color", "sprite"});
+  r.EachEntry(colors, "colors", {"colorId", "color", "sprite"}, [&](const json& item, const Place& path) {
     ColorEntry entry;
-    const json& id = r.Require(colors[i], path, "colorId");
+    const json& id = r.Require(item, path, "colorId");
     const int value = r.AnyInt(id, Key(path, "colorId"));
     if (!IsDeclaredColorId(value))
       r.Expected(Key(path, "colorId"), "a colour id: 0 to 12 or 1000", id);
     entry.colorId = static_cast<ColorId>(value);
-    const json& color = r.Require(colors[i], path, "color");
+    const json& color = r.Require(item, path, "color");
     if (!color.is_string() || !ParseHexColor(color.get<std::string>(), entry.color))
       r.Expected(Key(path, "color"), "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", color);
-    entry.sprite = r.String(r.Require(colors[i], path, "sprite"), Key(path, "sprite"));
+    entry.sprite = r.String(r.Require(item, path, "sprite"), Key(path, "sprite"));
     if (entry.sprite.empty()) r.Fail(Key(path, "sprite"), "expected a sprite name, got an empty string");
     library.colors.push_back(std::move(entry));
-  }
+  });
   return library;
 }
 

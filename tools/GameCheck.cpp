@@ -235,8 +235,10 @@ class Run {
     return DragIntoView(group) || Fail(unreachable);
   }
 
+  // A drag towards the board's top moves it by at most a tenth of the
+  // screen, so a tall board needs a dozen of them before the far rows show.
   bool DragIntoView(const std::vector<int>& group) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
       for (int m : group)
         if (Tappable(*cells_[static_cast<size_t>(m)])) return true;
       const Vec2 screen = GetEngine().camera.screenSize;

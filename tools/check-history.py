@@ -3,7 +3,7 @@
 pack's solution: each tap taken back once gives the dump of the rest before
 it, and a game restarted after each tap's rest resumes to the dump it left.
 
-  tools/check-history.py [BUILD_DIR] [LEVEL_LIST] [--jobs N] [--levels A-B]
+  tools/check-history.py [BUILD_DIR] [LEVEL_LIST] [--jobs N] [--levels A-B] [--every N]
 
 A dump is compared apart from the fields that may differ: the frame and the
 clocks, what was heard, the store (undo and resume keep their own keys in
@@ -135,6 +135,13 @@ def main():
         a, b = args[k + 1].split("-")
         span = range(int(a) - 1, int(b))
         del args[k : k + 2]
+    every = 1
+    if "--every" in args:
+        # Every Nth level only: the whole pack costs a game per tap of every
+        # level, too long for a small CI machine.
+        k = args.index("--every")
+        every = int(args[k + 1])
+        del args[k : k + 2]
     build = os.path.abspath(args[0] if args else "build/release")
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     levels = os.path.abspath(args[1] if len(args) > 1 else os.path.join(root, "assets/levels/levels.json"))
@@ -143,7 +150,7 @@ def main():
     game, author = os.path.join(build, "grainfall"), os.path.join(build, "grainfall-author")
     failed = 0
     with tempfile.TemporaryDirectory() as work, concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        indices = list(span if span else range(count))
+        indices = list(span if span else range(count))[::every]
         for line in pool.map(lambda i: safe(i, game, author, levels, work), indices):
             print(line, flush=True)
             failed += "FAILED" in line

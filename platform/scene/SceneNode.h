@@ -3,7 +3,9 @@
 // components.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -93,10 +95,14 @@ class SceneNode final : public Object {
   // Asks the memory for what the world transform reads, for a walk over
   // many nodes that will need it a little later.
   void PrefetchTransform() const {
-    // Those fields span up to two cache lines, as a node need not start on
-    // one: the first and the last field name each of them.
-    __builtin_prefetch(&scene_);
-    __builtin_prefetch(&movedRound_);
+    // Every line from the lowest to the highest of the moving frame's fields,
+    // wherever their declarations put them: a node need not start on a line,
+    // and reordering or growing the fields must not leave one unfetched.
+    const auto [lo, hi] = Extent(scene_, parent_, localPosition_, worldScale_, movedSlot_, slots_,
+                                 activeSelf_, activeInHierarchy_, destroyPending_, linearDirty_,
+                                 unitLinear_, identityUp_, placedAt_, movedRound_);
+    for (const char* line = lo; line < hi; line += kCacheLine) __builtin_prefetch(line);
+    __builtin_prefetch(hi - 1);
   }
   // TransformPoint of each point, to the last bit, in one walk up the chain.
   void TransformPoints(std::span<Vec3> points) const;
@@ -246,6 +252,13 @@ class SceneNode final : public Object {
   // Box colliders on this node and below, so that the physics refresh of a
   // moved node skips the parts of its subtree that have none.
   void CountColliders(int delta);
+  // The first byte of these fields and one past their last, in memory.
+  template <typename... Field>
+  static std::pair<const char*, const char*> Extent(const Field&... fields) {
+    return {std::min({reinterpret_cast<const char*>(&fields)...}),
+            std::max({reinterpret_cast<const char*>(&fields) + sizeof(Field)...})};
+  }
+  static constexpr std::ptrdiff_t kCacheLine = 64;
 
   // What a moving node's frame reads (placing it, noting it moved, the
   // physics refresh) comes first and together: a big board's frame is a

@@ -59,7 +59,7 @@ class SandTest : public ::testing::Test {
 
 TEST_F(SandTest, GrainAlreadyAtItsAimArrivesInTheFirstSteeringStep) {
   SandSettings s;
-  s.offsetRadius = 0;
+  s.steering.offsetRadius = 0;
   SandParticlePathFollower& sand = MakeSand(1, s);
   PlayCounting(sand);
   loop.RunFrame();
@@ -105,7 +105,7 @@ TEST_F(SandTest, ReducedMotionShowsGrainsOnlyOverTheLastStretch) {
   SettingsManager::SetReducedMotion(true);
   target->SetLocalPosition({0, -6, 0});
   SandSettings s;
-  s.offsetRadius = 0;
+  s.steering.offsetRadius = 0;
   SandParticlePathFollower& sand = MakeSand(20, s);
   sand.SetColor({1, 0, 0, 1});
   PlayCounting(sand);
@@ -135,7 +135,7 @@ TEST_F(SandTest, ReducedMotionShowsGrainsOnlyOverTheLastStretch) {
 TEST_F(SandTest, FollowsAMovingTarget) {
   target->SetLocalPosition({4, 0, 0});
   SandSettings s;
-  s.offsetRadius = 0;
+  s.steering.offsetRadius = 0;
   SandParticlePathFollower& sand = MakeSand(5, s);
   PlayCounting(sand);
   for (int i = 0; i < 10; ++i) loop.RunFrame();
@@ -184,7 +184,7 @@ TEST_F(SandTest, AnEmitterThatNeverEmitsRunsNoAction) {
 
 TEST_F(SandTest, ScatteredGrainsBurstOutAndLiveThreeSeconds) {
   SandSettings s;
-  s.offsetRadius = 0;
+  s.steering.offsetRadius = 0;
   SandParticlePathFollower& sand = MakeSand(4, s);
   sand.scatterOnArrival = true;
   PlayCounting(sand);
@@ -239,10 +239,10 @@ class SandLerpTest : public SandTest, public ::testing::WithParamInterface<LerpC
 
 TEST_P(SandLerpTest, BlendIsClampedToZeroAndOne) {
   SandSettings s;
-  s.lerpSmooth = GetParam().lerpSmooth;
-  s.velocityNoise = 0;
-  s.speedVariation = 0;
-  s.offsetRadius = 0;
+  s.steering.lerpSmooth = GetParam().lerpSmooth;
+  s.steering.velocityNoise = 0;
+  s.steering.speedVariation = 0;
+  s.steering.offsetRadius = 0;
   SandParticlePathFollower& sand = MakeSand(1, s);
   target->SetLocalPosition({0, 10, 0});
   PlayCounting(sand);
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Lerp, SandLerpTest,
 
 TEST_F(SandTest, GrainsSharingASeedShareAimAndMultiplier) {
   SandSettings s;
-  s.velocityNoise = 0;
+  s.steering.velocityNoise = 0;
   SandParticlePathFollower& sand = MakeSand(2, s);
   target->SetLocalPosition({0, 10, 0});
   PlayCounting(sand);

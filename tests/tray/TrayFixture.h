@@ -85,12 +85,12 @@ class TrayFixture : public ::testing::Test {
     ParticleSettings& ps = sand.ps->Settings();
     ps.startSpeed = sandSettings.startSpeed;
     ps.shapeRadius = sandSettings.shapeRadius;
-    sand.offsetRadius = sandSettings.offsetRadius;
-    sand.speed = sandSettings.speed;
+    sand.steering.offsetRadius = sandSettings.steering.offsetRadius;
+    sand.steering.speed = sandSettings.steering.speed;
   }
   // Grains that are born on their aim: a cell made at a slot lands at once.
   void LandAtOnce() {
-    sandSettings.offsetRadius = 0;
+    sandSettings.steering.offsetRadius = 0;
     sandSettings.shapeRadius = 0;
     sandSettings.startSpeed = 0;
   }

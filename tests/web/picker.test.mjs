@@ -25,7 +25,7 @@ test("the level picker in a phone's browser", async (t) => {
     await page.waitForFunction(() => grainfall.dump().picker !== null, null, { timeout: 5000 });
     const d = await dump(page);
     assert.equal(d.picker.inView[0], 1);
-    assert.match(d.picker.place, /^1\u2013\d+ of 200$/);
+    assert.match(d.picker.place, /^1\u2013\d+ of 300$/);
   });
 
   await t.test("scrolls with the wheel where it is turned, and not the board", async () => {
