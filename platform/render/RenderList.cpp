@@ -272,7 +272,9 @@ int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t paren
   below_.push_back({emitters, emitters, ui, ui});
   if (p.culls) cullAbove = &node;
   const size_t spritesBefore = newSprites_.size();
-  for (size_t i = 0; i < node.ComponentCount(); ++i) {
+  const size_t components = node.DrawsNothing() ? 0 : node.ComponentCount();
+  for (size_t i = 0; i < components; ++i) {
+    if (!node.MayDraw(i)) continue;
     const Component& c = node.ComponentAt(i);
     if (!c.IsDrawable() || !c.IsActiveAndEnabled()) continue;
     const auto& drawable = static_cast<const Drawable&>(c);

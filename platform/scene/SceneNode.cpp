@@ -240,9 +240,19 @@ void SceneNode::UpdateActiveInHierarchy() {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy();
 }
 
+// The components from `at` up move a place, and their bits with them.
+void SceneNode::NoteDrawableAt(size_t at, bool drawable) {
+  if (at >= kDrawableMaskBits) return;
+  const uint32_t below = at == 0 ? 0u : drawableMask_ & (~0u >> (kDrawableMaskBits - at));
+  const uint32_t above = (drawableMask_ & ~below) << 1;
+  drawableMask_ = below | above | (drawable ? 1u << at : 0u);
+}
+
 void SceneNode::Attach(std::unique_ptr<Component> owned, size_t at) {
   Component& c = *owned;
   c.node_ = this;
+  at = std::min(at, components_.size());
+  NoteDrawableAt(at, c.drawable_);
   if (at < components_.size()) components_.insert(at, std::move(owned));
   else components_.push_back(std::move(owned));
   TreeChanged();

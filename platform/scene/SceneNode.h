@@ -211,6 +211,15 @@ class SceneNode final : public Object {
     return nullptr;
   }
   size_t ComponentCount() const { return components_.size(); }
+  // Whether component `i` may be drawn, told without reading it: a fresh
+  // gather of a big board would otherwise touch every cell's behaviours.
+  // Past the mask's width every component may be.
+  static constexpr size_t kDrawableMaskBits = 32;
+  bool MayDraw(size_t i) const { return i >= kDrawableMaskBits || (drawableMask_ >> i & 1u) != 0; }
+  // Nothing on this node is drawn.
+  bool DrawsNothing() const {
+    return drawableMask_ == 0 && components_.size() <= kDrawableMaskBits;
+  }
   Component& ComponentAt(size_t i) const { return *components_[i]; }
 
   bool IsDestroyPending() const { return destroyPending_; }
@@ -219,6 +228,7 @@ class SceneNode final : public Object {
   friend class Scene;
 
   void Attach(std::unique_ptr<Component> component, size_t at = SIZE_MAX);
+  void NoteDrawableAt(size_t at, bool drawable);
   void UpdateActiveInHierarchy();
   void DetachFromParent(std::unique_ptr<SceneNode>& out);
   // Every transform setter reports here; the scene lists the node once until
@@ -289,6 +299,8 @@ class SceneNode final : public Object {
   mutable float worldRotation_ = 0;
   uint64_t treeChangedAt_ = 0;
   float cullRadius_ = -1;
+  // Bit i: component i is drawn. Fills the padding beside cullRadius_.
+  uint32_t drawableMask_ = 0;
   std::string name_;
   std::vector<std::unique_ptr<SceneNode>> children_;
   ComponentList components_;

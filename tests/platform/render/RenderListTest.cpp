@@ -79,6 +79,26 @@ TEST_F(RenderListTest, InactiveNodesAndDisabledSpritesAreLeftOut) {
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"shown"}));
 }
 
+// The node tells which of its components are drawn without the list
+// reading them; that note must follow components placed among others and
+// hold past the note's width.
+TEST_F(RenderListTest, SpritesAmongOtherComponentsAreDrawnWhereverTheyWereAdded) {
+  struct Plain : Component {};
+  SceneNode& node = engine.scene.CreateNode("node");
+  node.AddComponent<Plain>();
+  node.AddComponent<SpriteView>("second");
+  node.AddComponent<Plain>();
+  node.AddComponentAt<SpriteView>(0, "first");   // moves the others up
+  node.AddComponentAt<Plain>(1);
+  node.AddComponentAt<SpriteView>(3, "middle");
+  while (node.ComponentCount() < 40) node.AddComponent<Plain>();
+  node.AddComponent<SpriteView>("past the note");
+  node.AddComponentAt<SpriteView>(35, "beyond the note");
+  node.AddComponentAt<SpriteView>(31, "at the note's edge");
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "middle", "second", "at the note's edge",
+                                               "beyond the note", "past the note"}));
+}
+
 // A list built again keeps a still sprite's corners; every change that
 // moves them must reach it, however high up the chain it happens.
 TEST_F(RenderListTest, KeptCornersFollowEveryChangeOfChainSizeAndCamera) {
