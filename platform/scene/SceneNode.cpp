@@ -147,7 +147,7 @@ Vec3 SceneNode::ToParent(Vec3 p) const {
 
 // The nodes from the first that is identityUp_ to the root would each add
 // +0; one addition of +0 gives the same to the last bit.
-Vec3 SceneNode::TransformPoint(Vec3 local) const {
+Vec3 SceneNode::TransformPointUp(Vec3 local) const {
   Vec3 p = local;
   const SceneNode* n = this;
   for (; n && !n->identityUp_; n = n->parent_) p = n->ToParent(p);

@@ -91,7 +91,13 @@ class SceneNode final : public Object {
     if (linearDirty_) CacheLinear();
     return worldRotation_;
   }
-  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 TransformPoint(Vec3 local) const {
+    // A tile on a board placed at the origin, the common case of a moving
+    // frame, takes one addition; inline, its collider's refresh needs no
+    // call. The same sums as the walk below, to the last bit.
+    if (unitLinear_ && !identityUp_ && parent_ && parent_->identityUp_) return (localPosition_ + local) + Vec3{};
+    return TransformPointUp(local);
+  }
   // Asks the memory for what the world transform reads, for a walk over
   // many nodes that will need it a little later.
   void PrefetchTransform() const {
@@ -259,6 +265,7 @@ class SceneNode final : public Object {
   // One step of a point up the chain: into this node's parent's space.
   Vec3 ToParent(Vec3 p) const;
   void CacheLinear() const;
+  Vec3 TransformPointUp(Vec3 local) const;
   // Box colliders on this node and below, so that the physics refresh of a
   // moved node skips the parts of its subtree that have none.
   void CountColliders(int delta);
