@@ -15,6 +15,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiSlider.h"
+#include "platform/storage/KeyValueStore.h"
 #include "settings/SettingsManager.h"
 #include "settings/TextTable.h"
 #include "settings/Words.h"
@@ -65,6 +66,8 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
             std::to_string(game->levels_.levels.size());
     return nullptr;
   }
+  if (options.watchingReplay && options.store)
+    options.store = std::make_unique<MemoryKeyValueStore>(options.store->All());
   game->engine_ = std::make_unique<Engine>(std::move(options.store));
   game->engine_->random.Seed(options.seed);
   // Before the scene is built, so that every label starts in its language.
@@ -78,6 +81,7 @@ std::unique_ptr<Game> Game::Create(GameOptions options, std::string& error) {
                               options.safeArea);
   game->BuildScene();
   game->manager_->startLevel = options.startLevel;
+  if (options.watchingReplay) game->history_->keepForResume = false;
   if (HintManager* hint = HintManager::Instance)
     hint->pace = options.realFrames ? HintManager::Pace::Clock : HintManager::Pace::Work;
   return game;

@@ -38,6 +38,10 @@ struct GameOptions {
   bool realFrames = false;
   // The 0-based level to start on; -1: the one the save file left off at.
   int startLevel = -1;
+  // Someone else's replay is watched: the game reads the player's store (their
+  // sound, language, symbols) but writes into a copy of it, so that watching
+  // costs them no progress, stars, aids or the level they had in play.
+  bool watchingReplay = false;
   // The language to speak (a code of TextTable::kLanguages), whatever the
   // player chose; empty: the player's choice, else the system's locale's.
   std::string language;

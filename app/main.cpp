@@ -27,7 +27,6 @@ namespace {
 // The replay played through to its end in an instant, then one dump.
 int PlayReplay(gf::Game& game, gf::Driver& driver, const gf::PlayRecord& replay, const std::string& path) {
   gf::PlayHistory& history = *game.History();
-  history.keepForResume = false;
   std::istringstream first("frames 1\n");
   std::ostringstream ignored;
   driver.Run(first, ignored, std::cerr);
@@ -69,6 +68,7 @@ int RunHeadless(gf::CommandLine cl) {
   options.startLevel = cl.level - 1;
   options.language = cl.lang;
   options.systemLocale = gf::LocaleOfEnvironment();
+  options.watchingReplay = replay.has_value();
   if (!cl.store.empty()) {
     if (const auto problem = gf::FileKeyValueStore::CheckPath(cl.store)) {
       std::cerr << "grainfall: cannot use the save file " << *problem << '\n';

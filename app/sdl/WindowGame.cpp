@@ -82,6 +82,17 @@ int RunWindowGame(const CommandLine& cl) {
   } else {
     options.store = std::make_unique<FileKeyValueStore>(storePath);
   }
+  // A replay is shown as it was played, from the first frame on; the
+  // player's store is left as it was.
+  std::optional<PlayRecord> replay;
+  if (!cl.replay.empty()) {
+    replay = ReadReplayFile(cl.replay, error);
+    if (!replay) {
+      std::cerr << "grainfall: " << error << '\n';
+      return 2;
+    }
+    options.watchingReplay = true;
+  }
   std::unique_ptr<Game> game = Game::Create(std::move(options), error);
   if (!game) {
     std::cerr << "grainfall: " << error << '\n';
@@ -94,17 +105,6 @@ int RunWindowGame(const CommandLine& cl) {
   Engine& engine = game->GetEngine();
   engine.prefersReducedMotion = cl.reducedMotion;
   engine.copyText = [&app](const std::string& text) { app.CopyText(text); };
-  // A replay is shown as it was played, from the first frame on; the
-  // player's store is left as it was.
-  std::optional<PlayRecord> replay;
-  if (!cl.replay.empty()) {
-    replay = ReadReplayFile(cl.replay, error);
-    if (!replay) {
-      std::cerr << "grainfall: " << error << '\n';
-      return 2;
-    }
-    if (PlayHistory* history = game->History()) history->keepForResume = false;
-  }
 
   SdlAppHooks hooks;
   hooks.resize = [&](Vec2 screen) { game->SetScreen(screen, cl.safeArea); };

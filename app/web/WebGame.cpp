@@ -231,6 +231,25 @@ int main() {
   options.realFrames = true;
   // The browser's language is the page's locale ("de-DE").
   options.systemLocale = emscripten_run_script_string("navigator.language || ''");
+  // A shared replay is shown as it was played, from the first frame on;
+  // the visitor's store (their progress, stars and level in play) is kept
+  // for them, untouched: a reload without the link is their own game again.
+  {
+    // The replay a link's fragment holds ("#replay=..."); a fragment that is
+    // not even URL-encoded text reads as no replay at all.
+    const std::string fragment = emscripten_run_script_string(
+        "(function () { const m = /^#replay=(.*)$/.exec(location.hash || '');"
+        " try { return m ? decodeURIComponent(m[1]) : ''; } catch (e) { return 'not a link of the game'; } })()");
+    if (!fragment.empty()) {
+      std::string why;
+      if (auto record = gf::PlayRecord::Parse(fragment, why)) {
+        web.replay = std::move(*record);
+        options.watchingReplay = true;
+      } else {
+        std::cerr << "grainfall: the link's replay cannot be played: " << why << "\n";
+      }
+    }
+  }
   web.game = gf::Game::Create(std::move(options), error);
   if (!web.game) {
     Fail(error);
@@ -254,24 +273,6 @@ int main() {
 
   gf::Engine& engine = web.game->GetEngine();
   engine.copyText = [](const std::string& text) { gf_page_copy(text.c_str()); };
-  // A shared replay is shown as it was played, from the first frame on;
-  // the visitor's level in play is kept for them, untouched.
-  {
-    // The replay a link's fragment holds ("#replay=..."); a fragment that is
-    // not even URL-encoded text reads as no replay at all.
-    const std::string fragment = emscripten_run_script_string(
-        "(function () { const m = /^#replay=(.*)$/.exec(location.hash || '');"
-        " try { return m ? decodeURIComponent(m[1]) : ''; } catch (e) { return 'not a link of the game'; } })()");
-    if (!fragment.empty()) {
-      std::string why;
-      if (auto record = gf::PlayRecord::Parse(fragment, why)) {
-        web.replay = std::move(*record);
-        if (gf::PlayHistory* history = web.game->History()) history->keepForResume = false;
-      } else {
-        std::cerr << "grainfall: the link's replay cannot be played: " << why << "\n";
-      }
-    }
-  }
   gf::WebAppHooks hooks;
   // Sound and vibration come in at the start of the second frame, just where
   // they came before (after the first), but the first frame is shown without

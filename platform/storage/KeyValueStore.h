@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace gf {
 
@@ -31,6 +32,8 @@ bool IsStorableKey(const std::string& key);
 
 class MemoryKeyValueStore : public KeyValueStore {
  public:
+  MemoryKeyValueStore() = default;
+  explicit MemoryKeyValueStore(std::map<std::string, int> values) : values_(std::move(values)) {}
   int GetInt(const std::string& key, int fallback = 0) const override;
   void SetInt(const std::string& key, int value) override { values_[key] = value; }
   bool HasKey(const std::string& key) const override { return values_.count(key) > 0; }

@@ -54,10 +54,11 @@ class PlayHistoryTest : public ::testing::Test {
   }
 
   // A fresh start of the game; on the test's save file when `onFile`.
-  void Start(bool onFile = false) {
+  void Start(bool onFile = false, bool watchingReplay = false) {
     driver.reset();
     game.reset();  // one engine at a time
     GameOptions options;
+    options.watchingReplay = watchingReplay;
     options.levelsPath = std::string(GRAINFALL_TEST_DATA) + "/history/levels.json";
     if (onFile) options.store = std::make_unique<FileKeyValueStore>((dir / "store.txt").string());
     std::string error;
@@ -173,6 +174,34 @@ TEST_F(PlayHistoryTest, AReplayPlaysBackToTheSameDump) {
   a.erase("buttons");  // the pause window's buttons under the press of "copy"
   b.erase("buttons");
   EXPECT_EQ(b, a);
+}
+
+TEST_F(PlayHistoryTest, WatchingSomeoneElsesWinLeavesThePlayersSaveFileAsItWas) {
+  // A friend's win, three stars, of the level the player has in play.
+  Start();
+  const json won = Run(std::string(kLevel8) + "tap-cell 0 0\nwait 1\ntap-cell 1 0\nwait 1\ntap-cell 2 2\n"
+                       "wait 1\ntap-cell 3 1\nwait 8\npress copy\ndump\n").back();
+  ASSERT_TRUE(won["shown"]["win"]);
+  std::string error;
+  const auto replay = PlayRecord::Parse(won["copied"].get<std::string>(), error);
+  ASSERT_TRUE(replay) << error;
+  // The player's own game: one tap into the level, kept at its rest.
+  Start(/*onFile=*/true);
+  const json mine = Run(std::string(kLevel8) + "tap-cell 0 0\n" + kRest + "wait 1\ndump\n").back();
+  ASSERT_TRUE(mine["store"].contains("RESUME_LENGTH"));
+  const std::string saved = test::ReadAll(dir / "store.txt");
+
+  Start(/*onFile=*/true, /*watchingReplay=*/true);
+  Run("frames 1\n");
+  ASSERT_TRUE(History().Play(*replay, /*instant=*/true, error)) << error;
+  History().RunPending(game->GetEngine());
+  const json watched = Run("wait 1\ndump\n").back();
+  EXPECT_TRUE(watched["shown"]["win"]) << "the replay did play";
+  EXPECT_EQ(test::ReadAll(dir / "store.txt"), saved) << "no progress, stars or level in play of the replay's";
+
+  Start(/*onFile=*/true);
+  const json back = Run("frames 1\ndump\n").back();
+  EXPECT_EQ(Seen(back), Seen(mine)) << "the player's level in play resumes as they left it";
 }
 
 TEST_F(PlayHistoryTest, AReplayFromAnotherBuildOrOfAChangedLevelSaysSoAndPlaysNothing) {

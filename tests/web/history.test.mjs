@@ -1,5 +1,6 @@
-// The level in play in a phone's browser survives a reload of the page, and
-// a replay's link plays the level back to where it was copied.
+// The level in play in a phone's browser survives a reload of the page, a
+// replay's link plays the level back to where it was copied, and watching
+// one leaves the watcher's own game in the page's storage as it was.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { dump, levelOneSolution, openGame, playByTouches, pressButton, waitForGame } from "./harness.mjs";
@@ -45,18 +46,25 @@ test("resume and replay links in a phone's browser", async (t) => {
     assert.deepEqual(board(after), board(before));
   });
 
+  let link = "";
+  let copiedAt = null;
   await t.test("a replay's link plays the level back to where it was copied", async () => {
     await press("pause");
     await page.waitForFunction(() => grainfall.dump().shown.pause, null, { timeout: 5000 });
-    const copiedAt = await dump(page);
+    copiedAt = await dump(page);
     await press("copy");
     await page.waitForFunction(() => typeof grainfall.copied === "string", null, { timeout: 5000 });
-    const link = await page.evaluate(() => grainfall.copied);
+    link = await page.evaluate(() => grainfall.copied);
     assert.match(link, /#replay=grainfall-replay%201/);
     const viewer = await context.browser().newContext({
       viewport: page.viewportSize(), deviceScaleFactor: 3, isMobile: true, hasTouch: true,
     });
     t.after(() => viewer.close());
+    // The viewer has a game of their own, on another level than the link's.
+    const theirs = "grainfall-store 2\nLEVEL_INDEX 2\nLEVEL_MAX 4\nSTARS_0 3\nSTARS_1 2\nend\n";
+    await viewer.addInitScript((text) => {
+      if (!window.localStorage.getItem("grainfall.store")) window.localStorage.setItem("grainfall.store", text);
+    }, theirs);
     const other = await viewer.newPage();
     await other.goto(link.replace(/^https?:\/\/[^/]+\//, server.url));
     await waitForGame(other).catch(failWithLogs);
@@ -67,5 +75,28 @@ test("resume and replay links in a phone's browser", async (t) => {
     const replayed = await dump(other);
     assert.ok(end > 0);
     assert.deepEqual(board(replayed), board(copiedAt));
+    assert.equal(await other.evaluate(() => window.localStorage.getItem("grainfall.store")), theirs,
+      "watching kept nothing in the viewer's store");
+  });
+
+  await t.test("watching a link costs the watcher nothing of their own game", async () => {
+    assert.ok(link, "a replay was copied");
+    const saved = () => page.evaluate(() => window.localStorage.getItem("grainfall.store"));
+    const mine = await saved();
+    assert.match(mine, /RESUME_LENGTH/);
+    // The player's own tab opens the link (a new document, not a jump to
+    // the fragment) and watches it to its end.
+    await page.goto("about:blank");
+    await page.goto(link.replace(/^https?:\/\/[^/]+\//, server.url));
+    await waitForGame(page).catch(failWithLogs);
+    await page.waitForFunction(() => grainfall.dump().isPause, null, { timeout: 90000 });
+    await page.waitForTimeout(500);
+    assert.equal(await saved(), mine);
+    // Without the link the page is the player's game again, as they left it.
+    await page.goto("about:blank");
+    await page.goto(server.url);
+    await waitForGame(page).catch(failWithLogs);
+    await page.waitForFunction(() => grainfall.dump().frame > 2, null, { timeout: 15000 });
+    assert.deepEqual(board(await dump(page)), board(copiedAt));
   });
 });
