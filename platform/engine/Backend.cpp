@@ -18,6 +18,7 @@ bool StepFrame(Backend& backend, Engine& engine, const FrameFunction& frame) {
   // screen's jitter does not skip and double its frames.
   constexpr double kSlack = 0.85;
   constexpr int kMostSteps = 4;
+  if (backend.owed_ < 0) backend.owed_ = step;
   backend.owed_ += backend.FrameTime();
   int steps = 0;
   while (backend.owed_ >= step * kSlack && steps < kMostSteps) {

@@ -47,8 +47,10 @@ class Backend {
 
  private:
   friend bool StepFrame(Backend& backend, Engine& engine, const FrameFunction& frame);
-  // Real time not yet run as frames of FixedStep.
-  double owed_ = 0;
+  // Real time not yet run as frames of FixedStep. The first frame is owed
+  // one step, so that the first picture shown (and the page's "started") is
+  // the game's own and not the scene before its first update.
+  double owed_ = -1;
 };
 
 // One frame through a backend: its touches, its frame time, the game's
