@@ -18,10 +18,23 @@ QuickPace::State QuickPace::Start() const {
 
 QuickPace::TapResult QuickPace::Tap(const State& state, int cell) const {
   TapResult r;
-  r.after = state;
-  State& s = r.after;
   TapOutcome t = model_.Tap(state.board, cell);
-  if (!t.moved) return r;
+  if (!t.moved) {
+    r.after = state;
+    return r;
+  }
+  // The cells come from the tap; the rest of the state is copied, and the
+  // board's cells, which the tap replaces, are not.
+  State& s = r.after;
+  s.tray = state.tray;
+  s.clock = state.clock;
+  s.outcome = state.outcome;
+  s.why = state.why;
+  s.board.shown = state.board.shown;
+  s.board.nextForm = state.board.nextForm;
+  s.board.buffer = state.board.buffer;
+  s.board.outcome = state.board.outcome;
+  s.board.why = state.board.why;
   r.moved = true;
   r.exits = t.exits.size();
   for (size_t i = 0; i < t.exits.size() && s.outcome == Outcome::Playing; ++i) {

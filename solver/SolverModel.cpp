@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <numeric>
 
 #include "records/ColorId.h"
 #include "level/LevelLoader.h"
@@ -192,8 +193,9 @@ std::vector<int> SolverModel::Group(const ModelState& state, int start) const {
 std::vector<int> SolverModel::Groups(const ModelState& state, std::vector<int>* sizes,
                                      std::vector<int>* allMembers) const {
   std::vector<int> reps;
-  std::vector<char> visited(cells_.size(), 0);
-  std::vector<int> own;
+  thread_local std::vector<char> visited;  // scratch kept between calls
+  visited.assign(cells_.size(), 0);
+  thread_local std::vector<int> own;
   std::vector<int>& members = allMembers ? *allMembers : own;
   members.clear();
   members.reserve(cells_.size());
@@ -227,22 +229,60 @@ void SolverModel::Lose(ModelState& state, std::string why) const {
   state.why = std::move(why);
 }
 
+// Who stands where in the lanes, for the last state taps were weighed from:
+// a player or the search tries every group of one state in turn, and the
+// map is the same for all of them. It is kept beside a copy of what it was
+// built from, so a state that merely lives at the same address never
+// passes for another.
+struct SolverModel::LaneMap {
+  int width = -1;
+  int height = -1;
+  std::vector<Vec2i> position;
+  std::vector<std::uint8_t> onBoard;
+  std::vector<int> occupant;  // lane place -> the cell standing there, -1 for none
+  bool shared = false;        // two cells on one place: the map cannot tell them apart
+};
+
+const SolverModel::LaneMap& SolverModel::Lanes(const ModelState& state) const {
+  thread_local LaneMap map;
+  if (map.width == width_ && map.height == height_ && map.position == state.position && map.onBoard == state.onBoard)
+    return map;
+  map.width = width_;
+  map.height = height_;
+  map.position = state.position;
+  map.onBoard = state.onBoard;
+  map.occupant.assign(static_cast<size_t>(LaneArea()), -1);
+  map.shared = false;
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (!state.onBoard[i]) continue;
+    int& at = map.occupant[static_cast<size_t>(LanePlace(state.position[i]))];
+    map.shared = map.shared || at >= 0;
+    at = static_cast<int>(i);
+  }
+  return map;
+}
+
 // How far the group slides before one of its cells meets another cell;
 // kNoObstacle when nothing stands in its way.
 int SolverModel::Travel(const ModelState& state, const std::vector<int>& group, int start) const {
-  thread_local std::vector<char> member;  // scratch kept between taps
-  member.assign(cells_.size(), 0);
+  thread_local std::vector<char> member;  // scratch kept between taps, left all clear
+  member.resize(cells_.size(), 0);
   for (int m : group) member[static_cast<size_t>(m)] = 1;
 
   // Cells stand on whole grid steps (they stop flush and snap), and a box a
   // little under one cell wide meets only what stands in its own lane. A
   // cell may come to rest one step past the edge, its centre not yet far
   // enough out to leave, and it still stands in its lane there.
-  thread_local std::vector<int> occupant;  // scratch kept between taps
-  occupant.assign(static_cast<size_t>(LaneArea()), -1);
-  for (size_t i = 0; i < cells_.size(); ++i)
-    if (state.onBoard[i] && !member[i])
-      occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
+  const LaneMap& lanes = Lanes(state);
+  thread_local std::vector<int> others;  // scratch kept between taps
+  const std::vector<int>* occupant = &lanes.occupant;
+  if (lanes.shared) {
+    // Where cells share a place, only the other groups' cells may show there.
+    others.assign(static_cast<size_t>(LaneArea()), -1);
+    for (size_t i = 0; i < cells_.size(); ++i)
+      if (state.onBoard[i] && !member[i]) others[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
+    occupant = &others;
+  }
 
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   int travel = kNoObstacle;
@@ -251,12 +291,14 @@ int SolverModel::Travel(const ModelState& state, const std::vector<int>& group, 
     for (int free = 0;; ++free) {
       p = p + step;
       if (!InLanes(p)) break;
-      if (occupant[static_cast<size_t>(LanePlace(p))] >= 0) {
+      const int other = (*occupant)[static_cast<size_t>(LanePlace(p))];
+      if (other >= 0 && !member[static_cast<size_t>(other)]) {
         travel = std::min(travel, free);
         break;
       }
     }
   }
+  for (int m : group) member[static_cast<size_t>(m)] = 0;
   return travel;
 }
 
@@ -276,11 +318,9 @@ SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
 
 std::vector<SlidePreview> SolverModel::Previews(const ModelState& state, const std::vector<int>& starts) const {
   // One map of the lanes for every group: each walk ahead skips its own cells.
-  thread_local std::vector<int> occupant, groupOf;  // scratch kept between calls
-  occupant.assign(static_cast<size_t>(LaneArea()), -1);
+  const std::vector<int>& occupant = Lanes(state).occupant;
+  thread_local std::vector<int> groupOf;  // scratch kept between calls
   groupOf.assign(cells_.size(), -1);
-  for (size_t i = 0; i < cells_.size(); ++i)
-    if (state.onBoard[i]) occupant[static_cast<size_t>(LanePlace(state.position[i]))] = static_cast<int>(i);
   std::vector<SlidePreview> previews;
   previews.reserve(starts.size());
   for (size_t g = 0; g < starts.size(); ++g) {
@@ -317,14 +357,22 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   TapOutcome out;
   out.after = state;
   ModelState& s = out.after;
-  const std::vector<int> group = Group(state, start);
+  // Scratch kept between taps: a rollout or a search makes millions of them.
+  thread_local std::vector<int> group;
+  thread_local std::vector<char> visited;  // left all clear
+  thread_local std::vector<std::pair<float, int>> leaving;  // (time, cell)
+  thread_local std::vector<std::pair<float, int>> filled;   // (time of the filling claim, form slot)
+  group.clear();
+  visited.resize(cells_.size(), 0);
+  Collect(state, start, visited, group);
+  for (int m : group) visited[static_cast<size_t>(m)] = 0;
   out.groupSize = static_cast<int>(group.size());
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   const int travel = Travel(state, group, start);
   if (travel == 0) return out;  // blocked at the tap: the group bounces
   out.moved = true;
 
-  std::vector<std::pair<float, int>> leaving;  // (time, cell)
+  leaving.clear();
   for (int m : group) {
     const Cell& c = cells_[static_cast<size_t>(m)];
     Vec2i& p = s.position[static_cast<size_t>(m)];
@@ -341,7 +389,9 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   // Cells leave in the order of their travel; in one frame, in creation order.
   std::sort(leaving.begin(), leaving.end());
 
-  std::vector<std::pair<float, int>> filled;  // (time of the filling claim, form slot)
+  filled.clear();
+  out.exits.reserve(leaving.size());
+  out.exitTimes.reserve(leaving.size());
   for (const auto& [time, cell] : leaving) {
     s.onBoard[static_cast<size_t>(cell)] = 0;
     out.exits.push_back(cell);
@@ -428,7 +478,8 @@ void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& 
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   // A queue read from its head: most taps fill no form, and a deque would
   // take memory for one all the same.
-  std::vector<std::pair<float, int>> pending(filled.begin(), filled.end());
+  thread_local std::vector<std::pair<float, int>> pending, more;  // scratch kept between taps
+  pending.assign(filled.begin(), filled.end());
   for (size_t head = 0; head < pending.size() && s.outcome == ModelState::Outcome::Playing;) {
     const auto [time, slot] = pending[head++];
     auto it = std::find_if(s.shown.begin(), s.shown.end(), [slot = slot](const ModelForm& f) { return f.slot == slot; });
@@ -446,7 +497,7 @@ void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& 
     next.freeTotal = formTotals_[static_cast<size_t>(next.spec)];
     s.shown.push_back(next);
     replaced = true;
-    std::vector<std::pair<float, int>> more;
+    more.clear();
     Refill(s, &more, time);
     for (const auto& m : more) pending.push_back(m);
     std::stable_sort(s.shown.begin(), s.shown.end(),
@@ -464,24 +515,44 @@ void SolverModel::SettleTray(ModelState& s, std::vector<std::pair<float, int>>& 
 
 // ---- Bounds and mirrors ---------------------------------------------
 
-int SolverModel::TapsStillNeeded(const ModelState& s) const {
-  if (s.outcome == ModelState::Outcome::Won) return 0;
-  if (s.outcome == ModelState::Outcome::Lost) return -1;
-  std::array<int, kModelColors> demand{};
+// What the tray still wants of each colour, the queue's forms in full and
+// what the buffer holds taken off; false when a shown form holds a slot no
+// cell can fill, which keeps it open for ever.
+bool SolverModel::Demand(const ModelState& s, std::array<int, kModelColors>& demand) const {
+  demand = {};
   int openSlots = 0;
+  int playDemand = 0;
   for (const ModelForm& f : s.shown) {
     for (int c = 1; c < kModelColors; ++c) demand[static_cast<size_t>(c)] += f.free[static_cast<size_t>(c)];
     openSlots += f.freeTotal;
   }
+  playDemand = std::accumulate(demand.begin(), demand.end(), 0);
   for (size_t q = static_cast<size_t>(s.nextForm); q < forms_.size(); ++q)
     for (int c = 1; c < kModelColors; ++c) demand[static_cast<size_t>(c)] += forms_[q][static_cast<size_t>(c)];
   for (std::int8_t b : s.buffer)
     if (b > 0) --demand[static_cast<size_t>(b)];
-  // A slot that no cell can fill keeps its form open for ever.
-  int playDemand = 0;
-  for (const ModelForm& f : s.shown)
-    for (int c = 1; c < kModelColors; ++c) playDemand += f.free[static_cast<size_t>(c)];
-  if (playDemand < openSlots) return -1;
+  return playDemand >= openSlots;
+}
+
+bool SolverModel::OutOfReach(const ModelState& s) const {
+  if (s.outcome == ModelState::Outcome::Won) return false;
+  if (s.outcome == ModelState::Outcome::Lost) return true;
+  std::array<int, kModelColors> demand;
+  if (!Demand(s, demand)) return true;
+  // Every cell on the board is in some group, so the groups of a colour
+  // cover its demand exactly when its cells do.
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (s.onBoard[i]) --demand[static_cast<size_t>(cells_[i].color)];
+  for (int c = 1; c < kModelColors; ++c)
+    if (demand[static_cast<size_t>(c)] > 0) return true;
+  return false;
+}
+
+int SolverModel::TapsStillNeeded(const ModelState& s) const {
+  if (s.outcome == ModelState::Outcome::Won) return 0;
+  if (OutOfReach(s)) return -1;
+  std::array<int, kModelColors> demand;
+  Demand(s, demand);
 
   // The groups by colour, largest first. Scratch kept between calls: this
   // runs for every state the search makes.
@@ -506,7 +577,6 @@ int SolverModel::TapsStillNeeded(const ModelState& s) const {
       need -= bucket[g];
       ++taps;
     }
-    if (need > 0) return -1;
   }
   return taps;
 }

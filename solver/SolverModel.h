@@ -86,6 +86,8 @@ class SolverModel final {
   // groups whose cells cover what the tray still wants; -1 when the board
   // can no longer give it.
   int TapsStillNeeded(const ModelState& state) const;
+  // Whether TapsStillNeeded would say -1, without walking the groups.
+  bool OutOfReach(const ModelState& state) const;
 
   // The mirrors under which the level looks the same (the board flipped
   // left to right, top to bottom, or both), so that mirror-image states are
@@ -133,6 +135,8 @@ class SolverModel final {
 
  private:
   float ExitDistance(const Cell& cell, Vec2i position) const;
+  struct LaneMap;
+  const LaneMap& Lanes(const ModelState& state) const;
   int Travel(const ModelState& state, const std::vector<int>& group, int start) const;
   // The tray's placement rule applied to the model's tray.
   struct Picture;
@@ -141,6 +145,7 @@ class SolverModel final {
   void Refill(ModelState& state, std::vector<std::pair<float, int>>* filled, float time) const;
   void SettleTray(ModelState& state, std::vector<std::pair<float, int>>& filled) const;
   void Lose(ModelState& state, std::string why) const;
+  bool Demand(const ModelState& state, std::array<int, kModelColors>& demand) const;
   void FindSymmetries();
   void LinkGroups();
   void Collect(const ModelState& state, int start, std::vector<char>& visited, std::vector<int>& out) const;

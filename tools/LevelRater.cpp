@@ -97,7 +97,7 @@ struct AtRest {
   }
   static const std::vector<std::int8_t>& Buffer(const State& s) { return s.buffer; }
   static int NextForm(const State& s) { return s.nextForm; }
-  bool Hopeless(const State& s) const { return model.TapsStillNeeded(s) < 0; }
+  bool Hopeless(const State& s) const { return model.OutOfReach(s); }
 };
 
 struct Quick {
