@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <type_traits>
 
 #include "records/ColorId.h"
 #include "level/LevelLoader.h"
@@ -91,6 +93,7 @@ SolverModel::SolverModel(const LevelData& level) {
       throw LevelFileError(place + ": shares its place with another cell");
     grid_[static_cast<size_t>(data.index.y * width_ + data.index.x)] = static_cast<int>(i);
     cells_.push_back(cell);
+    colors_.push_back(static_cast<std::uint8_t>(cell.color));
   }
   LinkGroups();
   // Members of a group must move as one.
@@ -243,9 +246,16 @@ struct SolverModel::LaneMap {
   bool shared = false;        // two cells on one place: the map cannot tell them apart
 };
 
+// Positions are compared as bytes: two ints a place, nothing between them.
+static_assert(std::is_trivially_copyable_v<Vec2i> && sizeof(Vec2i) == 2 * sizeof(int));
+
 const SolverModel::LaneMap& SolverModel::Lanes(const ModelState& state) const {
   thread_local LaneMap map;
-  if (map.width == width_ && map.height == height_ && map.position == state.position && map.onBoard == state.onBoard)
+  const size_t cells = state.position.size();
+  if (map.width == width_ && map.height == height_ && map.position.size() == cells && map.onBoard.size() == cells &&
+      state.onBoard.size() == cells &&
+      (cells == 0 || (std::memcmp(map.onBoard.data(), state.onBoard.data(), cells) == 0 &&
+                      std::memcmp(map.position.data(), state.position.data(), cells * sizeof(Vec2i)) == 0)))
     return map;
   map.width = width_;
   map.height = height_;
@@ -541,8 +551,7 @@ bool SolverModel::OutOfReach(const ModelState& s) const {
   if (!Demand(s, demand)) return true;
   // Every cell on the board is in some group, so the groups of a colour
   // cover its demand exactly when its cells do.
-  for (size_t i = 0; i < cells_.size(); ++i)
-    if (s.onBoard[i]) --demand[static_cast<size_t>(cells_[i].color)];
+  for (size_t i = 0; i < colors_.size(); ++i) demand[colors_[i]] -= s.onBoard[i] != 0;
   for (int c = 1; c < kModelColors; ++c)
     if (demand[static_cast<size_t>(c)] > 0) return true;
   return false;

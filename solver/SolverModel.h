@@ -155,6 +155,7 @@ class SolverModel final {
   int formsCount_ = 3;
   int bufferSlots_ = 6;
   std::vector<Cell> cells_;
+  std::vector<std::uint8_t> colors_;  // per cell, flat: the bound reads them for every state
   std::vector<int> grid_;  // authored index -> cell, -1 where empty
   // Per cell, its authored neighbours of the same group, -1 for none.
   std::vector<std::array<int, 4>> links_;
