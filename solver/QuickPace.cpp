@@ -18,33 +18,26 @@ QuickPace::State QuickPace::Start() const {
 
 QuickPace::TapResult QuickPace::Tap(const State& state, int cell) const {
   TapResult r;
-  TapOutcome t = model_.Tap(state.board, cell);
-  if (!t.moved) {
-    r.after = state;
-    return r;
-  }
-  // The cells come from the tap; the rest of the state is copied, and the
-  // board's cells, which the tap replaces, are not.
+  Tap(state, cell, r);
+  return r;
+}
+
+void QuickPace::Tap(const State& state, int cell, TapResult& r) const {
+  thread_local TapOutcome t;  // scratch kept between taps
+  model_.Tap(state.board, cell, t);
+  r.after = state;
+  r.moved = t.moved;
+  r.exits = 0;
+  if (!t.moved) return;
   State& s = r.after;
-  s.tray = state.tray;
-  s.clock = state.clock;
-  s.outcome = state.outcome;
-  s.why = state.why;
-  s.board.shown = state.board.shown;
-  s.board.nextForm = state.board.nextForm;
-  s.board.buffer = state.board.buffer;
-  s.board.outcome = state.board.outcome;
-  s.board.why = state.board.why;
-  r.moved = true;
   r.exits = t.exits.size();
   for (size_t i = 0; i < t.exits.size() && s.outcome == Outcome::Playing; ++i) {
     const float at = state.clock + t.exitTimes[i];
     Leave(s, model_.ColorOf(t.exits[i]), {at, at + kTapLatency});
   }
   s.clock = state.clock + t.restTime + kTapLatency;
-  s.board.position = std::move(t.after.position);
-  s.board.onBoard = std::move(t.after.onBoard);
-  return r;
+  s.board.position = t.after.position;
+  s.board.onBoard = t.after.onBoard;
 }
 
 void QuickPace::Finish(State& s) const {

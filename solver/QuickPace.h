@@ -74,6 +74,8 @@ class QuickPace final {
 
   State Start() const;
   TapResult Tap(const State& state, int cell) const;
+  // The same into `out`, whose storage is reused.
+  void Tap(const State& state, int cell, TapResult& out) const;
   // Everything still due, once no tap is left to make: a state still in
   // play after this has stalled.
   void Finish(State& state) const;

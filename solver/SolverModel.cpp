@@ -365,6 +365,16 @@ std::vector<SlidePreview> SolverModel::Previews(const ModelState& state, const s
 
 TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   TapOutcome out;
+  Tap(state, start, out);
+  return out;
+}
+
+void SolverModel::Tap(const ModelState& state, int start, TapOutcome& out) const {
+  out.moved = false;
+  out.distance = 0;
+  out.exits.clear();
+  out.exitTimes.clear();
+  out.restTime = 0;
   out.after = state;
   ModelState& s = out.after;
   // Scratch kept between taps: a rollout or a search makes millions of them.
@@ -379,7 +389,7 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
   out.groupSize = static_cast<int>(group.size());
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   const int travel = Travel(state, group, start);
-  if (travel == 0) return out;  // blocked at the tap: the group bounces
+  if (travel == 0) return;  // blocked at the tap: the group bounces
   out.moved = true;
 
   leaving.clear();
@@ -414,7 +424,6 @@ TapOutcome SolverModel::Tap(const ModelState& state, int start) const {
       if (leaving.back().first - fill.first > kEarliestReplacement)
         Lose(s, "timing: a new form could arrive while the group is still leaving");
   SettleTray(s, filled);
-  return out;
 }
 
 // ---- The tray -------------------------------------------------------

@@ -76,6 +76,8 @@ class SolverModel final {
   std::vector<int> Groups(const ModelState& state, std::vector<int>* sizes = nullptr,
                           std::vector<int>* members = nullptr) const;
   TapOutcome Tap(const ModelState& state, int cell) const;
+  // The same into `out`, whose storage is reused: for taps weighed and let go.
+  void Tap(const ModelState& state, int cell, TapOutcome& out) const;
   // Whether the tap would move the group and how many of its cells would
   // leave: a tap's first part, at a fraction of its cost.
   SlidePreview Preview(const ModelState& state, int cell) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "solver/QuickPace.h"
 #include "tools/SeededRandom.h"
@@ -79,6 +80,14 @@ struct AtRest {
     TapOutcome t = model.Tap(s, cell);
     return {t.moved, t.exits.size(), std::move(t.after)};
   }
+  // The same into `step`, whose storage is reused.
+  void Play(const State& s, int cell, Step& step) const {
+    thread_local TapOutcome t;  // scratch kept between taps
+    model.Tap(s, cell, t);
+    step.moved = t.moved;
+    step.exits = t.exits.size();
+    std::swap(step.after, t.after);
+  }
   // The slide alone, for a player who only needs to know what would leave.
   static constexpr bool kPreviews = true;
   std::vector<SlidePreview> Previews(const State& s, const std::vector<int>& cells) const {
@@ -114,6 +123,13 @@ struct Quick {
   Step Play(const State& s, int cell) const {
     QuickPace::TapResult t = pace.Tap(s, cell);
     return {t.moved, t.exits, std::move(t.after)};
+  }
+  void Play(const State& s, int cell, Step& step) const {
+    thread_local QuickPace::TapResult t;  // scratch kept between taps
+    pace.Tap(s, cell, t);
+    step.moved = t.moved;
+    step.exits = t.exits;
+    std::swap(step.after, t.after);
   }
   static constexpr bool kPreviews = false;
   std::vector<SlidePreview> Previews(const State&, const std::vector<int>&) const { return {}; }
@@ -259,14 +275,25 @@ class Ladder {
       const auto [promise, i] = first[k];
       score[i] = promise;
       if (k >= kPlannerBeam || promise <= kLost) continue;
-      for (const Option<Pace>& next : Options(options[i].step->after, true))
-        score[i] = std::max(score[i], Promise(next.step->after));
+      score[i] = std::max(score[i], BestPromiseAfter(options[i].step->after));
     }
     const double top = *std::max_element(score.begin(), score.end());
     std::vector<int> best;
     for (size_t i = 0; i < score.size(); ++i)
       if (score[i] >= top - 1e-9) best.push_back(static_cast<int>(i));
     return random.Pick(best);
+  }
+
+  // The most promising state one tap from `s`. Only the promise is kept, so
+  // every tap is played on the same reused state.
+  double BestPromiseAfter(const typename Pace::State& s) const {
+    thread_local typename Pace::Step step;
+    double best = kLost;
+    for (int cell : rater_.MovableGroups(Pace::Board(s))) {
+      pace_.Play(s, cell, step);
+      if (step.moved) best = std::max(best, Promise(step.after));
+    }
+    return best;
   }
 
   const SolverModel& model_;
