@@ -24,11 +24,21 @@ command -v taskset > /dev/null && pin=(taskset -c 0)
 
 # The knobs of a late level of the pack at that size, placed to fit whole
 # once zoomed out (the board's scale keeps 24 places within the view).
+# At 24 x 24 the groups grow to four to six cells, so that the board clears
+# within the hint's taps: a buffer of five then holds barely one group of a
+# colour no form wants yet, and with six colours the solver proves none of
+# sixty boards. A level that size has a slot more and a colour fewer.
+knobs() {
+  case $1 in
+    24x24) echo --colors 5 --buffer 6 ;;
+    *) echo --colors 6 --buffer 5 ;;
+  esac
+}
 for size in 16x16 16x24 24x24; do
   for seed in $seeds; do
     start=$EPOCHREALTIME
-    if "${pin[@]}" "$author" generate "$work/board.json" --seed "$seed" --size "$size" --colors 6 \
-        --buffer 5 --difficulty 0.8 --board-scale 0.75 --long-groups 0.1 --crossing 0.3 \
+    if "${pin[@]}" "$author" generate "$work/board.json" --seed "$seed" --size "$size" $(knobs "$size") \
+        --difficulty 0.8 --board-scale 0.75 --long-groups 0.1 --crossing 0.3 \
         > "$work/out.txt" 2> "$work/err.txt"; then
       kept="kept: $(sed -n '2s/^# //p' "$work/out.txt" | cut -c1-60)"
     else
