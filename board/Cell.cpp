@@ -93,7 +93,11 @@ bool Cell::ArrowActive() const {
 void Cell::Awake() {
   cellFade.Init();
   UpdateArrowRotation();
-  SetCollider(Node().GetComponent<BoxCollider>());
+  // The template hands the cell the collider it built; a tile put together
+  // otherwise takes its node's, as the search among its components costs a
+  // big board's load dearly.
+  if (const BoxCollider* given = сollider.Get(); !given || &given->Node() != &Node())
+    SetCollider(Node().GetComponent<BoxCollider>());
   if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
   if (renderers.size() != kTemplateRenderers) {
     hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);

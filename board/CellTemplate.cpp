@@ -283,10 +283,12 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   shadow.SetOffset(settings.shadowOffset.XY());
   cell.shadowSprite = shadow;
 
+  BoxCollider* collider = nullptr;
   {
     SlotPool::Apart colliderApart;
-    node.AddComponent<BoxCollider>(Vec2{1, 1});
+    collider = &node.AddComponent<BoxCollider>(Vec2{1, 1});
   }
+  cell.SetCollider(collider);
 
   cell.tapColor = tint;
   // The tap effect is made at its first play, unless it keeps emitting (and

@@ -8,6 +8,7 @@
 #include "board/Cell.h"
 #include "board/CellMoveController.h"
 #include "board/CellGroupCenterCalculator.h"
+#include "board/GridGroups.h"
 #include "level/LevelLoader.h"
 #include "platform/engine/Engine.h"
 #include "tray/FormsManager.h"
@@ -109,6 +110,22 @@ void LevelController::RestoreCache(std::vector<Cell*> cells) {
 }
 
 void LevelController::InitArrows() {
+  GridGroups groups(*this);
+  if (!groups.Covers()) {
+    InitArrowsByCells();
+    return;
+  }
+  for (Cell* cell : activeCells) {
+    if (groups.Found(*cell)) continue;
+    const std::vector<Cell*>& group = groups.Find(*cell);
+    for (Cell* member : group) member->SetArrowActive(false);
+    ShowGroupArrow(group, groups.ArrowWorldPosition());
+  }
+}
+
+// The same walk over sets of cells, for a board some of whose cells the
+// grid does not hold at their own index.
+void LevelController::InitArrowsByCells() {
   std::unordered_set<const Cell*> grouped;
   grouped.reserve(activeCells.size());
   const auto lookup = [this](Vec2i index) { return GetCell(index); };
@@ -117,13 +134,16 @@ void LevelController::InitArrows() {
     const std::vector<Cell*> group = CellMoveController::FindConnectedCells(*cell);
     grouped.insert(group.begin(), group.end());
     for (Cell* member : group) member->SetArrowActive(false);
-    const Vec3 arrowPosition = CellGroupCenterCalculator::GetArrowWorldPosition(group, lookup);
-    Cell& first = *group.front();
-    first.SetArrowActive(true);
-    if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
-    first.FitCullRadius();
-    for (Cell* member : group) member->KeepSymbolClearOf(arrowPosition);
+    ShowGroupArrow(group, CellGroupCenterCalculator::GetArrowWorldPosition(group, lookup));
   }
+}
+
+void LevelController::ShowGroupArrow(const std::vector<Cell*>& group, Vec3 arrowPosition) {
+  Cell& first = *group.front();
+  first.SetArrowActive(true);
+  if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
+  first.FitCullRadius();
+  for (Cell* member : group) member->KeepSymbolClearOf(arrowPosition);
 }
 
 void LevelController::Clear() {

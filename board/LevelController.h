@@ -86,6 +86,8 @@ class LevelController final : public Component {
 
   void BuildGrid();
   bool InGrid(Vec2i index) const;
+  void InitArrowsByCells();
+  void ShowGroupArrow(const std::vector<Cell*>& group, Vec3 arrowPosition);
 
   int movesStarted_ = 0;
 };
