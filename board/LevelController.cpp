@@ -47,7 +47,7 @@ LevelController::MoveChance LevelController::FindMoveChance() const {
 
 void LevelController::Init(const LevelData& level) {
   if (FormsManager* forms = formsManager.Get()) forms->Init(level);
-  for (Cell* cell : activeCells) cell->InitBorders();
+  UpdateBorders();
   InitArrows();
 }
 
@@ -143,7 +143,14 @@ void LevelController::ShowGroupArrow(const std::vector<Cell*>& group, Vec3 arrow
   first.SetArrowActive(true);
   if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
   first.FitCullRadius();
-  for (Cell* member : group) member->KeepSymbolClearOf(arrowPosition);
+  // The cells of a group mostly share the grid root: it takes the arrow into
+  // its space once for them all.
+  const SceneNode* parent = first.Node().Parent();
+  const Vec3 inParent = parent ? parent->InverseTransformPoint(arrowPosition) : arrowPosition;
+  for (Cell* member : group) {
+    if (member->Node().Parent() == parent) member->KeepSymbolClearOfInParent(inParent);
+    else member->KeepSymbolClearOf(arrowPosition);
+  }
 }
 
 void LevelController::Clear() {
@@ -155,7 +162,22 @@ void LevelController::Clear() {
 }
 
 void LevelController::UpdateBorders() {
-  for (Cell* cell : activeCells) cell->InitBorders();
+  // The cells read their neighbours on the board in play; this one reads
+  // them for its own cells when it is that board, with no call per place.
+  if (instance != this) {
+    for (Cell* cell : activeCells) cell->InitBorders();
+    return;
+  }
+  for (Cell* cell : activeCells) cell->InitBorders(NeighboursOf(*cell));
+}
+
+CellSkin::NeighbourMask LevelController::NeighboursOf(const Cell& cell) const {
+  CellSkin::NeighbourMask mask = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (const Cell* other = GetCell(cell.Index + Vec2i{dx, dy}); other && cell.IsSameGroup(*other))
+        mask |= CellSkin::Bit({dx, dy});
+  return mask;
 }
 
 void LevelController::OnCellDestroyed(Cell& cell) {
