@@ -221,6 +221,8 @@ class Cell final : public Component {
   Ref<SpriteView>* PieceRef(size_t piece);
   bool IsPieceShown(size_t piece) const { return piece < kPieceCount && (piecesShown >> piece & 1u) != 0; }
   void InitBorders();
+  // The same, from a Neighbours() mask the board has read for the cell.
+  void InitBorders(CellSkin::NeighbourMask mask);
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();
   bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
@@ -246,6 +248,8 @@ class Cell final : public Component {
   // The board has put the group's arrow at `arrowWorld`: the symbol moves to
   // a corner clear of it.
   void KeepSymbolClearOf(Vec3 arrowWorld);
+  // The same, the arrow given in the space of the cell's parent.
+  void KeepSymbolClearOfInParent(Vec3 arrowInParent);
 
  protected:
   void Awake() override;

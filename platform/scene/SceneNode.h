@@ -123,6 +123,9 @@ class SceneNode final : public Object {
   // TransformPoint of each point, to the last bit, in one walk up the chain.
   void TransformPoints(std::span<Vec3> points) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+  // The same for a point already in the parent's space: many children of
+  // one parent take a point into their own spaces with one walk up.
+  Vec3 InverseFromParent(Vec3 inParent) const;
 
   // Drawing. A node whose sprites (its own and its subtree's) all lie within
   // this many of its local units from its origin: the render list passes
