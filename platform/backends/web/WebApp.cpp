@@ -318,6 +318,9 @@ void WebApp::Present(Engine& engine) {
   slowestFrameMs_ = std::max(slowestFrameMs_, lastFrameMs_);
   totalFrameMs_ += lastFrameMs_;
   ++timedFrames_;
+  if (frameLog_.size() < kFrameLog)
+    frameLog_.push_back({static_cast<float>(lastFrameMs_), static_cast<float>(built - frameStart_),
+                         static_cast<float>(drawn - built), static_cast<float>(now - drawn)});
   if (!shown_) {
     shown_ = true;
     if (hooks_.firstFrame) hooks_.firstFrame();

@@ -83,10 +83,20 @@ class WebApp final : public Backend {
     double game = 0, list = 0, draw = 0;
   };
   const FrameSplit& SplitMs() const { return split_; }
+  // Each timed frame on its own (up to kFrameLog of them), so that a
+  // benchmark can see how frame times spread and what the slowest were
+  // made of, not only their mean.
+  struct FrameRecord {
+    float total, game, list, draw;
+  };
+  static constexpr size_t kFrameLog = 20000;
+  const std::vector<FrameRecord>& FrameLog() const { return frameLog_; }
   void ResetFrameTimes() {
     slowestFrameMs_ = totalFrameMs_ = 0;
     timedFrames_ = 0;
     split_ = {};
+    frameLog_.clear();
+    frameLog_.reserve(kFrameLog);  // no allocation inside the frames timed
   }
   const WebRenderer& Renderer() const { return renderer_; }
 
@@ -124,6 +134,7 @@ class WebApp final : public Backend {
   double lastFrameMs_ = 0, slowestFrameMs_ = 0, totalFrameMs_ = 0;
   int64_t timedFrames_ = 0;
   FrameSplit split_;
+  std::vector<FrameRecord> frameLog_;
 };
 
 }  // namespace gf
