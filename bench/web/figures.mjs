@@ -84,25 +84,67 @@ const rates = [1, 4];
 const repeats = Math.max(1, Number(process.env.REPEATS || 3));
 
 // The browser runs on a few cores of its own (CORES, "10-13" say; "none"
-// leaves it free; by default the machine's last four), which it inherits
-// from this process: a shared machine's other work then slows it less, and
-// less unevenly, than when the scheduler moves it about.
-function pinToCores() {
+// leaves it free; by default the machine's last four): the page's process
+// on the first half of them, the rest of the browser (its software GPU,
+// which rasterises every frame on all the cores it can get, where a phone
+// has a GPU of its own) on the other half. A shared machine's other work,
+// and the browser's own, then slow the page's frames less, and less
+// unevenly, than when the scheduler moves it about.
+function coreList() {
   const cpus = os.availableParallelism();
-  const cores = process.env.CORES || (cpus > 4 ? `${cpus - 4}-${cpus - 1}` : "");
-  if (!cores || cores === "none") return "any core";
-  execFileSync("taskset", ["-a", "-cp", cores, String(process.pid)], { stdio: "ignore" });
-  return `cores ${cores}`;
+  const spec = process.env.CORES || (cpus > 4 ? `${cpus - 4}-${cpus - 1}` : "none");
+  if (spec === "none") return null;
+  const cores = spec.split(",").flatMap((part) => {
+    const [from, to = from] = part.split("-").map(Number);
+    if (!Number.isInteger(from) || !Number.isInteger(to) || to < from) throw new Error(`CORES: "${spec}" is not a list of cores such as 10-13`);
+    return Array.from({ length: to - from + 1 }, (_, i) => from + i);
+  });
+  if (cores.length < 2) throw new Error(`CORES: "${spec}" names fewer than two cores`);
+  const half = Math.ceil(cores.length / 2);
+  return { page: cores.slice(0, half).join(","), rest: cores.slice(half).join(",") };
+}
+const cores = coreList();
+
+// Every process started under this one, each with whether it is a page's.
+function browserProcesses() {
+  const parentOf = new Map(), pageProcess = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      parentOf.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+      pageProcess.set(Number(name), readFileSync(`/proc/${name}/cmdline`, "utf8").includes("--type=renderer"));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const under = (pid) => {
+    for (let p = parentOf.get(pid); p; p = parentOf.get(p)) if (p === process.pid) return true;
+    return false;
+  };
+  return [...parentOf.keys()].filter(under).map((pid) => ({ pid, page: pageProcess.get(pid) }));
+}
+
+function pinBrowser() {
+  if (!cores) return;
+  for (const { pid, page } of browserProcesses()) {
+    try {
+      execFileSync("taskset", ["-a", "-cp", page ? cores.page : cores.rest, String(pid)], { stdio: "ignore" });
+    } catch {
+      // a process that ended meanwhile
+    }
+  }
 }
 
 async function openTimedPhone(server) {
   const phone = await openPhone();
   await phone.page.goto(server.url);
   await waitForGame(phone.page);
+  pinBrowser();
   return phone;
 }
 
-// One round's frames: each as [total, game, list, draw] ms of script time.
+// One round's frames: each as [total, game, list, draw, batch] ms of script time.
 const startTiming = (page) => page.evaluate(() => grainfall.frameTimes(true));
 const stopTiming = (page) => page.evaluate(() => grainfall.frameTimes(false));
 
@@ -127,8 +169,11 @@ async function levelRound(phone, plan, rate) {
     if (!cell) continue;
     await tapAt(cdp, page, toCss(cell.screen, d.viewport));
     ++tapped;
+    // A short slide may be over by the time it is looked at: a tap slid its
+    // group when its tile no longer stands where it was.
     await page.waitForTimeout(150);
-    if (moving(await dump(page)) > 0) ++slid;
+    const after = await dump(page);
+    if (!after.cells.some((c) => c.index && c.index[0] === Number(x) && c.index[1] === Number(y) && c.state === "idle")) ++slid;
   }
   const t = await stopTiming(page);
   await throttle(cdp, 1);
@@ -187,9 +232,10 @@ function report(what, rate, rounds) {
   console.log(`  frames: p50 ${ms(quantile(totals, 0.5))}, p90 ${ms(quantile(totals, 0.9))}, p99 ${ms(quantile(totals, 0.99))},` +
     ` max ${ms(totals[totals.length - 1] || 0)} ms; over 8.3 ms ${over(8.3)}, over 12 ms ${over(12)}, over 16.7 ms ${over(16.7)}`);
   console.log(`  a mean frame: game ${ms(part(1))} ms (telling the page ${ms(pageShare)}), render list ${ms(part(2))},` +
-    ` drawing ${ms(part(3))}`);
+    ` drawing ${ms(part(3))} (its triangles ${ms(part(4))}, WebGL ${ms(part(3) - part(4))})`);
   const worst = [...frames].sort((a, b) => b[0] - a[0]).slice(0, 3);
-  console.log(`  slowest frames (game / list / drawing): ${worst.map((f) => `${ms(f[1])} / ${ms(f[2])} / ${ms(f[3])}`).join("; ")}`);
+  console.log(`  slowest frames (game / list / triangles / WebGL): ` +
+    worst.map((f) => [f[1], f[2], f[4], f[3] - f[4]].map(ms).join(" / ")).join("; "));
   return median(means);
 }
 
@@ -210,7 +256,7 @@ async function timeScenario(what, server, round) {
   }
 }
 
-console.log(`browser on ${pinToCores()}; ${repeats} rounds at each of ${rates.join(" and ")}x slower, after a warm-up round`);
+console.log(`${cores ? `page on cores ${cores.page}, the rest of the browser on ${cores.rest}` : "browser on any core"}; ${repeats} rounds at each of ${rates.join(" and ")}x slower, after a warm-up round`);
 const server = await startServer(pageDir);
 const bench = existsSync(benchDir) ? await startServer(benchDir) : null;
 try {

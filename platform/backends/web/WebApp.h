@@ -78,16 +78,16 @@ class WebApp final : public Backend {
   int64_t TimedFrames() const { return timedFrames_; }
   // Where those frames went, in ms summed over them: the game's own frame
   // (and the page's hook), building the render list, and drawing it (the
-  // quad batch and WebGL).
+  // quad batch and WebGL; `batch` the quad batch alone).
   struct FrameSplit {
-    double game = 0, list = 0, draw = 0;
+    double game = 0, list = 0, draw = 0, batch = 0;
   };
   const FrameSplit& SplitMs() const { return split_; }
   // Each timed frame on its own (up to kFrameLog of them), so that a
   // benchmark can see how frame times spread and what the slowest were
   // made of, not only their mean.
   struct FrameRecord {
-    float total, game, list, draw;
+    float total, game, list, draw, batch;
   };
   static constexpr size_t kFrameLog = 20000;
   const std::vector<FrameRecord>& FrameLog() const { return frameLog_; }
