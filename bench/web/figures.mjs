@@ -186,6 +186,8 @@ async function levelRound(phone, plan, rate) {
 async function bigBoardRound(phone, rate) {
   const { page, cdp } = phone;
   await command(page, `load ${shippedLevels().length}`);
+  // The last round filled the tray: its loss still stands over the board.
+  if ((await dump(page)).shown.lose) await command(page, "press restart");
   await command(page, "wait 3");
   await command(page, "slider 0");
   await command(page, "wait 0.5");
@@ -226,9 +228,12 @@ function report(what, rate, rounds) {
   const part = (i) => frames.reduce((sum, f) => sum + f[i], 0) / Math.max(frames.length, 1);
   const pageShare = rounds.reduce((sum, r) => sum + r.split.page, 0) / Math.max(frames.length, 1);
   const last = rounds[rounds.length - 1];
+  const sum = (key) => rounds.reduce((total, r) => total + (r[key] || 0), 0);
   console.log(`${what}, CPU ${rate}x slower: frame script time mean ${ms(median(means))} ms` +
     ` (rounds ${means.map(ms).join(", ")}), slowest ${ms(median(slowest))} ms (rounds ${slowest.map(ms).join(", ")});` +
-    ` ${frames.length} frames in ${rounds.length} rounds; ${last.quads} quads in ${last.drawCalls} draw call; ${last.note}`);
+    ` ${frames.length} frames in ${rounds.length} rounds; ${last.quads} quads in ${last.drawCalls} draw call` +
+    (last.bufferBytes !== undefined ? `, a frame sending WebGL ${kb(sum("sentBytes") / frames.length)} of its ${kb(sum("bufferBytes") / frames.length)} of buffers` : "") +
+    `; ${last.note}`);
   console.log(`  frames: p50 ${ms(quantile(totals, 0.5))}, p90 ${ms(quantile(totals, 0.9))}, p99 ${ms(quantile(totals, 0.99))},` +
     ` max ${ms(totals[totals.length - 1] || 0)} ms; over 8.3 ms ${over(8.3)}, over 12 ms ${over(12)}, over 16.7 ms ${over(16.7)}`);
   console.log(`  a mean frame: game ${ms(part(1))} ms (telling the page ${ms(pageShare)}), render list ${ms(part(2))},` +

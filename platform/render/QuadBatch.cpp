@@ -101,13 +101,17 @@ void QuadBatch::AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2
     for (int i = 0; i < columns; ++i) {
       const float a0 = static_cast<float>(i) / columns, a1 = static_cast<float>(i + 1) / columns;
       const float b0 = static_cast<float>(j) / rows, b1 = static_cast<float>(j + 1) / rows;
-      const int base = static_cast<int>(vertices_.size());
+      const size_t base = vertices_.size();
+      vertices_.resize(base + 4);
+      QuadVertex* corner = vertices_.data() + base;
       for (auto [a, b] : {std::pair{a0, b0}, {a1, b0}, {a1, b1}, {a0, b1}}) {
         const float fx = Lerp(from.x, to.x, a), fy = Lerp(from.y, to.y, b);
-        AddVertex(map(patch.origin + patch.across * fx + patch.up * fy), c, Lerp(texFrom.x, texTo.x, a),
-                  Lerp(texFrom.y, texTo.y, b));
+        const Vec2 p = map(patch.origin + patch.across * fx + patch.up * fy);
+        *corner++ = {p.x, p.y, c[0], c[1], c[2], c[3], Lerp(texFrom.x, texTo.x, a) * invW_,
+                     Lerp(texFrom.y, texTo.y, b) * invH_};
       }
-      AddPiece(base, base + 1, base + 2, base + 3, patch.turned);
+      const int first = static_cast<int>(base);
+      AddPiece(first, first + 1, first + 2, first + 3, patch.turned);
     }
 }
 
@@ -116,6 +120,18 @@ void QuadBatch::AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2
 void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned) {
   ++quads_;
   if (!turned) {
+    // A piece wholly outside its clip (a zoomed board's far side) draws nothing.
+    if (clip_ && OutsideClip(bottomLeft, bottomRight, topRight, topLeft)) return;
+    // A piece wholly inside its clip, as most of a board is, needs no cutting.
+    if (!clip_ || (InsideClip(bottomLeft) && InsideClip(bottomRight) && InsideClip(topRight) &&
+                   InsideClip(topLeft))) {
+      const size_t at = indices_.size();
+      indices_.resize(at + 6);
+      int* out = indices_.data() + at;
+      out[0] = bottomLeft, out[1] = bottomRight, out[2] = topRight;
+      out[3] = bottomLeft, out[4] = topRight, out[5] = topLeft;
+      return;
+    }
     AddTriangle(bottomLeft, bottomRight, topRight);
     AddTriangle(bottomLeft, topRight, topLeft);
     return;
@@ -126,6 +142,7 @@ void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topL
                           (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
   const int m = static_cast<int>(vertices_.size());
   vertices_.push_back(middle);
+  if (clip_ && OutsideClip(bottomLeft, bottomRight, topRight, topLeft)) return;
   AddTriangle(m, bottomLeft, bottomRight);
   AddTriangle(m, bottomRight, topRight);
   AddTriangle(m, topRight, topLeft);

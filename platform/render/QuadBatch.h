@@ -126,6 +126,21 @@ class QuadBatch {
     float left, top, right, bottom;
   };
   std::optional<ClipBox> clip_;
+  // All four corners beyond one edge of the clip, by more than rounding
+  // could carry a cut corner back across it.
+  bool OutsideClip(int a, int b, int c, int d) const {
+    constexpr float kMargin = 0.5f;
+    const QuadVertex* v = vertices_.data();
+    const auto beyond = [&](auto distance) {
+      return distance(v[a]) > kMargin && distance(v[b]) > kMargin && distance(v[c]) > kMargin &&
+             distance(v[d]) > kMargin;
+    };
+    const ClipBox& k = *clip_;
+    return beyond([&](const QuadVertex& p) { return k.left - p.x; }) ||
+           beyond([&](const QuadVertex& p) { return p.x - k.right; }) ||
+           beyond([&](const QuadVertex& p) { return k.top - p.y; }) ||
+           beyond([&](const QuadVertex& p) { return p.y - k.bottom; });
+  }
   bool InsideClip(int vertex) const {
     const QuadVertex& v = vertices_[static_cast<size_t>(vertex)];
     return v.x >= clip_->left && v.x <= clip_->right && v.y >= clip_->top && v.y <= clip_->bottom;

@@ -315,6 +315,8 @@ void WebApp::Present(Engine& engine) {
   split_.list += drawn - built;
   split_.draw += now - drawn;
   split_.batch += renderer_.BatchMs();
+  bufferBytes_ += static_cast<double>(renderer_.BufferBytes());
+  sentBytes_ += static_cast<double>(renderer_.SentBytes());
   lastFrameMs_ = now - frameStart_;
   slowestFrameMs_ = std::max(slowestFrameMs_, lastFrameMs_);
   totalFrameMs_ += lastFrameMs_;

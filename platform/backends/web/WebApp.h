@@ -83,6 +83,10 @@ class WebApp final : public Backend {
     double game = 0, list = 0, draw = 0, batch = 0;
   };
   const FrameSplit& SplitMs() const { return split_; }
+  // Bytes in the drawn frames' buffers, and of them those sent to WebGL,
+  // summed over the timed frames.
+  double BufferBytes() const { return bufferBytes_; }
+  double SentBytes() const { return sentBytes_; }
   // Each timed frame on its own (up to kFrameLog of them), so that a
   // benchmark can see how frame times spread and what the slowest were
   // made of, not only their mean.
@@ -95,6 +99,7 @@ class WebApp final : public Backend {
     slowestFrameMs_ = totalFrameMs_ = 0;
     timedFrames_ = 0;
     split_ = {};
+    bufferBytes_ = sentBytes_ = 0;
     frameLog_.clear();
     frameLog_.reserve(kFrameLog);  // no allocation inside the frames timed
   }
@@ -134,6 +139,7 @@ class WebApp final : public Backend {
   double lastFrameMs_ = 0, slowestFrameMs_ = 0, totalFrameMs_ = 0;
   int64_t timedFrames_ = 0;
   FrameSplit split_;
+  double bufferBytes_ = 0, sentBytes_ = 0;
   std::vector<FrameRecord> frameLog_;
 };
 

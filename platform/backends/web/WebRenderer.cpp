@@ -135,7 +135,7 @@ void WebRenderer::Upload() {
 
 // A buffer grows to twice what it must hold, so that a growing board does not
 // reallocate it every frame; one that grew is sent whole.
-void WebRenderer::Sync(SyncedBuffer& buffer, const void* data, size_t bytes) {
+size_t WebRenderer::Sync(SyncedBuffer& buffer, const void* data, size_t bytes) {
   glBindBuffer(buffer.target, buffer.id);
   const auto* next = static_cast<const uint8_t*>(data);
   if (static_cast<GLsizeiptr>(bytes) > buffer.capacity) {
@@ -143,7 +143,7 @@ void WebRenderer::Sync(SyncedBuffer& buffer, const void* data, size_t bytes) {
     glBufferData(buffer.target, buffer.capacity, nullptr, GL_DYNAMIC_DRAW);
     glBufferSubData(buffer.target, 0, static_cast<GLsizeiptr>(bytes), data);
     buffer.sent.assign(next, next + bytes);
-    return;
+    return bytes;
   }
   // Stretches of whole blocks [first, last) that differ from what was sent.
   std::array<std::pair<size_t, size_t>, kMostStretches + 1> stretches{};
@@ -165,16 +165,20 @@ void WebRenderer::Sync(SyncedBuffer& buffer, const void* data, size_t bytes) {
     count = 1;
   }
   buffer.sent.resize(bytes);
+  size_t sent = 0;
   for (size_t i = 0; i < count; ++i) {
     const auto [from, to] = stretches[i];
     glBufferSubData(buffer.target, static_cast<GLintptr>(from), static_cast<GLsizeiptr>(to - from), next + from);
     std::memcpy(buffer.sent.data() + from, next + from, to - from);
+    sent += to - from;
   }
+  return sent;
 }
 
 void WebRenderer::Draw(const RenderList& list, Vec2 screenSize, Vec2i target, TargetRect viewport) {
   drawCalls_ = 0;
   batchMs_ = 0;
+  sentBytes_ = 0;
   glViewport(0, 0, target.x, target.y);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(barColor_.r, barColor_.g, barColor_.b, 1);
@@ -188,8 +192,8 @@ void WebRenderer::Draw(const RenderList& list, Vec2 screenSize, Vec2i target, Ta
   if (indices.empty()) return;
   Upload();  // glyphs met while building the batch
 
-  Sync(vertices_, vertices.data(), vertices.size() * sizeof(QuadVertex));
-  Sync(indices_, indices.data(), indices.size() * sizeof(int));
+  sentBytes_ = Sync(vertices_, vertices.data(), vertices.size() * sizeof(QuadVertex)) +
+               Sync(indices_, indices.data(), indices.size() * sizeof(int));
 
   const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
   glEnableVertexAttribArray(0);

@@ -35,6 +35,9 @@ class WebRenderer {
   // The last frame's ms in building its triangles (the rest of Draw is WebGL's).
   double BatchMs() const { return batchMs_; }
   size_t Quads() const { return batch_.Quads(); }
+  // The bytes of the last frame's buffers, and of them those sent to WebGL.
+  size_t BufferBytes() const { return vertices_.sent.size() + indices_.sent.size(); }
+  size_t SentBytes() const { return sentBytes_; }
 
  private:
   // A GL buffer and a copy of what it holds, so that a frame sends only
@@ -50,7 +53,8 @@ class WebRenderer {
 
   bool BuildProgram(std::string& error);
   void Upload();
-  static void Sync(SyncedBuffer& buffer, const void* data, size_t bytes);
+  // The bytes sent.
+  static size_t Sync(SyncedBuffer& buffer, const void* data, size_t bytes);
 
   QuadBatch batch_;
   GLuint texture_ = 0, program_ = 0;
@@ -58,6 +62,7 @@ class WebRenderer {
   GLint targetSize_ = -1;
   int drawCalls_ = 0;
   double batchMs_ = 0;
+  size_t sentBytes_ = 0;
   Rgba barColor_{0.07f, 0.07f, 0.1f, 1};
 };
 
