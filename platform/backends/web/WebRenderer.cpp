@@ -7,6 +7,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "platform/backends/web/ChangedStretches.h"
 #include "platform/render/RenderList.h"
 
 namespace gf {
@@ -59,20 +60,6 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
 constexpr size_t kBlock = 8192;
 // More separate stretches than this go as one, from the first to the last.
 constexpr size_t kMostStretches = 8;
-
-// Word by word, as the C library's byte loop is slow in WebAssembly.
-bool SameBytes(const uint8_t* a, const uint8_t* b, size_t bytes) {
-  size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return false;
-  }
-  for (; i < bytes; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -145,25 +132,8 @@ size_t WebRenderer::Sync(SyncedBuffer& buffer, const void* data, size_t bytes) {
     buffer.sent.assign(next, next + bytes);
     return bytes;
   }
-  // Stretches of whole blocks [first, last) that differ from what was sent.
-  std::array<std::pair<size_t, size_t>, kMostStretches + 1> stretches{};
-  size_t count = 0;
-  const size_t before = buffer.sent.size();
-  for (size_t at = 0; at < bytes; at += kBlock) {
-    const size_t end = std::min(bytes, at + kBlock);
-    if (end <= before && SameBytes(next + at, buffer.sent.data() + at, end - at)) continue;
-    if (count > 0 && stretches[count - 1].second == at) {
-      stretches[count - 1].second = end;
-    } else if (count < stretches.size()) {
-      stretches[count++] = {at, end};
-    } else {
-      stretches[count - 1].second = end;
-    }
-  }
-  if (count > kMostStretches) {
-    stretches[0].second = stretches[count - 1].second;
-    count = 1;
-  }
+  std::array<Stretch, kMostStretches> stretches;
+  const size_t count = ChangedStretches(buffer.sent, {next, bytes}, kBlock, stretches);
   buffer.sent.resize(bytes);
   size_t sent = 0;
   for (size_t i = 0; i < count; ++i) {
