@@ -28,6 +28,10 @@ struct ScreenFromWorld {
   explicit ScreenFromWorld(const Camera& camera)
       : position(camera.position), half(camera.screenSize * 0.5f), scale(camera.PixelsPerUnit()) {}
   Vec2 operator()(Vec2 world) const { return (world - position) * scale + half; }
+  void operator()(const std::array<float, 4>& x, const std::array<float, 4>& y,
+                  std::array<Vec2, 4>& corners) const {
+    for (size_t k = 0; k < 4; ++k) corners[k] = {(x[k] - position.x) * scale + half.x, (y[k] - position.y) * scale + half.y};
+  }
   Vec2 position, half;
   float scale;
 };
@@ -471,8 +475,7 @@ void RenderList::MoveSprites(const Camera& camera, bool cameraMoved) {
     if (!cameraMoved && chainAt <= worldPlacedAt_) continue;
     KeptCorners& kept = kept_[itemSlot_[i]];
     if (kept.at < chainAt) TransformCorners(*placed_[shown_[i].at].node, kept.size, kept.offset, kept);
-    std::array<Vec2, 4>& corners = items_[i].corners;
-    for (size_t k = 0; k < 4; ++k) corners[k] = toScreen(kept.world[k]);
+    toScreen(kept.worldX, kept.worldY, items_[i].corners);
   }
 }
 
@@ -543,7 +546,7 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   uint32_t slot = KeptSlot(sprite);
   if (slot == UINT32_MAX) {
     slot = static_cast<uint32_t>(kept_.size());
-    kept_.push_back({&sprite, {}, {}, {}, 0});
+    kept_.push_back({&sprite, {}, {}, {}, {}, 0});
     sprite.NotePlaceInList({id_, slot});
   }
   KeptCorners& kept = kept_[slot];
@@ -562,7 +565,7 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   item.color = sprite.Color();
   item.sprite.assign(sprite.Sprite());
   const ScreenFromWorld toScreen(camera);
-  for (size_t k = 0; k < 4; ++k) item.corners[k] = toScreen(kept.world[k]);
+  toScreen(kept.worldX, kept.worldY, item.corners);
   const SceneNode* clipBy = placed_[shown.at].clipBy;
   item.clip = clipBy ? clipBy->ClipRect() : std::nullopt;
   item.sortingOrder = sprite.SortingOrder();
@@ -572,11 +575,9 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
 
 void RenderList::TransformCorners(const SceneNode& node, Vec2 size, Vec2 offset, KeptCorners& kept) {
   const Vec2 half = size * 0.5f;
-  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-  std::array<Vec3, 4> world;
-  for (size_t k = 0; k < 4; ++k) world[k] = Vec3(local[k] + offset);
-  node.TransformPoints(world);
-  for (size_t k = 0; k < 4; ++k) kept.world[k] = world[k].XY();
+  kept.worldX = {-half.x + offset.x, half.x + offset.x, half.x + offset.x, -half.x + offset.x};
+  kept.worldY = {-half.y + offset.y, -half.y + offset.y, half.y + offset.y, half.y + offset.y};
+  node.TransformPointsXY(kept.worldX, kept.worldY);
   kept.size = size;
   kept.offset = offset;
   kept.at = SceneNode::PlacementClock();

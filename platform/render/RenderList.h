@@ -209,7 +209,8 @@ class RenderList final : public UiDrawList {
   // Only sprites drawn take room, and only here.
   struct KeptCorners {
     const SpriteView* owner;
-    std::array<Vec2, 4> world;
+    // Their x and y apart, as the walk up the chain works them out.
+    std::array<float, 4> worldX, worldY;
     Vec2 size;
     Vec2 offset;
     uint64_t at;  // the placement clock when they were worked out

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +113,10 @@ class SceneNode final : public Object {
   }
   // TransformPoint of each point, to the last bit, in one walk up the chain.
   void TransformPoints(std::span<Vec3> points) const;
+  // The same for the x and y of four points, kept apart: a sprite's
+  // corners, where depth plays no part (no step mixes z into x or y), so
+  // that a board of moving tiles takes each walk in a few wide sums.
+  void TransformPointsXY(std::array<float, 4>& x, std::array<float, 4>& y) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
   // Drawing. A node whose sprites (its own and its subtree's) all lie within
