@@ -103,6 +103,12 @@ class RenderList final : public UiDrawList {
   // Redoes the items of the shown sprites whose look changed; false when
   // it cannot tell which those are.
   bool RestyleSprites(const Camera& camera);
+  // After a gather, the world's items of the sprites still shown moved to
+  // their new places, in order, and those of the sprites gathered afresh
+  // written between them; false when the last build's items do not stand
+  // for the sprites shown before the gather.
+  bool EditSprites(const Camera& camera);
+  static void Relocate(DrawItem& from, DrawItem& to);
   DrawItem& Next(DrawKind kind);
 
   // False when the camera stands as it stood at the last build.
@@ -188,6 +194,16 @@ class RenderList final : public UiDrawList {
   std::vector<const UiElement*> oldUi_;
   std::vector<uint32_t> movedTo_;
   std::vector<Sprite> newSprites_;
+  // Of the last gather: the old places in shown_ of the sprites still shown,
+  // in order, and the new places of those gathered afresh.
+  std::vector<uint32_t> stillShown_;
+  std::vector<uint32_t> freshShown_;
+  std::vector<uint32_t> stillTo_;  // the new places of the first
+  // The clip rectangle of each clipping node when last gathered: kept items
+  // take a clip from their node's chain, and a changed one rewrites them.
+  std::vector<std::pair<const SceneNode*, std::optional<Rect>>> clips_;
+  bool clipsChanged_ = false;
+  void NoteClip(const SceneNode& node);
   const Scene* gathered_ = nullptr;
   uint64_t gatheredAt_ = 0;  // the tree clock then
   uint64_t placedAt_ = 0;    // the placement clock at the latest Place
@@ -214,10 +230,10 @@ class RenderList final : public UiDrawList {
     Vec2 size;
     Vec2 offset;
     uint64_t at;  // the placement clock when they were worked out
-    // Its item and node, written since the world was last written whole
-    // when `drawnIn` is the count of those writes.
+    // Its item, written since the world was last written whole when
+    // `drawnIn` is the count of those writes.
     uint64_t drawnIn = 0;
-    uint32_t item = 0, node = 0;
+    uint32_t item = 0;
   };
   std::vector<KeptCorners> kept_;
   inline static uint32_t listsMade_ = 0;
