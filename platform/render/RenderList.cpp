@@ -157,7 +157,12 @@ void RenderList::Regather(const SceneNode& node, int32_t old, int32_t parent,
     if (runFrom != runEnd) Keep(runFrom, runEnd, run, old, self);
     runFrom = runEnd = 0;
   };
-  for (size_t i = 0; i < node.ChildCount(); ++i) {
+  // A board's cells are read for two stamps each, all over memory; asked
+  // for a few ahead, their loads overlap.
+  constexpr size_t kAhead = 8;
+  const size_t children = node.ChildCount();
+  for (size_t i = 0; i < children; ++i) {
+    if (i + kAhead < children) node.Child(i + kAhead).PrefetchTreeStamps();
     const SceneNode& child = node.Child(i);
     if (!child.ActiveSelf()) continue;
     const int32_t childOld = FindOld(child, next, was.end);
@@ -328,9 +333,7 @@ void RenderList::Close(int32_t self, size_t ownSprites) {
 // one node are all kept or all new, in the order of its components. The
 // kept entries stay hidden or shown as they were.
 void RenderList::MergeSprites() {
-  std::stable_sort(newSprites_.begin(), newSprites_.end(), [](const Sprite& a, const Sprite& b) {
-    return a.sortingOrder < b.sortingOrder;
-  });
+  SortByOrder(newSprites_);
   const auto moveKept = [&](std::vector<Sprite>& sprites, std::vector<uint32_t>* from) {
     size_t kept = 0;
     for (size_t i = 0; i < sprites.size(); ++i) {
@@ -368,6 +371,33 @@ void RenderList::MergeSprites() {
   mergeNew(sprites_, nullptr);
   std::erase_if(newSprites_, [&](const Sprite& sprite) { return hidden_[sprite.at] != 0; });
   mergeNew(shown_, &freshShown_);
+}
+
+// Stable, by sorting order. A scene's orders span a few dozen values, so a
+// count of each takes one pass where a merge sort of a board's sprites
+// takes many; a wide span falls back on the merge sort.
+void RenderList::SortByOrder(std::vector<Sprite>& sprites) {
+  if (sprites.size() < 64) {
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const Sprite& a, const Sprite& b) { return a.sortingOrder < b.sortingOrder; });
+    return;
+  }
+  const auto [lo, hi] = std::minmax_element(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
+  const int64_t first = lo->sortingOrder;
+  const auto span = static_cast<size_t>(static_cast<int64_t>(hi->sortingOrder) - first + 1);
+  if (span > sprites.size()) {
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const Sprite& a, const Sprite& b) { return a.sortingOrder < b.sortingOrder; });
+    return;
+  }
+  orderStarts_.assign(span + 1, 0);
+  for (const Sprite& sprite : sprites) ++orderStarts_[static_cast<size_t>(sprite.sortingOrder - first) + 1];
+  for (size_t i = 1; i <= span; ++i) orderStarts_[i] += orderStarts_[i - 1];
+  sorted_.resize(sprites.size());
+  for (const Sprite& sprite : sprites) sorted_[orderStarts_[static_cast<size_t>(sprite.sortingOrder - first)]++] = sprite;
+  sprites.swap(sorted_);
 }
 
 void RenderList::NoteClip(const SceneNode& node) {
@@ -461,6 +491,9 @@ void RenderList::AddSprites(const Camera& camera) {
   // times, at the price of working their corners out once more.
   if (kept_.size() > 2 * n + 1024) kept_.clear();
   if (itemSlot_.size() < n) itemSlot_.resize(n);
+  // Room for the particles and the interface too, in one go: a list built
+  // from nothing would grow item by item.
+  if (items_.capacity() < n) items_.reserve(n + n / 4);
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) Prefetch(*shown_[i + kAhead].view);
     const Sprite& sprite = shown_[i];
@@ -534,11 +567,13 @@ void RenderList::Relocate(DrawItem& from, DrawItem& to) {
   to.kind = from.kind;
   to.layer = from.layer;
   to.color = from.color;
-  to.sprite.swap(from.sprite);
+  // Neighbours mostly draw the same sprite, and quads carry no text: a
+  // swap of short strings costs more than telling that none is needed.
+  if (to.sprite != from.sprite) to.sprite.swap(from.sprite);
   to.corners = from.corners;
   to.sortingOrder = from.sortingOrder;
   to.floats.swap(from.floats);
-  to.text.swap(from.text);
+  if (!to.text.empty() || !from.text.empty()) to.text.swap(from.text);
   to.rect = from.rect;
   to.fontSize = from.fontSize;
   to.align = from.align;

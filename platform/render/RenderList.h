@@ -170,6 +170,9 @@ class RenderList final : public UiDrawList {
   };
   std::vector<Sprite> sprites_;
   std::vector<Sprite> shown_;  // those of sprites_ not hidden
+  void SortByOrder(std::vector<Sprite>& sprites);
+  std::vector<Sprite> sorted_;  // its room, kept
+  std::vector<uint32_t> orderStarts_;
   bool shownStale_ = true;
   // Every live emitter in tree order, with the top node it sits in and
   // the cull node above it (or its own node): a run of emitters under a

@@ -111,6 +111,12 @@ class SceneNode final : public Object {
     for (const char* line = lo; line < hi; line += kCacheLine) __builtin_prefetch(line);
     __builtin_prefetch(hi - 1);
   }
+  // The same for what a gather of the tree reads: whether the node is
+  // active and when its tree last changed.
+  void PrefetchTreeStamps() const {
+    __builtin_prefetch(&activeSelf_);
+    __builtin_prefetch(&treeChangedAt_);
+  }
   // TransformPoint of each point, to the last bit, in one walk up the chain.
   void TransformPoints(std::span<Vec3> points) const;
   // The same for the x and y of four points, kept apart: a sprite's
