@@ -103,7 +103,6 @@ class Cell final : public Component {
   // tapped), with the start colour it has been given meanwhile.
   Ref<ParticleEmitter> tapVfx;
   Rgba tapColor = Rgba::White();
-  bool showArrow = true;
   // The joining pieces (borders, inner corners, centre fill) are made the
   // first time they show: on a big board most never do. Until then their
   // Refs, and their places in renderers, are empty.
@@ -145,6 +144,10 @@ class Cell final : public Component {
   std::array<Rgba, 4> wakeColors{};
   bool flashReady = false;  // woke with the template's renderers: its flash can be made
   bool isTutorialCell = false;
+  // Whether the cell shows its group's arrow; beside the flags above, where
+  // it fills padding rather than a word of its own (a big board holds
+  // thousands of cells).
+  bool showArrow = true;
 
  private:
   // The stop test of its move, while it runs it (made the first time it
@@ -219,6 +222,8 @@ class Cell final : public Component {
   Ref<SpriteView>* PieceRef(size_t piece);
   bool IsPieceShown(size_t piece) const { return piece < kPieceCount && (piecesShown >> piece & 1u) != 0; }
   void InitBorders();
+  // The same, from a Neighbours() mask the board has read for the cell.
+  void InitBorders(CellSkin::NeighbourMask mask);
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();
   bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
@@ -244,6 +249,8 @@ class Cell final : public Component {
   // The board has put the group's arrow at `arrowWorld`: the symbol moves to
   // a corner clear of it.
   void KeepSymbolClearOf(Vec3 arrowWorld);
+  // The same, the arrow given in the space of the cell's parent.
+  void KeepSymbolClearOfInParent(Vec3 arrowInParent);
 
  protected:
   void Awake() override;

@@ -134,6 +134,9 @@ class SceneNode final : public Object {
   // that a board of moving tiles takes each walk in a few wide sums.
   void TransformPointsXY(std::array<float, 4>& x, std::array<float, 4>& y) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+  // The same for a point already in the parent's space: many children of
+  // one parent take a point into their own spaces with one walk up.
+  Vec3 InverseFromParent(Vec3 inParent) const;
 
   // Drawing. A node whose sprites (its own and its subtree's) all lie within
   // this many of its local units from its origin: the render list passes
