@@ -46,6 +46,11 @@ class Cell final : public Component {
   static inline std::function<void(Cell&)> tapped;
 
   bool isSlowMoving = false;  // run-time state
+  // Three flags of no step's concern, in the padding beside the first: a
+  // big board holds thousands of tiles.
+  bool showArrow = true;
+  bool flashReady = false;  // woke with the template's renderers: its flash can be made
+  bool isTutorialCell = false;
   Vec2 moveDir;               // run-time state
 
  private:
@@ -99,6 +104,8 @@ class Cell final : public Component {
   // Where the group's arrow stands about the cell's centre, which the symbol
   // keeps clear of: its own arrow, at home, until the board places them.
   Vec2 groupArrowAt{0, 0};
+  // How far the cell's pieces reach from its centre, its arrow at home.
+  float cullReach = -1;
   // The tap and impact puff, made at its first play (most cells are never
   // tapped), with the start colour it has been given meanwhile.
   Ref<ParticleEmitter> tapVfx;
@@ -122,8 +129,6 @@ class Cell final : public Component {
                                            {CornerType::DownRight, {}},
                                            {CornerType::DownLeft, {}}}};
   CellFade cellFade;
-  // How far the cell's pieces reach from its centre, its arrow at home.
-  float cullReach = -1;
   // The template the cell was built from, for the pieces made later (shared
   // by a board's cells), and what the skin has given every joining piece so
   // far (colour, sort order, enabled).
@@ -142,12 +147,6 @@ class Cell final : public Component {
   // outline's and the arrow's.
   std::unique_ptr<HitFlash> hitFlash;
   std::array<Rgba, 4> wakeColors{};
-  bool flashReady = false;  // woke with the template's renderers: its flash can be made
-  bool isTutorialCell = false;
-  // Whether the cell shows its group's arrow; beside the flags above, where
-  // it fills padding rather than a word of its own (a big board holds
-  // thousands of cells).
-  bool showArrow = true;
 
  private:
   // The stop test of its move, while it runs it (made the first time it
