@@ -60,7 +60,7 @@ VARIETY = {65: {"long-groups": 0.2}, 86: {"crossing": 0.4}, 121: {"long-groups":
            171: {"long-groups": 0.2}, 177: {"speeds": "2,4,8"}, 186: {"speeds": "3,6"},
            193: {"long-groups": 0.2}, 201: {"long-groups": 0.15, "crossing": 0.3},
            212: {"speeds": "2,4,8"}, 219: {"long-groups": 0.2}, 226: {"crossing": 0.4},
-           233: {"long-groups": 0.15}, 241: {"long-groups": 0.15, "crossing": 0.3},
+           233: {"long-groups": 0.15}, 241: {"long-groups": 0.15},
            252: {"long-groups": 0.2, "speeds": "3,6"}, 257: {"long-groups": 0.15, "crossing": 0.3},
            262: {"crossing": 0.4}, 265: {"long-groups": 0.15, "crossing": 0.3, "speeds": "2,4,8"},
            273: {"long-groups": 0.15, "crossing": 0.3}, 274: {"long-groups": 0.2},
@@ -184,7 +184,7 @@ REMAKES = {46: dict(shape="rectangle"), 58: dict(shape="rectangle"), 85: dict(sh
            215: dict(shape="rectangle"), 253: dict(shape="rectangle"), 286: dict(shape="rectangle"),
            293: dict(shape="rectangle"), 268: dict(colors=9, buffer=5), 283: dict(colors=9, buffer=5),
            288: dict(colors=10, buffer=5), 248: dict(colors=10, buffer=5), 186: dict(colors=7),
-           295: dict(colors=9, buffer=5), 273: dict(buffer=6)}
+           295: dict(colors=9, buffer=5), 273: dict(buffer=6), 297: dict(buffer=7)}
 # The saw-tooth's misses, mended by bounds on the players a level stood out
 # for: a level no more than about a quarter above the rest of its block for
 # random and greedy play, and the late hard levels well under their block.
