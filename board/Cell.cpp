@@ -93,7 +93,11 @@ bool Cell::ArrowActive() const {
 void Cell::Awake() {
   cellFade.Init();
   UpdateArrowRotation();
-  SetCollider(Node().GetComponent<BoxCollider>());
+  // The template hands the cell the collider it built; a tile put together
+  // otherwise takes its node's, as the search among its components costs a
+  // big board's load dearly.
+  if (const BoxCollider* given = сollider.Get(); !given || &given->Node() != &Node())
+    SetCollider(Node().GetComponent<BoxCollider>());
   if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
   if (renderers.size() != kTemplateRenderers) {
     hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
@@ -134,10 +138,22 @@ void Cell::StartMove(std::shared_ptr<MovementSession> newSession) {
   WakeUpdates();
 }
 
+void Cell::CheckBounds() {
+  const LevelController* board = LevelController::instance;
+  if (!board) return;
+  const float hw = static_cast<float>(board->width) * 0.5f;
+  const float hh = static_cast<float>(board->height) * 0.5f;
+  const Vec3 p = Node().LocalPosition();
+  const bool left = p.y < -1 - hh || p.y > hh + 1 || p.x < -1 - hw || p.x > hw + 1;
+  if (left) LeaveBoard();
+}
+
+// The moving frame runs this for every tile: the rare ways (drifting off,
+// asleep, leaving the board) are calls of their own, so that the step
+// itself is a few sums.
 void Cell::Update() {
-  SceneNode& node = Node();
   if (isSlowMoving) {
-    node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (kDriftSpeed * FrameTime())));
+    Drift();
     return;
   }
   if (!IsMoving()) {
@@ -145,19 +161,18 @@ void Cell::Update() {
     return;
   }
   session->OnaceLateUpdate = true;
+  SceneNode& node = Node();
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
   CheckBounds();
 }
 
-void Cell::CheckBounds() {
-  LevelController* board = LevelController::instance;
-  if (!board) return;
-  const float hw = static_cast<float>(board->width) * 0.5f;
-  const float hh = static_cast<float>(board->height) * 0.5f;
-  const Vec3 p = Node().LocalPosition();
-  const bool left = p.y < -1 - hh || p.y > hh + 1 || p.x < -1 - hw || p.x > hw + 1;
-  if (!left) return;
-  board->RemoveCell(this);
+void Cell::Drift() {
+  SceneNode& node = Node();
+  node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (kDriftSpeed * FrameTime())));
+}
+
+void Cell::LeaveBoard() {
+  LevelController::instance->RemoveCell(this);
   if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
 }
 
@@ -379,8 +394,9 @@ void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
   if (SpriteView* sprite = ref.Get()) sprite->SetEnabled(shown && renderersEnabled);
 }
 
-void Cell::InitBorders() {
-  const CellSkin::NeighbourMask mask = Neighbours();
+void Cell::InitBorders() { InitBorders(Neighbours()); }
+
+void Cell::InitBorders(CellSkin::NeighbourMask mask) {
   for (size_t i = 0; i < borders.size(); ++i)
     SetPieceShown(borders[i].renderer, i, CellSkin::BorderShown(mask, DirectionToOffset(borders[i].Direction)));
   ShowInnerCorners(mask);
@@ -486,7 +502,12 @@ void Cell::RefreshSymbol() {
 }
 
 void Cell::KeepSymbolClearOf(Vec3 arrowWorld) {
-  groupArrowAt = Node().InverseTransformPoint(arrowWorld).XY();
+  const SceneNode* parent = Node().Parent();
+  KeepSymbolClearOfInParent(parent ? parent->InverseTransformPoint(arrowWorld) : arrowWorld);
+}
+
+void Cell::KeepSymbolClearOfInParent(Vec3 arrowInParent) {
+  groupArrowAt = Node().InverseFromParent(arrowInParent).XY();
   SpriteView* symbol = symbolSprite.Get();
   if (symbol && madeWith) symbol->Node().SetLocalPosition(Vec3(SymbolPlace(*madeWith, groupArrowAt, direction)));
 }

@@ -105,6 +105,10 @@ struct Physics::Impl {
   std::vector<Body> bodies;
   std::vector<Box> boxes;        // world bounds as last refreshed
   std::vector<Bounds> bounds;    // the same, as the collider gave them
+  // Body::queryable again, densely: a moving group's stop test asks for the
+  // bounds of thousands of bodies a frame, and a byte each spares it their
+  // bodies' lines.
+  std::vector<uint8_t> queryableAt;
   std::vector<uint32_t> seen;      // the last query that looked at it
   std::vector<uint32_t> passable;  // the passable set it was last added to
   // The node's PlacedAt() when CatchUp last refreshed the body; 0: not
@@ -220,20 +224,45 @@ struct Physics::Impl {
   // ---- Keeping up with moved nodes ----
 
   // Takes new bounds and moves the body between buckets only when needed.
+  // Inline and small, as a moving board calls it for every tile every
+  // frame; the rare move between buckets is a call of its own, so that the
+  // common path needs no frame of registers.
   void Refresh(uint32_t i) {
-    Body& b = bodies[i];
-    Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
-    if (!b.inGrid) return;
-    const Box& box = boxes[i];
-    if (InColumn(box.min.x, b.x0) && InColumn(box.max.x, b.x1) && InRow(box.min.y, b.y0) &&
-        InRow(box.max.y, b.y1) && b.outside == !box.Within(area)) {
-      assert(Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
-             Row(box.max.y) == b.y1);
+    const Body& b = bodies[i];
+    Bounds fresh;
+    if (!BoxCollider::BoundsAtHand(*b.node, b.size, b.offset, fresh)) {
+      RefreshByWalk(i);
       return;
     }
-    if (Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
-        Row(box.max.y) == b.y1 && b.outside == !box.Within(area))
+    Take(i, fresh);
+    KeepInBuckets(i);
+  }
+  [[gnu::noinline]] void RefreshByWalk(uint32_t i) {
+    const Body& b = bodies[i];
+    Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
+    KeepInBuckets(i);
+  }
+  void KeepInBuckets(uint32_t i) {
+    const Body& b = bodies[i];
+    if (!b.inGrid) return;
+    if (InSameBuckets(b, boxes[i])) {
+      assert(InBucketsWorkedOut(b, boxes[i]));
       return;
+    }
+    Rebucket(i);
+  }
+  // Whether a box lies in a body's buckets, told by the buckets' edges...
+  bool InSameBuckets(const Body& b, const Box& box) const {
+    return InColumn(box.min.x, b.x0) && InColumn(box.max.x, b.x1) && InRow(box.min.y, b.y0) &&
+           InRow(box.max.y, b.y1) && b.outside == !box.Within(area);
+  }
+  // ... and worked out, which also places NaN and infinities.
+  bool InBucketsWorkedOut(const Body& b, const Box& box) const {
+    return Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
+           Row(box.max.y) == b.y1 && b.outside == !box.Within(area);
+  }
+  [[gnu::noinline]] void Rebucket(uint32_t i) {
+    if (InBucketsWorkedOut(bodies[i], boxes[i])) return;
     Erase(i);
     Insert(i);
   }
@@ -372,7 +401,7 @@ struct Physics::Impl {
 
   // A collider's bounds as last refreshed, while it is queryable; after a Sync.
   Bounds KeptBounds(int slot, const BoxCollider& collider) const {
-    if (slot < 0 || !bodies[static_cast<uint32_t>(slot)].queryable) return collider.WorldBounds();
+    if (slot < 0 || !queryableAt[static_cast<uint32_t>(slot)]) return collider.WorldBounds();
     return bounds[static_cast<uint32_t>(slot)];
   }
 
@@ -420,6 +449,7 @@ void Physics::Add(BoxCollider& collider) {
     m.bodies.emplace_back();
     m.boxes.emplace_back();
     m.bounds.emplace_back();
+    m.queryableAt.push_back(0);
     m.seen.push_back(0);
     m.passable.push_back(0);
     m.refreshedAt.push_back(0);
@@ -457,6 +487,7 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
   Impl::Body& b = m.bodies[slot];
   if (b.queryable == queryable) return;
   b.queryable = queryable;
+  m.queryableAt[slot] = queryable ? 1 : 0;
   if (queryable) {
     ++m.queryable;
     m.Take(slot, collider.WorldBounds());

@@ -17,6 +17,24 @@ class SpriteView final : public Drawable {
  public:
   SpriteView() { DisableUpdates(); }
   explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) { DisableUpdates(); }
+  // Its whole look at once, before it joins a node: a big board makes
+  // thousands, and each setter after the first notes one more change.
+  struct Look {
+    std::string sprite;
+    Vec2 size{1, 1};
+    Vec2 offset{0, 0};
+    Rgba color;
+    int sortingOrder = 0;
+  };
+  explicit SpriteView(Look look)
+      : sprite_(std::move(look.sprite)),
+        color_(look.color),
+        sortingOrder_(look.sortingOrder),
+        size_(look.size),
+        offset_(look.offset) {
+    DisableUpdates();
+    Changed();
+  }
   Kind DrawnAs() const override { return Kind::Sprite; }
 
   const std::string& Sprite() const { return sprite_; }

@@ -30,8 +30,6 @@ SceneNode::~SceneNode() {
   scene_->ForgetMoved(*this);
 }
 
-void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
-
 void SceneNode::TreeChanged() {
   const uint64_t now = ++treeClock_;
   for (SceneNode* n = this; n; n = n->parent_) n->treeChangedAt_ = now;
@@ -168,8 +166,11 @@ void SceneNode::IdentityUpChanged(bool now) {
 }
 
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = RotateZ(p - localPosition_, -localRotation_);
+  return InverseFromParent(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+Vec3 SceneNode::InverseFromParent(Vec3 inParent) const {
+  const Vec3 p = RotateZ(inParent - localPosition_, -localRotation_);
   return {SafeDivide(p.x, localScale_.x), SafeDivide(p.y, localScale_.y),
           SafeDivide(p.z, localScale_.z)};
 }
