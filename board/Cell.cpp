@@ -185,13 +185,13 @@ void Cell::RunStopTest() {
 // The members after this one in the update order would only find the test
 // done; they sleep their late updates until HandOverStopTest wakes them.
 // Those before it could not run it this frame (they drift, are disabled or
-// belong to another move by now) and stay awake, should that change.
+// belong to another move by now) and stay awake, should that change. The
+// test reads the members in the same pass.
 void Cell::TakeOverStopTest(MovementSession& move) {
   if (!stopTest_) stopTest_ = std::make_unique<StopTest>();
-  stopTest_->Begin(move);
-  for (Cell* member : move.Group)
-    if (member != this && member->session.get() == &move && UpdatesBefore(*member))
-      member->SleepLateUpdate();
+  stopTest_->Begin(move, [this, &move](Cell& member) {
+    if (&member != this && member.session.get() == &move) SleepLateUpdateIfAfter(member);
+  });
 }
 
 // Called whenever this tile may stop being able to run its move's test
