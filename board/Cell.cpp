@@ -44,34 +44,40 @@ float Cell::SnapToHalf(float value) {
 
 void Cell::SetSpeed(float value) {
   speed = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetColorId(gf::ColorId value) {
   colorId = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetDirection(gf::MoveDirection value) {
   direction = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetGroupId(int value) {
   GroupId = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetSession(std::shared_ptr<MovementSession> value) {
   HandOverStopTest();
+  NoteFieldSet();  // the move it leaves
   session = std::move(value);
-  ++fieldClock_;
+  NoteFieldSet();  // the move it joins
   WakeLateUpdate();  // the new move's test may fall to it
 }
 
 void Cell::SetCollider(Ref<BoxCollider> value) {
   сollider = std::move(value);
+  NoteFieldSet();
+}
+
+void Cell::NoteFieldSet() {
   ++fieldClock_;
+  if (session) ++session->memberClock;
 }
 
 bool Cell::IsSameGroup(const Cell& other) const {
@@ -119,7 +125,7 @@ void Cell::Start() {
 }
 
 void Cell::OnDestroy() {
-  ++fieldClock_;
+  NoteFieldSet();
   if (BoxCollider* own = сollider.Get(); own && own->Owner() == this) own->SetOwner(nullptr);
   HandOverStopTest();
   if (session) std::erase(session->Group, this);
@@ -188,10 +194,19 @@ void Cell::RunStopTest() {
 // belong to another move by now) and stay awake, should that change. The
 // test reads the members in the same pass.
 void Cell::TakeOverStopTest(MovementSession& move) {
-  if (!stopTest_) stopTest_ = std::make_unique<StopTest>();
-  stopTest_->Begin(move, [this, &move](Cell& member) {
+  const auto sleepLater = [this, &move](Cell& member) {
     if (&member != this && member.session.get() == &move) SleepLateUpdateIfAfter(member);
-  });
+  };
+  // What the tap read is as good as a read of now while the move's clocks
+  // say so (FirstBlocked checks): only the sleeping is left to do.
+  if (move.prepared && move.prepared->Runs(move)) {
+    std::swap(stopTest_, move.prepared);
+    StopTest::Recycle(std::move(move.prepared));
+    for (Cell* member : move.Group) sleepLater(*member);
+    return;
+  }
+  if (!stopTest_) stopTest_ = StopTest::Take();
+  stopTest_->Begin(move, sleepLater);
 }
 
 // Called whenever this tile may stop being able to run its move's test

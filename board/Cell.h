@@ -169,7 +169,8 @@ class Cell final : public Component {
   void SetCollider(Ref<BoxCollider> value);
   // Moves on whenever any tile's speed, colour, direction, GroupId, session
   // or collider Ref is set, and when a tile wakes or goes: what was read of
-  // those fields from a tile at one count still holds at the same.
+  // those fields from a tile at one count still holds at the same. The
+  // tile's move keeps a clock of its own (MovementSession::memberClock).
   static uint64_t FieldClock() { return fieldClock_; }
   ~Cell() override { ++fieldClock_; }
 
@@ -267,6 +268,9 @@ class Cell final : public Component {
   void RunStopTest();
   void TakeOverStopTest(MovementSession& move);
   void HandOverStopTest();
+  // Every setter of a field the stop test reads: moves FieldClock() on, and
+  // the clock of the move the tile is in.
+  void NoteFieldSet();
   // The first hit of a box cast of this cell's collider, the collider
   // itself ignored; false when nothing else lies ahead.
   bool FirstOtherHit(Vec2 direction, float distance, CastHit& hit) const;

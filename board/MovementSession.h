@@ -3,13 +3,21 @@
 // stop test for the frame (and holds that test's own keeping, see StopTest).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gf {
 
 class Cell;
+class StopTest;
 
 struct MovementSession {
+  MovementSession();
+  ~MovementSession();
+  MovementSession(const MovementSession&) = delete;
+  MovementSession& operator=(const MovementSession&) = delete;
+
   bool IsStopped = false;
   // Some member moved this frame and the group's stop test is still due.
   bool OnaceLateUpdate = false;
@@ -17,6 +25,14 @@ struct MovementSession {
   // itself out when it leaves the board or is destroyed, so the pointers
   // never dangle.
   std::vector<Cell*> Group;
+  // Moves on whenever a tile of this move has a field set that the stop
+  // test reads of it, joins or leaves the move, or goes (see Cell's
+  // setters): what the test read of its members at one count holds at the
+  // same, however many other moves start meanwhile.
+  uint64_t memberClock = 0;
+  // The stop test as the tap read and planned it, while the group's members
+  // were at hand, until the member that runs the test first takes it.
+  std::unique_ptr<StopTest> prepared;
 };
 
 }  // namespace gf

@@ -26,6 +26,33 @@ void StopTest::Begin(const MovementSession& move) {
   readCells_.clear();
 }
 
+namespace {
+
+// Enough for the moves of a big board at once; more are let go.
+constexpr size_t kKeptTests = 256;
+
+std::vector<std::unique_ptr<StopTest>>& KeptTests() {
+  static std::vector<std::unique_ptr<StopTest>> kept;
+  return kept;
+}
+
+}  // namespace
+
+std::unique_ptr<StopTest> StopTest::Take() {
+  std::vector<std::unique_ptr<StopTest>>& kept = KeptTests();
+  if (kept.empty()) return std::make_unique<StopTest>();
+  std::unique_ptr<StopTest> test = std::move(kept.back());
+  kept.pop_back();
+  return test;
+}
+
+void StopTest::Recycle(std::unique_ptr<StopTest> test) {
+  if (!test) return;
+  test->End();
+  if (std::vector<std::unique_ptr<StopTest>>& kept = KeptTests(); kept.size() < kKeptTests)
+    kept.push_back(std::move(test));
+}
+
 Cell* StopTest::FirstBlockedPlain(const MovementSession& move) {
   for (Cell* member : move.Group)
     if (member->IsBlockedAhead()) return member;
@@ -51,11 +78,15 @@ Cell* StopTest::FirstBlocked(const MovementSession& move) {
 // when the member still belongs to the move (its session, and colour,
 // direction and GroupId as the first member's) and the collider still
 // names it its owner. What that takes is read once per move and kept (see
-// MemberOf): a tile's fields that it reads change only where Cell::FieldClock()
-// moves on, and a collider's owner and place change, and a collider dies,
-// only where BoxCollider::ColliderClock() moves on. A member and its Group index,
-// and the first member, are checked each frame. So the kept values are the
-// ones a fresh read would give.
+// MemberOf): a tile's fields that it reads change only where the clock of
+// the move it is in moves on (MovementSession::memberClock), and a
+// collider's owner and place change, and a collider dies, only where
+// BoxCollider::ColliderClock() moves on. A member whose move is another
+// reads as no fellow whatever its fields, until it comes back, which this
+// move's clock sees; only the first member's fields count for the others,
+// so the first member is checked each frame to be in this move, and is
+// read afresh while it is not. A member and its Group index are checked
+// each frame too. So the kept values are the ones a fresh read would give.
 void StopTest::Spare(const MovementSession& move) {
   const std::vector<Cell*>& group = move.Group;
   spared_.assign(group.size(), 0);
@@ -103,11 +134,11 @@ void StopTest::Spare(const MovementSession& move) {
 void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
   const std::vector<Cell*>& group = move.Group;
   bool changed = false;
-  if (collidersRead_ != BoxCollider::ColliderClock() || cellsRead_ != Cell::FieldClock() || firstRead_ != &first ||
-      members_.size() != group.size()) {
+  if (collidersRead_ != BoxCollider::ColliderClock() || cellsRead_ != move.memberClock || firstRead_ != &first ||
+      first.Session().get() != &move || members_.size() != group.size()) {
     members_.assign(group.size(), {});
     collidersRead_ = BoxCollider::ColliderClock();
-    cellsRead_ = Cell::FieldClock();
+    cellsRead_ = move.memberClock;
     firstRead_ = &first;
     changed = true;
   }
@@ -227,7 +258,7 @@ bool StopTest::StartReading(const MovementSession& move) {
   members_.resize(group.size());  // ReadMember writes every one
   readCells_.assign(group.begin(), group.end());
   collidersRead_ = BoxCollider::ColliderClock();
-  cellsRead_ = Cell::FieldClock();
+  cellsRead_ = move.memberClock;
   firstRead_ = group.front();
   return true;
 }

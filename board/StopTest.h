@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "board/MovementSession.h"
@@ -38,6 +39,15 @@ class StopTest {
   // read here, in the same frame, with nothing in between.
   template <class EachMember>
   void Begin(const MovementSession& move, EachMember each);
+  // Begins keeping for `move` as a tap starts it, reading its members while
+  // the tap has them at hand (see MovementSession::prepared).
+  void Prepare(const MovementSession& move) {
+    Begin(move, [](const Cell&) {});
+  }
+
+  // Tests kept for their room: a move's start then makes none.
+  static std::unique_ptr<StopTest> Take();
+  static void Recycle(std::unique_ptr<StopTest> test);
   // Runs for no move any more.
   void End() { move_ = nullptr; }
 
@@ -63,7 +73,8 @@ class StopTest {
   // collider, the collider's place in the physics world, its width, the
   // member's speed, and whether the member is a fellow: its collider, when
   // hit, reads as this move's own. Read afresh when BoxCollider::ColliderClock()
-  // or Cell::FieldClock() has moved on, or Group or its first member changed.
+  // or the move's memberClock has moved on, or Group or its first member
+  // changed, or the first member is in another move.
   struct Member {
     const Cell* cell = nullptr;
     const BoxCollider* collider = nullptr;
@@ -123,7 +134,7 @@ class StopTest {
   std::vector<const BoxCollider*> trailingColliders_;
   std::vector<Bounds> trailingBounds_;
   uint64_t collidersRead_ = 0;  // BoxCollider::ColliderClock() when they were read
-  uint64_t cellsRead_ = 0;      // Cell::FieldClock() when they were read
+  uint64_t cellsRead_ = 0;      // the move's memberClock when they were read
   const Cell* firstRead_ = nullptr;
 };
 
