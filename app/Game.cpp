@@ -175,9 +175,11 @@ void Game::BuildScene() {
   manager.trayOffset = layout_.TrayOffset();
   manager.boardArea = layout_.board;
 
+  // As wide as the gap between the undo and hint buttons, so that a long
+  // label (a daily's date) shrinks rather than runs under them.
   SceneNode& label = ui.CreateChild("LevelLabel");
   manager.levelText =
-      &label.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -120}, {400, 110}), "", 72);
+      &label.AddComponent<UiLabel>(UiLayout::At({0.5f, 1}, {0, -120}, {350, 110}), "", 66);
 
   SceneNode& restart = ui.CreateChild("RestartButton");
   restart.AddComponent<UiButton>(UiLayout::At({1, 1}, {-120, -120}, {150, 150}), "restart", [] {

@@ -120,10 +120,12 @@ SettingsButton& SwitchButton(SceneNode& parent, const char* name, Vec2 offset, S
 // ---- Windows
 
 // A full-screen window: a dimmed screen that catches every touch, and a card.
-SceneNode& Window(SceneNode& ui, const char* name, const char* title) {
+// A card that holds more than the usual grows downwards, its title in place.
+SceneNode& Window(SceneNode& ui, const char* name, const char* title, float extraHeight = 0) {
   SceneNode& window = ui.CreateChild(name);
   window.CreateChild("Dim").AddComponent<UiImage>(UiLayout::FullScreen(), "", kDim);
-  Picture(window, "Card", UiLayout::At(kCentre, {0, 0}, kPanelSize), "panel");
+  const Vec2 cardSize = kPanelSize + Vec2{0, extraHeight};
+  Picture(window, "Card", UiLayout::At(kCentre, {0, -extraHeight / 2}, cardSize), "panel");
   const UiLayout titlePlace = UiLayout::At(kCentre, {0, kTitleY}, {800, 130});
   if (*title) Said(window, "Title", titlePlace, title, 96);
   else Label(window, "Title", titlePlace, "", 96);
@@ -197,7 +199,8 @@ void SpeakNextLanguage(SceneNode& ui) {
 }
 
 SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> symbolsToggled) {
-  SceneNode& window = Window(ui, "PauseWindow", "pause.title");
+  // Its two rows of wide buttons need more than the usual card's foot.
+  SceneNode& window = Window(ui, "PauseWindow", "pause.title", 80);
   WordButton(window, "resume", {0, 135}, {560, 150}, "pause.resume", [] { if (UIManager* w = Windows()) w->SetPause(false); });
   WordButton(window, "restart", {-280, -30}, {250, 140}, "pause.restart",
              [] { if (UIManager* w = Windows()) w->OnRestart(); }, "button");
@@ -218,13 +221,13 @@ SceneNode& PauseWindow(SceneNode& ui, UIManager& windows, std::function<void()> 
                "icon_motion_full", "pause.motion");
   // Help and the language side by side at the card's foot; the language is
   // named in its own tongue, so that any player finds their own.
-  WordButton(window, "help", {-215, -390}, {400, 96}, "pause.help",
+  WordButton(window, "help", {-215, -395}, {400, 96}, "pause.help",
              [] { if (UIManager* w = Windows()) w->OpenHelp(); }, "button");
   Ref<SceneNode> root(ui);
-  WordButton(window, "language", {215, -390}, {400, 96}, "language.name",
+  WordButton(window, "language", {215, -395}, {400, 96}, "language.name",
              [root] { if (SceneNode* node = root.Get()) SpeakNextLanguage(*node); }, "button");
-  DailyEntry(window, {-215, -484}, {400, 76});
-  WordButton(window, "copy", {215, -484}, {400, 76}, "replay.copy", CopyReplay, "button");
+  DailyEntry(window, {-215, -500}, {400, 80});
+  WordButton(window, "copy", {215, -500}, {400, 80}, "replay.copy", CopyReplay, "button");
   return window;
 }
 

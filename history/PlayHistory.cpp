@@ -41,14 +41,16 @@ void Say(const std::string& what) { std::cerr << "grainfall: " << what << "\n"; 
 
 // ---- Recording
 
+PlayHistory* PlayHistory::Listener() { return Instance && Instance->Listening() ? Instance : nullptr; }
+
 void PlayHistory::Awake() {
   Instance = this;
   Cell::tapped = [](Cell& cell) {
     if (Instance) Instance->OnTap(cell.Index);
   };
   LevelTouchController::mapMoved = [](bool stopped) {
-    PlayHistory* self = Instance;
-    if (!self || !self->recording_ || self->applying_) return;
+    PlayHistory* self = Listener();
+    if (!self) return;
     const LevelTouchController* touch = GameManager::Instance ? GameManager::Instance->levelTouchController.Get() : nullptr;
     const SceneNode* map = touch ? touch->mapRoot.Get() : nullptr;
     if (!map) return;
@@ -67,15 +69,15 @@ void PlayHistory::Awake() {
     }
   };
   LevelTouchController::sliderMoved = [](float value) {
-    PlayHistory* self = Instance;
-    if (!self || !self->recording_ || self->applying_) return;
+    PlayHistory* self = Listener();
+    if (!self) return;
     PlayAction slider = PlayAction::At(PlayAction::Kind::Slider, self->LevelFrame());
     slider.value = value;
     self->Add(slider);
   };
   LevelTouchController::gestured = [](LevelTouchController::Gesture gesture) {
-    PlayHistory* self = Instance;
-    if (!self || !self->recording_ || self->applying_) return;
+    PlayHistory* self = Listener();
+    if (!self) return;
     const auto kind = gesture == LevelTouchController::Gesture::Drag ? PlayAction::Kind::Drag : PlayAction::Kind::Pinch;
     // The lessons need hear of a gesture once a frame.
     const std::vector<PlayAction>& actions = self->record_.actions;
@@ -84,8 +86,8 @@ void PlayHistory::Awake() {
     self->Add(PlayAction::At(kind, self->LevelFrame()));
   };
   GameManager::paused = [](bool on) {
-    PlayHistory* self = Instance;
-    if (!self || !self->recording_ || self->applying_) return;
+    PlayHistory* self = Listener();
+    if (!self) return;
     PlayAction pause = PlayAction::At(PlayAction::Kind::Pause, self->LevelFrame());
     pause.on = on;
     self->Add(pause);
@@ -166,7 +168,7 @@ void PlayHistory::Add(PlayAction action) {
 }
 
 void PlayHistory::OnTap(Vec2i cell) {
-  if (!recording_ || applying_) return;
+  if (!Listening()) return;
   PlayAction tap = PlayAction::At(PlayAction::Kind::Tap, LevelFrame());
   tap.cell = cell;
   tap.flag = AtRest();

@@ -95,6 +95,11 @@ class PlayHistory final : public Component {
   void RebuildNow(Engine& engine, const PlayRecord& target, bool instant);
   bool Check(const PlayRecord& record, std::string& error) const;
 
+  // The player's own actions are heard while a level records and no record
+  // is being played back into it.
+  bool Listening() const { return recording_ && !applying_; }
+  static PlayHistory* Listener();
+
   PlayRecord record_;
   bool recording_ = false;
   bool headerDone_ = false;
