@@ -194,19 +194,33 @@ void Cell::RunStopTest() {
 // belong to another move by now) and stay awake, should that change. The
 // test reads the members in the same pass.
 void Cell::TakeOverStopTest(MovementSession& move) {
-  const auto sleepLater = [this, &move](Cell& member) {
-    if (&member != this && member.session.get() == &move) SleepLateUpdateIfAfter(member);
-  };
-  // What the tap read is as good as a read of now while the move's clocks
-  // say so (FirstBlocked checks): only the sleeping is left to do.
-  if (move.prepared && move.prepared->Runs(move)) {
-    std::swap(stopTest_, move.prepared);
-    StopTest::Recycle(std::move(move.prepared));
-    for (Cell* member : move.Group) sleepLater(*member);
-    return;
-  }
   if (!stopTest_) stopTest_ = StopTest::Take();
-  stopTest_->Begin(move, sleepLater);
+  stopTest_->Begin(move, [this, &move](Cell& member) { SleepLaterMember(member, move); });
+}
+
+void Cell::SleepLaterMember(Cell& member, const MovementSession& move) const {
+  if (&member != this && member.session.get() == &move) SleepLateUpdateIfAfter(member);
+}
+
+// A tap has just been through every member of the move it starts: the test
+// reads them now rather than on the move's first frame, when they are cold
+// again, and goes at once to the member that would take it over first (the
+// first in the update order able to run it), which sleeps the later ones as
+// TakeOverStopTest would. Should that member no longer be able to run it
+// by then, it hands the test over as any tester does.
+void Cell::PrepareStopTest(MovementSession& move) {
+  Cell* tester = nullptr;
+  for (Cell* member : move.Group)
+    if (member->CanRunStopTest(move) && (!tester || member->UpdatesBefore(*tester))) tester = member;
+  if (!tester) return;  // the first member able to run it takes it over then
+  std::unique_ptr<StopTest> test = StopTest::Take();
+  test->Begin(move, [tester, &move](Cell& member) { tester->SleepLaterMember(member, move); });
+  std::swap(tester->stopTest_, test);
+  StopTest::Recycle(std::move(test));
+}
+
+bool Cell::CanRunStopTest(const MovementSession& move) const {
+  return session.get() == &move && !isSlowMoving && HasStarted() && IsActiveAndEnabled() && !IsDestroyed();
 }
 
 // Called whenever this tile may stop being able to run its move's test

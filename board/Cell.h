@@ -188,6 +188,9 @@ class Cell final : public Component {
 
   // Movement.
   void StartMove(std::shared_ptr<MovementSession> newSession);
+  // Once every member has started: the move's stop test is read and given
+  // to the member that runs it, while the tap has the members at hand.
+  static void PrepareStopTest(MovementSession& move);
   // The look-ahead: false when the way is blocked. A blocking cell's group
   // flashes red.
   bool CanStartMove();
@@ -267,6 +270,9 @@ class Cell final : public Component {
   void StopMoving();
   void RunStopTest();
   void TakeOverStopTest(MovementSession& move);
+  // Sleeps a member of `move` whose late update comes after this one's.
+  void SleepLaterMember(Cell& member, const MovementSession& move) const;
+  bool CanRunStopTest(const MovementSession& move) const;
   void HandOverStopTest();
   // Every setter of a field the stop test reads: moves FieldClock() on, and
   // the clock of the move the tile is in.

@@ -45,10 +45,7 @@ void CellMoveController::StartMove(std::vector<Cell*> group) {
   auto session = std::make_shared<MovementSession>();
   session->Group = std::move(group);
   for (Cell* member : session->Group) member->StartMove(session);
-  // The tap has just been through every member: the stop test reads them
-  // now rather than on the move's first frame, when they are cold again.
-  session->prepared = StopTest::Take();
-  session->prepared->Prepare(*session);
+  Cell::PrepareStopTest(*session);
 }
 
 CellMoveController::Neighbours CellMoveController::GetNeighbours(const Cell& cell) {

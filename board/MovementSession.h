@@ -4,20 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace gf {
 
 class Cell;
-class StopTest;
 
 struct MovementSession {
-  MovementSession();
-  ~MovementSession();
-  MovementSession(const MovementSession&) = delete;
-  MovementSession& operator=(const MovementSession&) = delete;
-
   bool IsStopped = false;
   // Some member moved this frame and the group's stop test is still due.
   bool OnaceLateUpdate = false;
@@ -30,9 +23,6 @@ struct MovementSession {
   // setters): what the test read of its members at one count holds at the
   // same, however many other moves start meanwhile.
   uint64_t memberClock = 0;
-  // The stop test as the tap read and planned it, while the group's members
-  // were at hand, until the member that runs the test first takes it.
-  std::unique_ptr<StopTest> prepared;
 };
 
 }  // namespace gf

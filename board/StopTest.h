@@ -39,8 +39,8 @@ class StopTest {
   // read here, in the same frame, with nothing in between.
   template <class EachMember>
   void Begin(const MovementSession& move, EachMember each);
-  // Begins keeping for `move` as a tap starts it, reading its members while
-  // the tap has them at hand (see MovementSession::prepared).
+  // The same with nothing more to do for each member: what a tap does for
+  // the move it starts (see Cell::PrepareStopTest).
   void Prepare(const MovementSession& move) {
     Begin(move, [](const Cell&) {});
   }

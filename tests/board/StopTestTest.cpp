@@ -93,11 +93,7 @@ TEST_F(StopTestTest, TheSparedTestAgreesWithThePlainOneOnRandomBoards) {
       for (const std::shared_ptr<MovementSession>& move : Moves()) {
         auto [at, made] = kept.try_emplace(move.get(), Kept{move, {}, {}});
         Kept& tests = at->second;
-        if (made) {
-          tests.begun.Begin(*move);
-          // Its tester takes it after this probe, in this frame.
-          if (move->prepared) tests.fromTap = *move->prepared;
-        }
+        if (made) tests.begun.Begin(*move);
         Cell* plain = StopTest::FirstBlockedPlain(*move);
         ASSERT_EQ(tests.begun.FirstBlocked(*move), plain) << "seed " << seed;
         if (tests.fromTap) {
@@ -110,7 +106,15 @@ TEST_F(StopTestTest, TheSparedTestAgreesWithThePlainOneOnRandomBoards) {
     };
     for (int frame = 0; frame < 150; ++frame) {
       const auto& cells = board->ActiveCells();
-      if (!cells.empty() && pick(3) == 0) Tap(*cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]);
+      if (!cells.empty() && pick(3) == 0) {
+        Tap(*cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]);
+        // What the tap did for the move it may have started, read as it did.
+        for (const std::shared_ptr<MovementSession>& move : Moves())
+          if (auto [at, made] = kept.try_emplace(move.get(), Kept{move, {}, StopTest{}}); made) {
+            at->second.begun.Begin(*move);
+            at->second.fromTap->Prepare(*move);
+          }
+      }
       if (!cells.empty() && pick(40) == 0) cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]->SetSpeed(9);
       if (!cells.empty() && pick(60) == 0)
         cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]->SetColorId(colors[pick(3)]);
