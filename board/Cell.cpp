@@ -140,10 +140,22 @@ void Cell::StartMove(std::shared_ptr<MovementSession> newSession) {
   WakeUpdates();
 }
 
+void Cell::CheckBounds() {
+  const LevelController* board = LevelController::instance;
+  if (!board) return;
+  const float hw = static_cast<float>(board->width) * 0.5f;
+  const float hh = static_cast<float>(board->height) * 0.5f;
+  const Vec3 p = Node().LocalPosition();
+  const bool left = p.y < -1 - hh || p.y > hh + 1 || p.x < -1 - hw || p.x > hw + 1;
+  if (left) LeaveBoard();
+}
+
+// The moving frame runs this for every tile: the rare ways (drifting off,
+// asleep, leaving the board) are calls of their own, so that the step
+// itself is a few sums.
 void Cell::Update() {
-  SceneNode& node = Node();
   if (isSlowMoving) {
-    node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (kDriftSpeed * FrameTime())));
+    Drift();
     return;
   }
   if (!IsMoving()) {
@@ -151,19 +163,18 @@ void Cell::Update() {
     return;
   }
   session->OnaceLateUpdate = true;
+  SceneNode& node = Node();
   node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (speed * FrameTime())));
   CheckBounds();
 }
 
-void Cell::CheckBounds() {
-  LevelController* board = LevelController::instance;
-  if (!board) return;
-  const float hw = static_cast<float>(board->width) * 0.5f;
-  const float hh = static_cast<float>(board->height) * 0.5f;
-  const Vec3 p = Node().LocalPosition();
-  const bool left = p.y < -1 - hh || p.y > hh + 1 || p.x < -1 - hw || p.x > hw + 1;
-  if (!left) return;
-  board->RemoveCell(this);
+void Cell::Drift() {
+  SceneNode& node = Node();
+  node.SetLocalPosition(node.LocalPosition() + Vec3(moveDir * (kDriftSpeed * FrameTime())));
+}
+
+void Cell::LeaveBoard() {
+  LevelController::instance->RemoveCell(this);
   if (SpriteView* shadow = shadowSprite.Get()) shadow->SetEnabled(false);
 }
 

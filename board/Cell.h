@@ -267,6 +267,8 @@ class Cell final : public Component {
   void ShowInnerCorners(CellSkin::NeighbourMask mask);
   void ShowCenterFill(CellSkin::NeighbourMask mask);
   void CheckBounds();
+  [[gnu::noinline]] void LeaveBoard();
+  [[gnu::noinline]] void Drift();
   void StopMoving();
   void RunStopTest();
   void TakeOverStopTest(MovementSession& move);

@@ -5,21 +5,18 @@
 #include "platform/core/Current.h"
 
 namespace gf {
-namespace {
-Engine* current = nullptr;
-}
 
 Engine::Engine(std::unique_ptr<KeyValueStore> store) : store_(std::move(store)) {
-  assert(!current && "one engine at a time");
+  assert(!current_ && "one engine at a time");
   if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
-  current = this;
+  current_ = this;
   ShareServices(true);
   scene.SetMovedReader(&physics);
 }
 
 Engine::~Engine() {
   scene.Clear();
-  current = nullptr;
+  current_ = nullptr;
   ShareServices(false);
 }
 
@@ -31,13 +28,6 @@ void Engine::ShareServices(bool share) {
   Current<Particles>::instance_ = share ? &particles : nullptr;
   Current<Ui>::instance_ = share ? &ui : nullptr;
 }
-
-Engine& Engine::Get() {
-  assert(current);
-  return *current;
-}
-
-Engine* Engine::TryGet() { return current; }
 
 void Engine::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 

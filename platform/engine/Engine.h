@@ -3,6 +3,7 @@
 // it through Engine::Get().
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +33,12 @@ class Engine final {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& Get();
-  static Engine* TryGet();
+  // Inline: a big board's frame asks for the engine once per moving tile.
+  static Engine& Get() {
+    assert(current_);
+    return *current_;
+  }
+  static Engine* TryGet() { return current_; }
 
   // One frame: the touches of this frame are handed over and the clock
   // advances by realDelta; then start, update, late update, tweens,
@@ -76,6 +81,7 @@ class Engine final {
   // Current, or none.
   void ShareServices(bool share);
 
+  inline static Engine* current_ = nullptr;
   std::unique_ptr<KeyValueStore> store_;
   bool inFrame_ = false;
 

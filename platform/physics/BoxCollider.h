@@ -35,6 +35,14 @@ class BoxCollider final : public Component {
     const Vec3 center = node.TransformPoint(Vec3(offset));
     return {center.XY(), {std::abs(size.x * scale.x), std::abs(size.y * scale.y)}};
   }
+  // The same, where the node's placement is at hand (see
+  // SceneNode::PlacementAtHand); false, and nothing written, otherwise.
+  static bool BoundsAtHand(const SceneNode& node, Vec2 size, Vec2 offset, Bounds& out) {
+    Vec3 center, scale;
+    if (!node.PlacementAtHand(Vec3(offset), center, scale)) return false;
+    out = {center.XY(), {std::abs(size.x * scale.x), std::abs(size.y * scale.y)}};
+    return true;
+  }
   // Queries see it only while it is enabled and its node is active.
   bool IsQueryable() const { return IsActiveAndEnabled(); }
   // The component that stands for this collider in the game, when one has

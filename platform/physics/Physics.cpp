@@ -220,20 +220,45 @@ struct Physics::Impl {
   // ---- Keeping up with moved nodes ----
 
   // Takes new bounds and moves the body between buckets only when needed.
+  // Inline and small, as a moving board calls it for every tile every
+  // frame; the rare move between buckets is a call of its own, so that the
+  // common path needs no frame of registers.
   void Refresh(uint32_t i) {
-    Body& b = bodies[i];
-    Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
-    if (!b.inGrid) return;
-    const Box& box = boxes[i];
-    if (InColumn(box.min.x, b.x0) && InColumn(box.max.x, b.x1) && InRow(box.min.y, b.y0) &&
-        InRow(box.max.y, b.y1) && b.outside == !box.Within(area)) {
-      assert(Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
-             Row(box.max.y) == b.y1);
+    const Body& b = bodies[i];
+    Bounds fresh;
+    if (!BoxCollider::BoundsAtHand(*b.node, b.size, b.offset, fresh)) {
+      RefreshByWalk(i);
       return;
     }
-    if (Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
-        Row(box.max.y) == b.y1 && b.outside == !box.Within(area))
+    Take(i, fresh);
+    KeepInBuckets(i);
+  }
+  [[gnu::noinline]] void RefreshByWalk(uint32_t i) {
+    const Body& b = bodies[i];
+    Take(i, BoxCollider::BoundsOn(*b.node, b.size, b.offset));
+    KeepInBuckets(i);
+  }
+  void KeepInBuckets(uint32_t i) {
+    const Body& b = bodies[i];
+    if (!b.inGrid) return;
+    if (InSameBuckets(b, boxes[i])) {
+      assert(InBucketsWorkedOut(b, boxes[i]));
       return;
+    }
+    Rebucket(i);
+  }
+  // Whether a box lies in a body's buckets, told by the buckets' edges...
+  bool InSameBuckets(const Body& b, const Box& box) const {
+    return InColumn(box.min.x, b.x0) && InColumn(box.max.x, b.x1) && InRow(box.min.y, b.y0) &&
+           InRow(box.max.y, b.y1) && b.outside == !box.Within(area);
+  }
+  // ... and worked out, which also places NaN and infinities.
+  bool InBucketsWorkedOut(const Body& b, const Box& box) const {
+    return Column(box.min.x) == b.x0 && Column(box.max.x) == b.x1 && Row(box.min.y) == b.y0 &&
+           Row(box.max.y) == b.y1 && b.outside == !box.Within(area);
+  }
+  [[gnu::noinline]] void Rebucket(uint32_t i) {
+    if (InBucketsWorkedOut(bodies[i], boxes[i])) return;
     Erase(i);
     Insert(i);
   }

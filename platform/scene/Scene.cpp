@@ -178,6 +178,7 @@ void Scene::RunPhase(const std::vector<uint8_t>& awake, Phase phase) {
       walkAt_ = SkipSleepers(awake, walkAt_, walkEnd_);
       if (walkAt_ >= walkEnd_) break;
     }
+    PrefetchAhead(awake, walkAt_);
     if (awake[walkAt_]) {
       Component* c = updateOrder_[walkAt_];
       if (c && c->started_ && c->live_) phase(*c);
@@ -185,6 +186,24 @@ void Scene::RunPhase(const std::vector<uint8_t>& awake, Phase phase) {
     ++walkAt_;
   }
   walking_ = false;
+}
+
+// A big board's moving frame updates thousands of components, each on its
+// own node, far apart in memory: asking for them some places ahead of the
+// walk lets their loads overlap instead of queueing. The component first,
+// then (once it has come) the node it names; only what is awake, as
+// sleepers are passed by unread.
+void Scene::PrefetchAhead(const std::vector<uint8_t>& awake, size_t at) const {
+  constexpr size_t kComponentsAhead = 16;
+  constexpr size_t kNodesAhead = kComponentsAhead / 2;
+  constexpr ptrdiff_t kLine = 64;
+  if (const size_t ahead = at + kComponentsAhead; ahead < walkEnd_ && awake[ahead])
+    if (const Component* c = updateOrder_[ahead]) {
+      __builtin_prefetch(c);
+      __builtin_prefetch(reinterpret_cast<const char*>(c) + kLine);
+    }
+  if (const size_t ahead = at + kNodesAhead; ahead < walkEnd_ && awake[ahead])
+    if (const Component* c = updateOrder_[ahead]) c->node_->PrefetchTransform();
 }
 
 // From a place on a word's boundary, the first place of a word with a
@@ -262,12 +281,7 @@ void Scene::FlushDestroyed() {
   orderDirty_ = false;
 }
 
-void Scene::NoteMoved(SceneNode& node) {
-  if (node.movedRound_ == movedRound_) return;
-  node.movedRound_ = movedRound_;
-  node.movedSlot_ = static_cast<uint32_t>(movedNodes_.size());
-  movedNodes_.push_back(&node);
-}
+void Scene::GrowMoved() { movedNodes_.reserve(std::max<size_t>(64, movedNodes_.capacity() * 2)); }
 
 void Scene::ForgetMoved(SceneNode& node) {
   if (node.movedRound_ != movedRound_) return;

@@ -91,6 +91,7 @@ class Scene final {
   void DestroyComponent(Component& component);
   void NotifyNodeDestroyed(SceneNode& node);
   void NoteMoved(SceneNode& node);
+  void GrowMoved();
   void ForgetMoved(SceneNode& node);
   void CompactMoved();
   bool InUpdateOrder(const Component& component) const;
@@ -100,6 +101,7 @@ class Scene final {
   // Calls Update or LateUpdate on every started, live component awake for it.
   template <class Phase>
   void RunPhase(const std::vector<uint8_t>& awake, Phase phase);
+  void PrefetchAhead(const std::vector<uint8_t>& awake, size_t at) const;
   size_t SkipSleepers(const std::vector<uint8_t>& awake, size_t i, size_t n) const;
 
   // Declared before the roots so that it outlives every node, which leaves
@@ -131,5 +133,17 @@ class Scene final {
   size_t walkEnd_ = 0;
   bool walking_ = false;
 };
+
+// Inline, as a big board's moving frame lists thousands of nodes a frame:
+// only the list's growth is a call.
+inline void Scene::NoteMoved(SceneNode& node) {
+  if (node.movedRound_ == movedRound_) return;
+  node.movedRound_ = movedRound_;
+  node.movedSlot_ = static_cast<uint32_t>(movedNodes_.size());
+  if (movedNodes_.size() == movedNodes_.capacity()) [[unlikely]] GrowMoved();
+  movedNodes_.push_back(&node);
+}
+
+inline void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
 
 }  // namespace gf

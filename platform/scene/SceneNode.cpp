@@ -30,8 +30,6 @@ SceneNode::~SceneNode() {
   scene_->ForgetMoved(*this);
 }
 
-void SceneNode::NoteMoved() { scene_->NoteMoved(*this); }
-
 void SceneNode::TreeChanged() {
   const uint64_t now = ++treeClock_;
   for (SceneNode* n = this; n; n = n->parent_) n->treeChangedAt_ = now;

@@ -98,6 +98,16 @@ class SceneNode final : public Object {
     if (unitLinear_ && !identityUp_ && parent_ && parent_->identityUp_) return (localPosition_ + local) + Vec3{};
     return TransformPointUp(local);
   }
+  // TransformPoint and WorldScale at once, where both are at hand without a
+  // call: a node unscaled and unturned under a parent at the origin (a tile
+  // on a board, the moving frame's common case). The same values to the
+  // last bit; false, and nothing written, where either would take the walk.
+  bool PlacementAtHand(Vec3 local, Vec3& point, Vec3& scale) const {
+    if (linearDirty_ || !unitLinear_ || identityUp_ || !parent_ || !parent_->identityUp_) return false;
+    point = (localPosition_ + local) + Vec3{};
+    scale = worldScale_;
+    return true;
+  }
   // Asks the memory for what the world transform reads, for a walk over
   // many nodes that will need it a little later.
   void PrefetchTransform() const {
@@ -244,7 +254,7 @@ class SceneNode final : public Object {
     NoteIdentityUp();
     NoteMoved();
   }
-  void NoteMoved();
+  inline void NoteMoved();
   // Marks the cached world scale and rotation of this subtree stale. A stale
   // node's descendants are stale too, so the walk stops at one.
   void LinearChanged();
@@ -325,3 +335,7 @@ void SetShown(const Ref<T>& component, bool shown) {
 }
 
 }  // namespace gf
+
+// NoteMoved, called inline by every transform setter, needs the whole scene;
+// the scene's header defines it.
+#include "platform/scene/Scene.h"
