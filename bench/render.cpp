@@ -23,6 +23,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/render/RenderList.h"
+#include "platform/render/SpriteView.h"
 #include "platform/backends/sdl/SdlOffscreen.h"
 #include "platform/backends/sdl/SdlRenderer.h"
 
@@ -178,17 +179,41 @@ Camera ZoomedCamera(const BigScene& s, const benchmark::State& state) {
 }
 
 // What changes between two builds of the list.
-enum class Change { Nothing, Pan, Moving, Fresh };
+enum class Change { Nothing, Pan, Moving, Leaving, Fresh };
+
+// The sprites at and below each cell, for the cells that leave the board.
+std::vector<std::vector<SpriteView*>> CellSprites(const BigScene& s) {
+  std::vector<std::vector<SpriteView*>> out;
+  for (Cell* cell : s.board->ActiveCells()) out.push_back(cell->Node().GetComponentsInChildren<SpriteView>());
+  return out;
+}
+
+// A frame of 16 sliding columns: a cell at the top of each leaves, which
+// lifts its sprites over the board and drops one; on the frame after, the
+// same cells come back as they were, so that every build sees 16 change.
+void LeaveOrReturn(std::vector<std::vector<SpriteView*>>& cells, int round) {
+  constexpr int kColumns = 16;
+  const bool leave = round % 2 == 0;
+  const size_t n = cells.size();
+  for (int k = 0; k < kColumns; ++k) {
+    std::vector<SpriteView*>& sprites = cells[(static_cast<size_t>(k) * n / kColumns + static_cast<size_t>(round / 2)) % n];
+    for (SpriteView* sprite : sprites) sprite->SetSortingOrder(sprite->SortingOrder() + (leave ? 30 : -30));
+    if (!sprites.empty()) sprites.back()->SetEnabled(!leave);
+  }
+}
 
 // Goals, the whole board on screen: nothing changed at most 0.05 ms, the
 // camera panning at most 0.4 ms (every frame of a drag), every tile moving
-// at most 0.5 ms, a list built from nothing at most 3 ms.
+// at most 0.5 ms, a list built from nothing at most 3 ms. `leaving`: the
+// frames in which cells leave the board, which change the tree.
 void BM_BuildList(benchmark::State& state, Change change) {
   const std::unique_ptr<BigScene> s = Scene(state);
   if (!s) return;
   Camera camera = ZoomedCamera(*s, state);
   std::vector<SceneNode*> cells;
   for (Cell* cell : s->board->ActiveCells()) cells.push_back(&cell->Node());
+  std::vector<std::vector<SpriteView*>> leaving = CellSprites(*s);
+  int round = 0;
   float step = 0.01f;
   for (auto _ : state) {
     step = -step;
@@ -200,6 +225,11 @@ void BM_BuildList(benchmark::State& state, Change change) {
       case Change::Moving:
         state.PauseTiming();
         for (SceneNode* node : cells) node->SetLocalPosition(node->LocalPosition() + Vec3{0, step, 0});
+        state.ResumeTiming();
+        break;
+      case Change::Leaving:
+        state.PauseTiming();
+        LeaveOrReturn(leaving, round++);
         state.ResumeTiming();
         break;
       case Change::Fresh: {
@@ -276,6 +306,7 @@ BENCHMARK(BM_BareGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildList, idle, Change::Nothing)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BuildList, pan, Change::Pan)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BuildList, moving, Change::Moving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildList, leaving, Change::Leaving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BuildList, fresh, Change::Fresh)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildListMoving)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildListTreeChanged)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);

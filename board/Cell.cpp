@@ -99,7 +99,11 @@ bool Cell::ArrowActive() const {
 void Cell::Awake() {
   cellFade.Init();
   UpdateArrowRotation();
-  SetCollider(Node().GetComponent<BoxCollider>());
+  // The template hands the cell the collider it built; a tile put together
+  // otherwise takes its node's, as the search among its components costs a
+  // big board's load dearly.
+  if (const BoxCollider* given = сollider.Get(); !given || &given->Node() != &Node())
+    SetCollider(Node().GetComponent<BoxCollider>());
   if (BoxCollider* own = сollider.Get()) own->SetOwner(this);
   if (renderers.size() != kTemplateRenderers) {
     hitFlash = std::make_unique<HitFlash>(renderers, kFlashDuration, kFlashLoops);
@@ -419,8 +423,9 @@ void Cell::SetPieceShown(Ref<SpriteView>& ref, size_t piece, bool shown) {
   if (SpriteView* sprite = ref.Get()) sprite->SetEnabled(shown && renderersEnabled);
 }
 
-void Cell::InitBorders() {
-  const CellSkin::NeighbourMask mask = Neighbours();
+void Cell::InitBorders() { InitBorders(Neighbours()); }
+
+void Cell::InitBorders(CellSkin::NeighbourMask mask) {
   for (size_t i = 0; i < borders.size(); ++i)
     SetPieceShown(borders[i].renderer, i, CellSkin::BorderShown(mask, DirectionToOffset(borders[i].Direction)));
   ShowInnerCorners(mask);
@@ -526,7 +531,12 @@ void Cell::RefreshSymbol() {
 }
 
 void Cell::KeepSymbolClearOf(Vec3 arrowWorld) {
-  groupArrowAt = Node().InverseTransformPoint(arrowWorld).XY();
+  const SceneNode* parent = Node().Parent();
+  KeepSymbolClearOfInParent(parent ? parent->InverseTransformPoint(arrowWorld) : arrowWorld);
+}
+
+void Cell::KeepSymbolClearOfInParent(Vec3 arrowInParent) {
+  groupArrowAt = Node().InverseFromParent(arrowInParent).XY();
   SpriteView* symbol = symbolSprite.Get();
   if (symbol && madeWith) symbol->Node().SetLocalPosition(Vec3(SymbolPlace(*madeWith, groupArrowAt, direction)));
 }

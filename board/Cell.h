@@ -46,6 +46,11 @@ class Cell final : public Component {
   static inline std::function<void(Cell&)> tapped;
 
   bool isSlowMoving = false;  // run-time state
+  // Three flags of no step's concern, in the padding beside the first: a
+  // big board holds thousands of tiles.
+  bool showArrow = true;
+  bool flashReady = false;  // woke with the template's renderers: its flash can be made
+  bool isTutorialCell = false;
   Vec2 moveDir;               // run-time state
 
  private:
@@ -99,11 +104,12 @@ class Cell final : public Component {
   // Where the group's arrow stands about the cell's centre, which the symbol
   // keeps clear of: its own arrow, at home, until the board places them.
   Vec2 groupArrowAt{0, 0};
+  // How far the cell's pieces reach from its centre, its arrow at home.
+  float cullReach = -1;
   // The tap and impact puff, made at its first play (most cells are never
   // tapped), with the start colour it has been given meanwhile.
   Ref<ParticleEmitter> tapVfx;
   Rgba tapColor = Rgba::White();
-  bool showArrow = true;
   // The joining pieces (borders, inner corners, centre fill) are made the
   // first time they show: on a big board most never do. Until then their
   // Refs, and their places in renderers, are empty.
@@ -123,8 +129,6 @@ class Cell final : public Component {
                                            {CornerType::DownRight, {}},
                                            {CornerType::DownLeft, {}}}};
   CellFade cellFade;
-  // How far the cell's pieces reach from its centre, its arrow at home.
-  float cullReach = -1;
   // The template the cell was built from, for the pieces made later (shared
   // by a board's cells), and what the skin has given every joining piece so
   // far (colour, sort order, enabled).
@@ -143,8 +147,6 @@ class Cell final : public Component {
   // outline's and the arrow's.
   std::unique_ptr<HitFlash> hitFlash;
   std::array<Rgba, 4> wakeColors{};
-  bool flashReady = false;  // woke with the template's renderers: its flash can be made
-  bool isTutorialCell = false;
 
  private:
   // The stop test of its move, while it runs it (made the first time it
@@ -223,6 +225,8 @@ class Cell final : public Component {
   Ref<SpriteView>* PieceRef(size_t piece);
   bool IsPieceShown(size_t piece) const { return piece < kPieceCount && (piecesShown >> piece & 1u) != 0; }
   void InitBorders();
+  // The same, from a Neighbours() mask the board has read for the cell.
+  void InitBorders(CellSkin::NeighbourMask mask);
   bool HasCell(Vec2i idx) const;
   void InitInnerCorners();
   bool HasInnerCorner(Vec2i dirA, Vec2i dirB) const;
@@ -248,6 +252,8 @@ class Cell final : public Component {
   // The board has put the group's arrow at `arrowWorld`: the symbol moves to
   // a corner clear of it.
   void KeepSymbolClearOf(Vec3 arrowWorld);
+  // The same, the arrow given in the space of the cell's parent.
+  void KeepSymbolClearOfInParent(Vec3 arrowInParent);
 
  protected:
   void Awake() override;

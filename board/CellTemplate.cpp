@@ -52,13 +52,9 @@ constexpr std::array<CornerPiece, 4> kCorners{{
     {CornerType::DownLeft, "tile_corner_dl", "CornerDownLeft", {-1, -1}},
 }};
 
-SpriteView& AddSprite(SceneNode& node, std::string sprite, Vec2 size, Rgba color,
-                      int sortingOrder) {
-  SpriteView& view = node.AddComponent<SpriteView>(std::move(sprite));
-  view.SetSize(size);
-  view.SetColor(color);
-  view.SetSortingOrder(sortingOrder);
-  return view;
+SpriteView& AddSprite(SceneNode& node, std::string sprite, Vec2 size, Rgba color, int sortingOrder,
+                      Vec2 offset = {0, 0}) {
+  return node.AddComponent<SpriteView>(SpriteView::Look{std::move(sprite), size, offset, color, sortingOrder});
 }
 
 static_assert(kBorders.size() == Cell::kBorderPieces && kCorners.size() == Cell::kCornerPieces);
@@ -104,13 +100,10 @@ SpriteView& MakeCellPiece(Cell& cell, size_t piece) {
   const PiecePlace place = PlaceOf(piece, settings.bodySize, settings.borderOverlap);
   const size_t slot = 1 + piece;  // its renderer follows the body's
   const int order = cell.pieceSortBase + (cell.pieceSortSpread ? static_cast<int>(slot) : 0);
-  SpriteView& sprite = cellNode.AddComponentAt<SpriteView>(cellNode.ComponentCount() - after, place.sprite);
+  SpriteView& sprite = cellNode.AddComponentAt<SpriteView>(
+      cellNode.ComponentCount() - after, SpriteView::Look{place.sprite, place.size, place.at, cell.pieceColor, order});
   // Made to show: drawn at once, unless the cell's renderers are off.
   sprite.SetEnabled(cell.renderersEnabled);
-  sprite.SetSize(place.size);
-  sprite.SetOffset(place.at);
-  sprite.SetColor(cell.pieceColor);
-  sprite.SetSortingOrder(order);
   if (Ref<SpriteView>* ref = cell.PieceRef(piece)) *ref = sprite;
   if (slot < cell.renderers.size() && !cell.renderers[slot].WasSet()) cell.renderers[slot] = sprite;
   if (cell.hitFlash) cell.hitFlash->Adopt(slot, sprite);
@@ -244,7 +237,7 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   node.SetActive(false);
   node.SetLocalPosition(data.position);
 
-  const Rgba tint = library.Get(data.colorId).color;
+  const Rgba tint = library.ColorOf(data.colorId);
   const float body = settings.bodySize;
   const float gap = 1 - body;  // between the bodies of two neighbours
   const int order = settings.bodySortingOrder;
@@ -279,14 +272,16 @@ Cell& InstantiateCell(SceneNode& parent, const CellData& data, const CellLibrary
   if (IsPlayColor(static_cast<int>(data.colorId))) cell.symbolColorId = data.colorId;
 
   // The shadow needs no node of its own: it is the cell's, set off by its offset.
-  SpriteView& shadow = AddSprite(node, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder);
-  shadow.SetOffset(settings.shadowOffset.XY());
+  SpriteView& shadow = AddSprite(node, "shadow", {body, body}, settings.shadowColor, settings.shadowSortingOrder,
+                                 settings.shadowOffset.XY());
   cell.shadowSprite = shadow;
 
+  BoxCollider* collider = nullptr;
   {
     SlotPool::Apart colliderApart;
-    node.AddComponent<BoxCollider>(Vec2{1, 1});
+    collider = &node.AddComponent<BoxCollider>(Vec2{1, 1});
   }
+  cell.SetCollider(collider);
 
   cell.tapColor = tint;
   // The tap effect is made at its first play, unless it keeps emitting (and

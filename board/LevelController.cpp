@@ -8,6 +8,7 @@
 #include "board/Cell.h"
 #include "board/CellMoveController.h"
 #include "board/CellGroupCenterCalculator.h"
+#include "board/GridGroups.h"
 #include "level/LevelLoader.h"
 #include "platform/engine/Engine.h"
 #include "tray/FormsManager.h"
@@ -46,7 +47,7 @@ LevelController::MoveChance LevelController::FindMoveChance() const {
 
 void LevelController::Init(const LevelData& level) {
   if (FormsManager* forms = formsManager.Get()) forms->Init(level);
-  for (Cell* cell : activeCells) cell->InitBorders();
+  UpdateBorders();
   InitArrows();
 }
 
@@ -109,6 +110,22 @@ void LevelController::RestoreCache(std::vector<Cell*> cells) {
 }
 
 void LevelController::InitArrows() {
+  GridGroups groups(*this);
+  if (!groups.Covers()) {
+    InitArrowsByCells();
+    return;
+  }
+  for (Cell* cell : activeCells) {
+    if (groups.Found(*cell)) continue;
+    const std::vector<Cell*>& group = groups.Find(*cell);
+    for (Cell* member : group) member->SetArrowActive(false);
+    ShowGroupArrow(group, groups.ArrowWorldPosition());
+  }
+}
+
+// The same walk over sets of cells, for a board some of whose cells the
+// grid does not hold at their own index.
+void LevelController::InitArrowsByCells() {
   std::unordered_set<const Cell*> grouped;
   grouped.reserve(activeCells.size());
   const auto lookup = [this](Vec2i index) { return GetCell(index); };
@@ -117,12 +134,22 @@ void LevelController::InitArrows() {
     const std::vector<Cell*> group = CellMoveController::FindConnectedCells(*cell);
     grouped.insert(group.begin(), group.end());
     for (Cell* member : group) member->SetArrowActive(false);
-    const Vec3 arrowPosition = CellGroupCenterCalculator::GetArrowWorldPosition(group, lookup);
-    Cell& first = *group.front();
-    first.SetArrowActive(true);
-    if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
-    first.FitCullRadius();
-    for (Cell* member : group) member->KeepSymbolClearOf(arrowPosition);
+    ShowGroupArrow(group, CellGroupCenterCalculator::GetArrowWorldPosition(group, lookup));
+  }
+}
+
+void LevelController::ShowGroupArrow(const std::vector<Cell*>& group, Vec3 arrowPosition) {
+  Cell& first = *group.front();
+  first.SetArrowActive(true);
+  if (SceneNode* arrow = first.arrowSprite.Get()) arrow->SetWorldPosition(arrowPosition);
+  first.FitCullRadius();
+  // The cells of a group mostly share the grid root: it takes the arrow into
+  // its space once for them all.
+  const SceneNode* parent = first.Node().Parent();
+  const Vec3 inParent = parent ? parent->InverseTransformPoint(arrowPosition) : arrowPosition;
+  for (Cell* member : group) {
+    if (member->Node().Parent() == parent) member->KeepSymbolClearOfInParent(inParent);
+    else member->KeepSymbolClearOf(arrowPosition);
   }
 }
 
@@ -135,7 +162,22 @@ void LevelController::Clear() {
 }
 
 void LevelController::UpdateBorders() {
-  for (Cell* cell : activeCells) cell->InitBorders();
+  // The cells read their neighbours on the board in play; this one reads
+  // them for its own cells when it is that board, with no call per place.
+  if (instance != this) {
+    for (Cell* cell : activeCells) cell->InitBorders();
+    return;
+  }
+  for (Cell* cell : activeCells) cell->InitBorders(NeighboursOf(*cell));
+}
+
+CellSkin::NeighbourMask LevelController::NeighboursOf(const Cell& cell) const {
+  CellSkin::NeighbourMask mask = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (const Cell* other = GetCell(cell.Index + Vec2i{dx, dy}); other && cell.IsSameGroup(*other))
+        mask |= CellSkin::Bit({dx, dy});
+  return mask;
 }
 
 void LevelController::OnCellDestroyed(Cell& cell) {

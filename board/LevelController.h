@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/CellRow.h"
+#include "fx/CellSkin.h"
 #include "records/ColorId.h"
 #include "records/MoveDirection.h"
 #include "platform/scene/Component.h"
@@ -86,6 +87,10 @@ class LevelController final : public Component {
 
   void BuildGrid();
   bool InGrid(Vec2i index) const;
+  void InitArrowsByCells();
+  // What Cell::Neighbours reads for `cell` on the board in play.
+  CellSkin::NeighbourMask NeighboursOf(const Cell& cell) const;
+  void ShowGroupArrow(const std::vector<Cell*>& group, Vec3 arrowPosition);
 
   int movesStarted_ = 0;
 };

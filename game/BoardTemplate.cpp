@@ -31,6 +31,7 @@ LevelController& InstantiateBoard(SceneNode& parent, const LevelData& level,
   gridRoot.SetLocalPosition(data.position);
   gridRoot.SetLocalScale({data.scale, data.scale, data.scale});
   board.gridRoot = gridRoot;
+  gridRoot.Reserve(data.cells.size(), 0);
 
   std::vector<Cell*> cells;
   cells.reserve(data.cells.size());

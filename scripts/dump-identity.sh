@@ -55,7 +55,8 @@ compare() {
     if [ ! -f "$b/$rel" ]; then echo "$rel: missing in $b"; status=1; continue; fi
     if ! cmp -s "$f" "$b/$rel"; then
       local line
-      line=$(cmp "$f" "$b/$rel" | sed -n 's/.* line \([0-9]*\).*/\1/p')
+      # cmp fails on a difference, which must not end the script unreported.
+      line=$(cmp "$f" "$b/$rel" | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
       echo "$rel: differs from dump line ${line:-?}"
       status=1
     fi

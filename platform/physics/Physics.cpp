@@ -105,6 +105,10 @@ struct Physics::Impl {
   std::vector<Body> bodies;
   std::vector<Box> boxes;        // world bounds as last refreshed
   std::vector<Bounds> bounds;    // the same, as the collider gave them
+  // Body::queryable again, densely: a moving group's stop test asks for the
+  // bounds of thousands of bodies a frame, and a byte each spares it their
+  // bodies' lines.
+  std::vector<uint8_t> queryableAt;
   std::vector<uint32_t> seen;      // the last query that looked at it
   std::vector<uint32_t> passable;  // the passable set it was last added to
   // The node's PlacedAt() when CatchUp last refreshed the body; 0: not
@@ -397,7 +401,7 @@ struct Physics::Impl {
 
   // A collider's bounds as last refreshed, while it is queryable; after a Sync.
   Bounds KeptBounds(int slot, const BoxCollider& collider) const {
-    if (slot < 0 || !bodies[static_cast<uint32_t>(slot)].queryable) return collider.WorldBounds();
+    if (slot < 0 || !queryableAt[static_cast<uint32_t>(slot)]) return collider.WorldBounds();
     return bounds[static_cast<uint32_t>(slot)];
   }
 
@@ -445,6 +449,7 @@ void Physics::Add(BoxCollider& collider) {
     m.bodies.emplace_back();
     m.boxes.emplace_back();
     m.bounds.emplace_back();
+    m.queryableAt.push_back(0);
     m.seen.push_back(0);
     m.passable.push_back(0);
     m.refreshedAt.push_back(0);
@@ -482,6 +487,7 @@ void Physics::SetQueryable(BoxCollider& collider, bool queryable) {
   Impl::Body& b = m.bodies[slot];
   if (b.queryable == queryable) return;
   b.queryable = queryable;
+  m.queryableAt[slot] = queryable ? 1 : 0;
   if (queryable) {
     ++m.queryable;
     m.Take(slot, collider.WorldBounds());

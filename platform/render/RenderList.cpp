@@ -28,6 +28,10 @@ struct ScreenFromWorld {
   explicit ScreenFromWorld(const Camera& camera)
       : position(camera.position), half(camera.screenSize * 0.5f), scale(camera.PixelsPerUnit()) {}
   Vec2 operator()(Vec2 world) const { return (world - position) * scale + half; }
+  void operator()(const std::array<float, 4>& x, const std::array<float, 4>& y,
+                  std::array<Vec2, 4>& corners) const {
+    for (size_t k = 0; k < 4; ++k) corners[k] = {(x[k] - position.x) * scale + half.x, (y[k] - position.y) * scale + half.y};
+  }
   Vec2 position, half;
   float scale;
 };
@@ -45,7 +49,8 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
   viewMax_ = camera.position + halfView;
   // A gather places what it gathers afresh and keeps the rest as placed:
   // all of it is placed again only when something moved.
-  const bool regathered = gathered_ != &scene || gatheredAt_ != SceneNode::TreeClock();
+  const bool sameScene = gathered_ == &scene;
+  const bool regathered = !sameScene || gatheredAt_ != SceneNode::TreeClock();
   if (regathered) GatherScene(scene);
   bool reshown = false, moved = false;
   if (cameraMoved || shownStale_ || placedAt_ != SceneNode::PlacementClock())
@@ -53,9 +58,13 @@ void RenderList::Build(Scene& scene, const Camera& camera) {
 
   // The world's items stay from the last build while the same sprites are
   // shown with the same looks; only their corners are redone, of those
-  // whose chain moved or of all when the camera did.
+  // whose chain moved or of all when the camera did. A gather that kept
+  // the shown sprites as they were edits the items in place: cells leave
+  // a board a few at a time.
   layer_ = DrawLayer::World;
-  if (!worldKept_ || regathered || reshown ||
+  const bool edited =
+      regathered && worldKept_ && sameScene && !reshown && !clipsChanged_ && EditSprites(camera);
+  if (!worldKept_ || (regathered && !edited) || reshown ||
       (lookedAt_ != SpriteView::LookClock() && !RestyleSprites(camera))) {
     AddSprites(camera);
   } else {
@@ -84,6 +93,7 @@ void RenderList::GatherScene(Scene& scene) {
     placed_.clear();
     sprites_.clear();
     shown_.clear();
+    clips_.clear();
   }
   std::swap(placed_, oldPlaced_);
   std::swap(below_, oldBelow_);
@@ -99,6 +109,7 @@ void RenderList::GatherScene(Scene& scene) {
   ui_.clear();
   newSprites_.clear();
   shownStale_ = false;
+  clipsChanged_ = false;
   movedTo_.assign(oldPlaced_.size(), kGone);
   uint32_t next = 0;
   const auto roots = static_cast<uint32_t>(oldPlaced_.size());
@@ -146,7 +157,12 @@ void RenderList::Regather(const SceneNode& node, int32_t old, int32_t parent,
     if (runFrom != runEnd) Keep(runFrom, runEnd, run, old, self);
     runFrom = runEnd = 0;
   };
-  for (size_t i = 0; i < node.ChildCount(); ++i) {
+  // A board's cells are read for two stamps each, all over memory; asked
+  // for a few ahead, their loads overlap.
+  constexpr size_t kAhead = 8;
+  const size_t children = node.ChildCount();
+  for (size_t i = 0; i < children; ++i) {
+    if (i + kAhead < children) node.Child(i + kAhead).PrefetchTreeStamps();
     const SceneNode& child = node.Child(i);
     if (!child.ActiveSelf()) continue;
     const int32_t childOld = FindOld(child, next, was.end);
@@ -239,8 +255,10 @@ int32_t RenderList::Open(const SceneNode& node, const Placed* was, int32_t paren
   p.parent = parent;
   p.end = 0;
   p.culls = node.CullRadius() >= 0;
-  if (node.ClipRect()) p.clipBy = &node;
-  else if (parent >= 0) p.clipBy = placed_[static_cast<size_t>(parent)].clipBy;
+  if (node.ClipRect()) {
+    p.clipBy = &node;
+    NoteClip(node);
+  } else if (parent >= 0) p.clipBy = placed_[static_cast<size_t>(parent)].clipBy;
   // A test of another circle holds nothing for this one.
   if (was && was->radius == node.CullRadius()) {
     p.off = was->off;
@@ -315,20 +333,21 @@ void RenderList::Close(int32_t self, size_t ownSprites) {
 // one node are all kept or all new, in the order of its components. The
 // kept entries stay hidden or shown as they were.
 void RenderList::MergeSprites() {
-  std::stable_sort(newSprites_.begin(), newSprites_.end(), [](const Sprite& a, const Sprite& b) {
-    return a.sortingOrder < b.sortingOrder;
-  });
-  const auto moveKept = [&](std::vector<Sprite>& sprites) {
+  SortByOrder(newSprites_);
+  const auto moveKept = [&](std::vector<Sprite>& sprites, std::vector<uint32_t>* from) {
     size_t kept = 0;
-    for (const Sprite& sprite : sprites) {
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      const Sprite& sprite = sprites[i];
       const uint32_t at = movedTo_[sprite.at];
-      if (at != kGone) sprites[kept++] = {sprite.view, at, sprite.sortingOrder};
+      if (at == kGone) continue;
+      if (from) from->push_back(static_cast<uint32_t>(i));
+      sprites[kept++] = {sprite.view, at, sprite.sortingOrder};
     }
     sprites.resize(kept);
   };
   // From the back, each newcomer after those it follows: what sorts before
   // the first of them stays put, and the rest moves in blocks.
-  const auto mergeNew = [&](std::vector<Sprite>& sprites) {
+  const auto mergeNew = [&](std::vector<Sprite>& sprites, std::vector<uint32_t>* placed) {
     const auto before = [](const Sprite& a, const Sprite& b) {
       return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.at < b.at;
     };
@@ -339,15 +358,60 @@ void RenderList::MergeSprites() {
       const Sprite& sprite = newSprites_[fresh - 1];
       const auto at = std::upper_bound(sprites.begin(), end, sprite, before);
       std::move_backward(at, end, end + static_cast<ptrdiff_t>(fresh));
-      *(at + static_cast<ptrdiff_t>(fresh) - 1) = sprite;
+      const auto to = at + static_cast<ptrdiff_t>(fresh) - 1;
+      *to = sprite;
+      if (placed) placed->push_back(static_cast<uint32_t>(to - sprites.begin()));
       end = at;
     }
   };
-  moveKept(sprites_);
-  moveKept(shown_);
-  mergeNew(sprites_);
+  stillShown_.clear();
+  freshShown_.clear();
+  moveKept(sprites_, nullptr);
+  moveKept(shown_, &stillShown_);
+  mergeNew(sprites_, nullptr);
   std::erase_if(newSprites_, [&](const Sprite& sprite) { return hidden_[sprite.at] != 0; });
-  mergeNew(shown_);
+  mergeNew(shown_, &freshShown_);
+}
+
+// Stable, by sorting order. A scene's orders span a few dozen values, so a
+// count of each takes one pass where a merge sort of a board's sprites
+// takes many; a wide span falls back on the merge sort.
+void RenderList::SortByOrder(std::vector<Sprite>& sprites) {
+  if (sprites.size() < 64) {
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const Sprite& a, const Sprite& b) { return a.sortingOrder < b.sortingOrder; });
+    return;
+  }
+  const auto [lo, hi] = std::minmax_element(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
+  const int64_t first = lo->sortingOrder;
+  const auto span = static_cast<size_t>(static_cast<int64_t>(hi->sortingOrder) - first + 1);
+  if (span > sprites.size()) {
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const Sprite& a, const Sprite& b) { return a.sortingOrder < b.sortingOrder; });
+    return;
+  }
+  orderStarts_.assign(span + 1, 0);
+  for (const Sprite& sprite : sprites) ++orderStarts_[static_cast<size_t>(sprite.sortingOrder - first) + 1];
+  for (size_t i = 1; i <= span; ++i) orderStarts_[i] += orderStarts_[i - 1];
+  sorted_.resize(sprites.size());
+  for (const Sprite& sprite : sprites) sorted_[orderStarts_[static_cast<size_t>(sprite.sortingOrder - first)]++] = sprite;
+  sprites.swap(sorted_);
+}
+
+void RenderList::NoteClip(const SceneNode& node) {
+  // A board has one or two; a scene with many clipping nodes starts over.
+  constexpr size_t kMost = 64;
+  for (auto& [at, rect] : clips_) {
+    if (at != &node) continue;
+    if (rect != node.ClipRect()) clipsChanged_ = true;
+    rect = node.ClipRect();
+    return;
+  }
+  if (clips_.size() == kMost) clips_.clear();
+  clips_.emplace_back(&node, node.ClipRect());
+  clipsChanged_ = true;
 }
 
 // ---- Placing ----
@@ -420,12 +484,16 @@ void RenderList::Prefetch(const SpriteView& sprite) {
 
 void RenderList::AddSprites(const Camera& camera) {
   constexpr size_t kAhead = 12;
+  count_ = 0;  // an edit in place may have written some
   const size_t n = shown_.size();
   ++worldWrites_;
   // Sprites gone or long unseen leave their room behind; it is let go at
   // times, at the price of working their corners out once more.
   if (kept_.size() > 2 * n + 1024) kept_.clear();
   if (itemSlot_.size() < n) itemSlot_.resize(n);
+  // Room for the particles and the interface too, in one go: a list built
+  // from nothing would grow item by item.
+  if (items_.capacity() < n) items_.reserve(n + n / 4);
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) Prefetch(*shown_[i + kAhead].view);
     const Sprite& sprite = shown_[i];
@@ -442,19 +510,74 @@ uint32_t RenderList::KeptSlot(const SpriteView& sprite) const {
 }
 
 // Every shown sprite had its place noted when it was last written; a
-// changed sprite noted before the last whole write is not shown. One whose
-// place another list noted since is written whole again.
+// changed sprite noted before the last whole write, or let go since, is not
+// shown. One whose place another list noted since is written whole again.
 bool RenderList::RestyleSprites(const Camera& camera) {
   std::span<const SpriteView* const> changed;
   if (!SpriteView::ChangedSince(lookedAt_, changed)) return false;
   for (const SpriteView* sprite : changed) {
-    if (!sprite->IsActiveAndEnabled()) continue;  // never gathered
+    if (!sprite || !sprite->IsActiveAndEnabled()) continue;  // gone, or never gathered
     const uint32_t slot = KeptSlot(*sprite);
     if (slot == UINT32_MAX) return false;
     const KeptCorners& kept = kept_[slot];
-    if (kept.drawnIn == worldWrites_) WriteSprite(kept.item, {sprite, kept.node, 0}, camera);
+    if (kept.drawnIn == worldWrites_) WriteSprite(kept.item, shown_[kept.item], camera);
   }
   return true;
+}
+
+// The sprites still shown kept their order, so each item moves once, to
+// its sprite's new place: those that move back go front to back, those
+// that move on back to front, and neither finds its place taken by one yet
+// to move; then the fresh ones are written in the places left. Those that
+// keep their places, as all before the first change do, stay as they are.
+bool RenderList::EditSprites(const Camera& camera) {
+  const size_t n = shown_.size(), still = stillShown_.size();
+  if (still + freshShown_.size() != n) return false;
+  if (itemSlot_.size() < std::max(n, worldCount_)) itemSlot_.resize(std::max(n, worldCount_));
+  if (items_.size() < n) items_.resize(n);
+  // The items let go no longer answer for their sprites' looks.
+  for (size_t k = 0, old = 0; old < worldCount_; ++old) {
+    if (k < still && stillShown_[k] == old) ++k;
+    else kept_[itemSlot_[old]].drawnIn = 0;
+  }
+  std::reverse(freshShown_.begin(), freshShown_.end());  // noted back to front
+  stillTo_.resize(still);
+  for (size_t i = 0, k = 0, fresh = 0; i < n; ++i) {
+    if (fresh < freshShown_.size() && freshShown_[fresh] == i) ++fresh;
+    else stillTo_[k++] = static_cast<uint32_t>(i);
+  }
+  const auto move = [&](size_t k) {
+    const uint32_t from = stillShown_[k], to = stillTo_[k];
+    Relocate(items_[from], items_[to]);
+    itemSlot_[to] = itemSlot_[from];
+    kept_[itemSlot_[to]].item = to;
+  };
+  for (size_t k = 0; k < still; ++k)
+    if (stillTo_[k] < stillShown_[k]) move(k);
+  for (size_t k = still; k > 0; --k)
+    if (stillTo_[k - 1] > stillShown_[k - 1]) move(k - 1);
+  for (const uint32_t at : freshShown_) WriteSprite(at, shown_[at], camera);
+  count_ = worldCount_ = n;
+  return true;
+}
+
+// The item's fields to another place; what holds memory is swapped, so
+// that no string or vector lets its storage go.
+void RenderList::Relocate(DrawItem& from, DrawItem& to) {
+  to.kind = from.kind;
+  to.layer = from.layer;
+  to.color = from.color;
+  // Neighbours mostly draw the same sprite, and quads carry no text: a
+  // swap of short strings costs more than telling that none is needed.
+  if (to.sprite != from.sprite) to.sprite.swap(from.sprite);
+  to.corners = from.corners;
+  to.sortingOrder = from.sortingOrder;
+  to.floats.swap(from.floats);
+  if (!to.text.empty() || !from.text.empty()) to.text.swap(from.text);
+  to.rect = from.rect;
+  to.fontSize = from.fontSize;
+  to.align = from.align;
+  to.clip = from.clip;
 }
 
 // The world's items are those of the last build, one for each shown sprite,
@@ -471,8 +594,7 @@ void RenderList::MoveSprites(const Camera& camera, bool cameraMoved) {
     if (!cameraMoved && chainAt <= worldPlacedAt_) continue;
     KeptCorners& kept = kept_[itemSlot_[i]];
     if (kept.at < chainAt) TransformCorners(*placed_[shown_[i].at].node, kept.size, kept.offset, kept);
-    std::array<Vec2, 4>& corners = items_[i].corners;
-    for (size_t k = 0; k < 4; ++k) corners[k] = toScreen(kept.world[k]);
+    toScreen(kept.worldX, kept.worldY, items_[i].corners);
   }
 }
 
@@ -543,7 +665,7 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   uint32_t slot = KeptSlot(sprite);
   if (slot == UINT32_MAX) {
     slot = static_cast<uint32_t>(kept_.size());
-    kept_.push_back({&sprite, {}, {}, {}, 0});
+    kept_.push_back({&sprite, {}, {}, {}, {}, 0});
     sprite.NotePlaceInList({id_, slot});
   }
   KeptCorners& kept = kept_[slot];
@@ -554,7 +676,6 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
     TransformCorners(sprite.Node(), size, offset, kept);
   kept.drawnIn = worldWrites_;
   kept.item = static_cast<uint32_t>(at);
-  kept.node = shown.at;
   itemSlot_[at] = slot;
   DrawItem& item = items_[at];
   item.kind = DrawKind::Quad;
@@ -562,7 +683,7 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
   item.color = sprite.Color();
   item.sprite.assign(sprite.Sprite());
   const ScreenFromWorld toScreen(camera);
-  for (size_t k = 0; k < 4; ++k) item.corners[k] = toScreen(kept.world[k]);
+  toScreen(kept.worldX, kept.worldY, item.corners);
   const SceneNode* clipBy = placed_[shown.at].clipBy;
   item.clip = clipBy ? clipBy->ClipRect() : std::nullopt;
   item.sortingOrder = sprite.SortingOrder();
@@ -572,11 +693,9 @@ void RenderList::WriteSprite(size_t at, const Sprite& shown, const Camera& camer
 
 void RenderList::TransformCorners(const SceneNode& node, Vec2 size, Vec2 offset, KeptCorners& kept) {
   const Vec2 half = size * 0.5f;
-  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-  std::array<Vec3, 4> world;
-  for (size_t k = 0; k < 4; ++k) world[k] = Vec3(local[k] + offset);
-  node.TransformPoints(world);
-  for (size_t k = 0; k < 4; ++k) kept.world[k] = world[k].XY();
+  kept.worldX = {-half.x + offset.x, half.x + offset.x, half.x + offset.x, -half.x + offset.x};
+  kept.worldY = {-half.y + offset.y, -half.y + offset.y, half.y + offset.y, half.y + offset.y};
+  node.TransformPointsXY(kept.worldX, kept.worldY);
   kept.size = size;
   kept.offset = offset;
   kept.at = SceneNode::PlacementClock();

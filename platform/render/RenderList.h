@@ -103,6 +103,12 @@ class RenderList final : public UiDrawList {
   // Redoes the items of the shown sprites whose look changed; false when
   // it cannot tell which those are.
   bool RestyleSprites(const Camera& camera);
+  // After a gather, the world's items of the sprites still shown moved to
+  // their new places, in order, and those of the sprites gathered afresh
+  // written between them; false when the last build's items do not stand
+  // for the sprites shown before the gather.
+  bool EditSprites(const Camera& camera);
+  static void Relocate(DrawItem& from, DrawItem& to);
   DrawItem& Next(DrawKind kind);
 
   // False when the camera stands as it stood at the last build.
@@ -164,6 +170,9 @@ class RenderList final : public UiDrawList {
   };
   std::vector<Sprite> sprites_;
   std::vector<Sprite> shown_;  // those of sprites_ not hidden
+  void SortByOrder(std::vector<Sprite>& sprites);
+  std::vector<Sprite> sorted_;  // its room, kept
+  std::vector<uint32_t> orderStarts_;
   bool shownStale_ = true;
   // Every live emitter in tree order, with the top node it sits in and
   // the cull node above it (or its own node): a run of emitters under a
@@ -188,6 +197,16 @@ class RenderList final : public UiDrawList {
   std::vector<const UiElement*> oldUi_;
   std::vector<uint32_t> movedTo_;
   std::vector<Sprite> newSprites_;
+  // Of the last gather: the old places in shown_ of the sprites still shown,
+  // in order, and the new places of those gathered afresh.
+  std::vector<uint32_t> stillShown_;
+  std::vector<uint32_t> freshShown_;
+  std::vector<uint32_t> stillTo_;  // the new places of the first
+  // The clip rectangle of each clipping node when last gathered: kept items
+  // take a clip from their node's chain, and a changed one rewrites them.
+  std::vector<std::pair<const SceneNode*, std::optional<Rect>>> clips_;
+  bool clipsChanged_ = false;
+  void NoteClip(const SceneNode& node);
   const Scene* gathered_ = nullptr;
   uint64_t gatheredAt_ = 0;  // the tree clock then
   uint64_t placedAt_ = 0;    // the placement clock at the latest Place
@@ -209,14 +228,15 @@ class RenderList final : public UiDrawList {
   // Only sprites drawn take room, and only here.
   struct KeptCorners {
     const SpriteView* owner;
-    std::array<Vec2, 4> world;
+    // Their x and y apart, as the walk up the chain works them out.
+    std::array<float, 4> worldX, worldY;
     Vec2 size;
     Vec2 offset;
     uint64_t at;  // the placement clock when they were worked out
-    // Its item and node, written since the world was last written whole
-    // when `drawnIn` is the count of those writes.
+    // Its item, written since the world was last written whole when
+    // `drawnIn` is the count of those writes.
     uint64_t drawnIn = 0;
-    uint32_t item = 0, node = 0;
+    uint32_t item = 0;
   };
   std::vector<KeptCorners> kept_;
   inline static uint32_t listsMade_ = 0;

@@ -12,8 +12,16 @@ void SpriteView::Changed() {
     changedSprites_.clear();
     firstChangeAt_ = lookClock_ + 1;
   }
-  ++lookClock_;
+  Unlog();
+  loggedAt_ = ++lookClock_;
   changedSprites_.push_back(this);
+}
+
+// A list that reads the record after its tree changed must find no sprite
+// gone since, and one that changed often costs it one entry.
+void SpriteView::Unlog() {
+  if (loggedAt_ >= firstChangeAt_) changedSprites_[static_cast<size_t>(loggedAt_ - firstChangeAt_)] = nullptr;
+  loggedAt_ = 0;
 }
 
 bool SpriteView::ChangedSince(uint64_t clock, std::span<const SpriteView* const>& out) {

@@ -17,6 +17,27 @@ class SpriteView final : public Drawable {
  public:
   SpriteView() { DisableUpdates(); }
   explicit SpriteView(std::string sprite) : sprite_(std::move(sprite)) { DisableUpdates(); }
+  SpriteView(const SpriteView&) = delete;
+  SpriteView& operator=(const SpriteView&) = delete;
+  ~SpriteView() override { Unlog(); }
+  // Its whole look at once, before it joins a node: a big board makes
+  // thousands, and each setter after the first notes one more change.
+  struct Look {
+    std::string sprite;
+    Vec2 size{1, 1};
+    Vec2 offset{0, 0};
+    Rgba color;
+    int sortingOrder = 0;
+  };
+  explicit SpriteView(Look look)
+      : sprite_(std::move(look.sprite)),
+        color_(look.color),
+        sortingOrder_(look.sortingOrder),
+        size_(look.size),
+        offset_(look.offset) {
+    DisableUpdates();
+    Changed();
+  }
   Kind DrawnAs() const override { return Kind::Sprite; }
 
   const std::string& Sprite() const { return sprite_; }
@@ -58,10 +79,10 @@ class SpriteView final : public Drawable {
   // a clock that only runs forward: a render list whose sprites all stood
   // still since then may draw them as it did.
   static uint64_t LookClock() { return lookClock_; }
-  // The sprites whose look changed after the look clock read `clock`, once
-  // for each change, oldest first. False when the record of them no longer
-  // reaches back that far. Only a list whose tree has not changed since may
-  // read them: a sprite gone since is among them.
+  // The sprites whose look changed after the look clock read `clock`, each
+  // once, at its latest change, oldest first; null where a sprite changed
+  // again later or is gone. False when the record of them no longer
+  // reaches back that far.
   static bool ChangedSince(uint64_t clock, std::span<const SpriteView* const>& out);
 
   // Where a render list keeps this sprite's corners, and which list:
@@ -77,6 +98,8 @@ class SpriteView final : public Drawable {
 
  private:
   void Changed();
+  // Takes this sprite's entry out of the record of changes, if it has one.
+  void Unlog();
   inline static uint64_t lookClock_ = 0;
   // The sprites of the latest changes, the first of them at look clock
   // firstChangeAt_; let go whole when full, as nothing may read them for a
@@ -88,6 +111,7 @@ class SpriteView final : public Drawable {
   Rgba color_;
   int sortingOrder_ = 0;
   mutable ListPlace listPlace_;
+  uint64_t loggedAt_ = 0;  // the look clock at its entry in changedSprites_
   Vec2 size_{1, 1};
   Vec2 offset_{0, 0};
   std::vector<std::pair<std::string, float>> floats_;

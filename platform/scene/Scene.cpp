@@ -188,22 +188,19 @@ void Scene::RunPhase(const std::vector<uint8_t>& awake, Phase phase) {
   walking_ = false;
 }
 
-// A big board's moving frame updates thousands of components, each on its
-// own node, far apart in memory: asking for them some places ahead of the
-// walk lets their loads overlap instead of queueing. The component first,
-// then (once it has come) the node it names; only what is awake, as
-// sleepers are passed by unread.
+// A big board's moving frame updates thousands of components, far apart in
+// memory: asking for each some places ahead of the walk lets their loads
+// overlap instead of queueing. Only what is awake, as sleepers are passed by
+// unread. Their nodes are left to the memory's own prefetching, which asking
+// for them as well only slowed.
 void Scene::PrefetchAhead(const std::vector<uint8_t>& awake, size_t at) const {
-  constexpr size_t kComponentsAhead = 16;
-  constexpr size_t kNodesAhead = kComponentsAhead / 2;
+  constexpr size_t kAhead = 16;
   constexpr ptrdiff_t kLine = 64;
-  if (const size_t ahead = at + kComponentsAhead; ahead < walkEnd_ && awake[ahead])
+  if (const size_t ahead = at + kAhead; ahead < walkEnd_ && awake[ahead])
     if (const Component* c = updateOrder_[ahead]) {
       __builtin_prefetch(c);
       __builtin_prefetch(reinterpret_cast<const char*>(c) + kLine);
     }
-  if (const size_t ahead = at + kNodesAhead; ahead < walkEnd_ && awake[ahead])
-    if (const Component* c = updateOrder_[ahead]) c->node_->PrefetchTransform();
 }
 
 // From a place on a word's boundary, the first place of a word with a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/scene/Scene.h"
 
@@ -160,14 +161,50 @@ void SceneNode::TransformPoints(std::span<Vec3> points) const {
     for (Vec3& p : points) p = p + Vec3{};
 }
 
+// ToParent's sums on x and y alone, in its order, with the turn's sine
+// and cosine worked out once for the four: the same values each time. The
+// four go as one vector of each (the same sums lane by lane, no fused
+// ones), which keeps the walk in registers.
+void SceneNode::TransformPointsXY(std::array<float, 4>& xs, std::array<float, 4>& ys) const {
+  using Four = float __attribute__((vector_size(16)));
+  Four x, y;
+  std::memcpy(&x, xs.data(), sizeof x);
+  std::memcpy(&y, ys.data(), sizeof y);
+  const SceneNode* n = this;
+  for (; n && !n->identityUp_; n = n->parent_) {
+    if (!n->unitLinear_) {
+      x = n->localScale_.x * x;
+      y = n->localScale_.y * y;
+      if (const float degrees = n->localRotation_; degrees != 0) {
+        const float r = degrees * kPi / 180.0f;
+        const float c = std::cos(r), s = std::sin(r);
+        const Four px = x, py = y;
+        x = px * c - py * s;
+        y = px * s + py * c;
+      }
+    }
+    x = n->localPosition_.x + x;
+    y = n->localPosition_.y + y;
+  }
+  if (n) {
+    x = x + 0.0f;
+    y = y + 0.0f;
+  }
+  std::memcpy(xs.data(), &x, sizeof x);
+  std::memcpy(ys.data(), &y, sizeof y);
+}
+
 void SceneNode::IdentityUpChanged(bool now) {
   identityUp_ = now;
   for (const auto& child : children_) child->NoteIdentityUp();
 }
 
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = RotateZ(p - localPosition_, -localRotation_);
+  return InverseFromParent(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+Vec3 SceneNode::InverseFromParent(Vec3 inParent) const {
+  const Vec3 p = RotateZ(inParent - localPosition_, -localRotation_);
   return {SafeDivide(p.x, localScale_.x), SafeDivide(p.y, localScale_.y),
           SafeDivide(p.z, localScale_.z)};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -120,9 +121,22 @@ class SceneNode final : public Object {
     for (const char* line = lo; line < hi; line += kCacheLine) __builtin_prefetch(line);
     __builtin_prefetch(hi - 1);
   }
+  // The same for what a gather of the tree reads: whether the node is
+  // active and when its tree last changed.
+  void PrefetchTreeStamps() const {
+    __builtin_prefetch(&activeSelf_);
+    __builtin_prefetch(&treeChangedAt_);
+  }
   // TransformPoint of each point, to the last bit, in one walk up the chain.
   void TransformPoints(std::span<Vec3> points) const;
+  // The same for the x and y of four points, kept apart: a sprite's
+  // corners, where depth plays no part (no step mixes z into x or y), so
+  // that a board of moving tiles takes each walk in a few wide sums.
+  void TransformPointsXY(std::array<float, 4>& x, std::array<float, 4>& y) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+  // The same for a point already in the parent's space: many children of
+  // one parent take a point into their own spaces with one walk up.
+  Vec3 InverseFromParent(Vec3 inParent) const;
 
   // Drawing. A node whose sprites (its own and its subtree's) all lie within
   // this many of its local units from its origin: the render list passes

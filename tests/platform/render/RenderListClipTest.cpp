@@ -57,10 +57,12 @@ TEST(RenderListClipTest, SpritesBelowAClippedNodeCarryItsRectangle) {
   EXPECT_EQ(clips(), (Clips{{"spot", inner}, {"slot", std::nullopt}, {"cell", std::nullopt},
                             {"grain", std::nullopt}, {"grain", std::nullopt}, {"bar", std::nullopt}}));
   // A list that keeps what it can from build to build follows the clip's
-  // coming and going as a fresh one does.
+  // coming and going as a fresh one does, and a clip that only changes its
+  // rectangle reaches the kept sprites below it.
   for (auto change : std::initializer_list<std::function<void()>>{
            [&] { lens.SetClipRect(std::nullopt); }, [&] { cell.SetParent(&lens, true); },
-           [&] { tray.SetClipRect(area); }, [&] { lens.SetClipRect(inner); }}) {
+           [&] { tray.SetClipRect(area); }, [&] { lens.SetClipRect(inner); },
+           [&] { cell.SetParent(&board, true); }, [&] { board.SetClipRect(Rect{{500, 1000}, {600, 600}}); }}) {
     change();
     list.Build(engine.scene, engine.camera);
     RenderList fresh;

@@ -403,6 +403,17 @@ TEST_P(KeptRenderListTest, DrawsWhatAFreshListDraws) {
       {"a node turns on or off", [&] { if (SceneNode* n = anyNode()) n->SetActive(!n->ActiveSelf()); }},
       {"a sprite turns on or off", [&] { if (SpriteView* s = anySprite()) s->SetEnabled(!s->Enabled()); }},
       {"a sprite's order changes", [&] { if (SpriteView* s = anySprite()) s->SetSortingOrder(static_cast<int>(pick(4))); }},
+      // In one frame, as cells leave a board: their sprites lifted over the
+      // rest, one of them put out; the list edits its items in place.
+      {"a few cells leave", [&] {
+         for (size_t cell = pick(4); cell > 0; --cell) {
+           SceneNode* n = anyNode();
+           if (!n) return;
+           const std::vector<SpriteView*> own = n->GetComponentsInChildren<SpriteView>();
+           for (SpriteView* s : own) s->SetSortingOrder(s->SortingOrder() + 3);
+           if (!own.empty()) own.back()->SetEnabled(false);
+         }
+       }},
       {"a sprite's look changes", restyle},
       // More than the record of changes holds.
       {"a great many looks change", [&] { for (int i = 0; i < 5000; ++i) restyle(); }},

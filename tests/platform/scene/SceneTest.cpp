@@ -292,6 +292,9 @@ TEST_F(SceneTest, WorldPointsSkipTheNodesAtTheOriginToTheSameBits) {
       Vec3 many[] = {p, p};
       c.TransformPoints(many);
       EXPECT_EQ(bits(many[1]), bits(fullWalk(c, p))) << step;
+      std::array<float, 4> x{p.x, p.x, p.x, p.x}, y{p.y, p.y, p.y, p.y};
+      c.TransformPointsXY(x, y);
+      EXPECT_EQ(bits(Vec3(x[3], y[3], fullWalk(c, p).z)), bits(fullWalk(c, p))) << step << ", x and y apart";
     }
   };
   check("all at the origin");
