@@ -6,6 +6,7 @@ of its curve.
     tools/build-pack.py [--build build/release] [--out assets/levels] [--jobs 6]
     tools/build-pack.py --only 17,18      # remake just these levels
     tools/build-pack.py --table-only      # rate the pack as it stands
+    tools/build-pack.py --only 17 --no-table   # remake without rating the pack
 
 The plan below gives each level its knobs and a target: the share of games
 that the greedy player with partial fits should win, falling from nearly all
@@ -14,8 +15,8 @@ and ninth a breather; every level must leave the two-tap planner a third of
 its games and the solver a win after three different first taps (a hard one
 after two). The lessons and the first levels that already met the first
 stretch's figures keep their boards. From level 25 on one level in eight is
-larger than the view after the intro. Every level gets a seed of its own, so
-a rerun makes the same pack.
+larger than the view after the intro, and the late ones grow to 16 x 20.
+Every level gets a seed of its own, so a rerun makes the same pack.
 
 Sections, each opening with a "# ---- " line:
   The screen    where a board must lie, and whether it fits
@@ -42,6 +43,30 @@ SHAPE_DEBUTS = [(15, "rectangle"), (17, "stairs"), (19, "arch"), (22, "twin"), (
 # Outlines that leave too few cells, or too few ways in, on a small board:
 # they show on the boards that need the camera only.
 LARGE_ONLY = {"diamond"}
+# Outlines the generator learnt after the pack was first made. Only the levels
+# named here draw them, so that bringing them in remade these levels alone:
+# each outline first shows on the lowest level that names it and comes back
+# now and then further on, at no fixed step.
+LATE_SHAPES = {65: "heart", 86: "wave", 121: "islands", 158: "target", 201: "crescent",
+               134: "heart", 186: "heart", 233: "heart",
+               145: "wave", 171: "wave", 212: "wave", 257: "wave", 274: "wave",
+               177: "islands", 219: "islands", 265: "islands", 291: "islands",
+               193: "target", 226: "target", 252: "target", 297: "target",
+               241: "crescent", 281: "crescent", 262: "islands", 283: "target", 295: "wave"}
+# Groups that snake round their neighbours, ways that cross groups which must
+# leave first, and a speed of its own for each group, on some of those levels.
+VARIETY = {65: {"long-groups": 0.2}, 86: {"crossing": 0.4}, 121: {"long-groups": 0.2, "crossing": 0.3},
+           134: {"speeds": "2,4,8"}, 145: {"crossing": 0.4}, 158: {"crossing": 0.4},
+           171: {"long-groups": 0.2}, 177: {"speeds": "2,4,8"}, 186: {"speeds": "3,6"},
+           193: {"long-groups": 0.2}, 201: {"long-groups": 0.15, "crossing": 0.3},
+           212: {"speeds": "2,4,8"}, 219: {"long-groups": 0.2}, 226: {"crossing": 0.4},
+           233: {"long-groups": 0.15}, 241: {"long-groups": 0.15},
+           252: {"long-groups": 0.2, "speeds": "3,6"}, 257: {"long-groups": 0.15, "crossing": 0.3},
+           262: {"crossing": 0.4}, 265: {"long-groups": 0.15, "crossing": 0.3, "speeds": "2,4,8"},
+           273: {"long-groups": 0.15, "crossing": 0.3}, 274: {"long-groups": 0.2},
+           281: {"long-groups": 0.3, "crossing": 0.3}, 283: {"speeds": "2,4,8"}, 291: {"crossing": 0.4},
+           295: {"speeds": "3,6"}, 297: {"long-groups": 0.3, "crossing": 0.3},
+           217: {"long-groups": 0.15, "crossing": 0.3}, 225: {"long-groups": 0.15, "crossing": 0.3}}
 
 # ---- The screen
 
@@ -63,11 +88,22 @@ LESSONS = {1: "first tap", 6: "the buffer", 7: "restart", 9: "drag the map", 13:
            14: "pinch zoom"}
 # The first levels keep the boards of the second edition that already meet
 # the first stretch's figures; the lessons keep theirs by rule.
-KEPT = set(LESSONS) | {2, 3, 4, 5, 8, 10, 11, 12}
+KEPT = set(LESSONS) | {2, 3, 4, 5, 10, 11, 12}
+# A lesson's tray may change where its board may not: the pinch lesson's
+# buffer gets a ninth slot, so that a player who taps at random still wins it
+# nearly nine times in ten, as a lesson should be won.
+LESSON_BUFFERS = {14: 9}
 # From here on one level in eight is larger than the view after the intro:
 # the player zooms out or pans, as the lessons taught.
 CAMERA_FROM = 25
 CAMERA_EVERY = 8
+# Late levels that need the camera grow to use it. Fully zoomed out a place is
+# half a world unit whatever the board's own scale, so 20 rows are the most
+# that fit between the top bar and the tray on the reference screen: 16 x 20
+# is the largest. The breathers among the camera levels (209, 249, 289) keep
+# their boards, which a player wins more often than the larger ones.
+LARGE = {201: (12, 14), 217: (12, 14), 225: (12, 14), 233: (12, 14), 241: (12, 14),
+         257: (14, 18), 265: (14, 18), 273: (14, 18), 281: (16, 20), 297: (16, 20)}
 
 
 def area_centre():
@@ -128,6 +164,8 @@ TOOTH = [0.0, 0.03, -0.02, 0.04, -0.01, 0.02, 0.0, -0.14, 0.14, 0.01]
 
 
 def shape_of(n, width):
+    if n in LATE_SHAPES:
+        return LATE_SHAPES[n]
     met = [name for debut, name in SHAPE_DEBUTS if debut <= n]
     if not is_camera(n):
         met = [name for name in met if name not in LARGE_ONLY and (width >= 6 or name != "octagon")]
@@ -145,13 +183,31 @@ def shape_of(n, width):
 REMAKES = {46: dict(shape="rectangle"), 58: dict(shape="rectangle"), 85: dict(shape="rectangle"),
            215: dict(shape="rectangle"), 253: dict(shape="rectangle"), 286: dict(shape="rectangle"),
            293: dict(shape="rectangle"), 268: dict(colors=9, buffer=5), 283: dict(colors=9, buffer=5),
-           288: dict(colors=9, buffer=5)}
+           288: dict(colors=10, buffer=5), 248: dict(colors=10, buffer=5), 186: dict(colors=7),
+           295: dict(colors=9, buffer=5), 273: dict(buffer=6), 297: dict(buffer=7)}
+# The saw-tooth's misses, mended by bounds on the players a level stood out
+# for: a level no more than about a quarter above the rest of its block for
+# random and greedy play, and the late hard levels well under their block.
+MENDS = {29: {"max-random": 0.50, "max-greedy": 0.85}, 32: {"max-random": 0.50, "max-greedy": 0.80},
+         54: {"max-random": 0.33}, 139: {"max-random": 0.12}, 267: {"max-greedy": 0.34}, 75: {"max-random": 0.38, "max-greedy": 0.65},
+         92: {"max-random": 0.28, "max-greedy": 0.58}, 105: {"max-greedy": 0.55}, 169: {"max-greedy": 0.30},
+         184: {"max-greedy": 0.34}, 263: {"max-greedy": 0.36}, 186: {"max-greedy": 0.36},
+         248: {"max-greedy-partial": 0.03}, 288: {"max-greedy-partial": 0.04, "max-greedy": 0.30}, 268: {"max-greedy-partial": 0.02}, 278: {"max-greedy-partial": 0.03}}
+# The first two blocks' hard levels: still won by a greedy player at least
+# 95 times in 100 and by a random one 80, but under the block's all-but-sure
+# wins; the next level, a breather, is won every time.
+# Level 8's seed is the first of those tried whose level the rate's own
+# games, not only the generator's, find within all three figures.
+EARLY_HARD = {8: dict(size=(5, 6), colors=3, buffer=5, shape="rectangle", attempts=400, seed=20012),
+              18: dict(size=(5, 6), colors=4, attempts=400)}
 
 
 def plan(n):
     """The knobs of level n (1-based)."""
     k = planned(n)
     k.update(REMAKES.get(n, {}))
+    k["bounds"].update(MENDS.get(n, {}))
+    k.update(VARIETY.get(n, {}))
     return k
 
 
@@ -160,6 +216,14 @@ def planned(n):
              target=0.9, hard=False, bounds={}, scale=1.0, attempts=150, first_taps=3)
     step = (n - 1) % 10
     p = (n - 15) / (LEVELS - 15)
+    if n in EARLY_HARD:
+        k.update(EARLY_HARD[n], hard=True, first_taps=2, target=0.97)
+        if "shape" not in EARLY_HARD[n]:
+            k["shape"] = shape_of(n, k["size"][0])
+        # Margins over the 80 % and 95 % asked, for the rate's own games.
+        k["bounds"] = {"min-random": 0.85 if n == 8 else 0.82, "min-greedy": 0.965 if n == 8 else 0.955,
+                       "max-greedy-partial": 0.99}
+        return k
     if n <= 20:
         k.update(size=[(5, 5), (5, 6), (5, 6), (6, 6), (5, 6), (6, 6)][n - 15], colors=3 + (n >= 18), target=0.97)
         k["shape"] = shape_of(n, k["size"][0])
@@ -179,11 +243,21 @@ def planned(n):
         # at full zoom-out, and larger as the pack goes on.
         k["size"] = [(8, 9), (9, 9), (9, 10), (10, 11), (10, 12)][min(4, int(p * 5))]
         k["colors"] = max(3, k["colors"] - 2)
+    if n in LARGE:
+        k["size"] = LARGE[n]
+        # Fewer colours and a roomier buffer as the board grows, so that a
+        # player who looks ahead still wins a third of the games.
+        k["colors"] = {12: 7, 14: 6, 16: 5}[k["size"][0]]
+        k["buffer"] = 6 if k["size"][0] == 16 else 5
+        k["attempts"] = 60
+    elif n in LATE_SHAPES and not is_camera(n):
+        # The newer outlines need room to show and to leave ways in.
+        k["size"] = (7, 7)
     k["shape"] = shape_of(n, k["size"][0])
     bounds = {"min-planner": 0.34}
     width = 0.08 if n > 120 else 0.12
     bounds["max-greedy-partial"] = round(min(1.0, target + width), 3)
-    if n > 40:
+    if n > 40 and n not in LARGE:
         bounds["min-greedy-partial"] = round(max(0.0, target - width), 3)
     if k["hard"]:
         k["first_taps"] = 2
@@ -204,6 +278,11 @@ def generate_args(author, n, k, seed):
             "--board-position", "%g,%g" % (position[0], position[1]),
             "--forms-position", "%g,%g" % tuple(FORMS_POSITION[:2]),
             "--buffer-position", "%g,%g" % tuple(BUFFER_POSITION[:2])]
+    if k["scale"] != 1.0:
+        args += ["--board-scale", "%g" % k["scale"]]
+    for knob in ("long-groups", "crossing", "speeds"):
+        if knob in k:
+            args += ["--" + knob, str(k[knob])]
     if "palette" in k:
         args += ["--palette", ",".join(str(c) for c in k["palette"])]
     else:
@@ -215,24 +294,44 @@ def generate_args(author, n, k, seed):
     return args
 
 
+def won_by_hints(author, out, n, entry):
+    """Whether a player who only taps where the hint points wins level n.
+    On the larger boards the hint's bounded search may not find a line in
+    time, and check-levels would refuse the pack."""
+    path = os.path.join(out, ".hints-%03d.json" % n)
+    with open(path, "w") as f:
+        # The hint is offered from the seventh level on: the level at its place.
+        f.write('{ "levels": [' + ", ".join([entry] * n) + "] }\n")
+    try:
+        run = subprocess.run([author, "hint-play", path, "--level", str(n - 1)], cwd=out,
+                             capture_output=True, text=True)
+    finally:
+        os.unlink(path)
+    return run.returncode == 0
+
+
 def make_level(author, out, n):
-    """Generates level n, trying further seeds while its bounds are missed;
-    returns (entry line, the generator's note)."""
+    """Generates level n, trying further seeds while its bounds are missed or
+    its hints do not win it; returns (entry line, the generator's note), or
+    (None, why) when no seed gave a level."""
     k = plan(n)
     best = None
-    for retry in range(6):
+    note = "no seed tried"
+    # A large board takes minutes a seed: fewer of them.
+    for retry in range(2 if n in LARGE else 6):
         run = subprocess.run(generate_args(author, n, k, k["seed"] + 7919 * retry), cwd=out,
                              capture_output=True, text=True)
         if run.returncode != 0:
-            note = run.stderr.strip()
+            note = run.stderr.strip().splitlines()[-1] if run.stderr.strip() else "generate failed"
             continue
         entry, note = run.stdout.splitlines()[:2]
+        if not won_by_hints(author, out, n, entry):
+            note = "not won by its hints: " + note
+            continue
         if "outside the bounds" not in note:
             return entry, note
         best = (entry, note)
-    if best is None:
-        sys.exit("level %d: %s" % (n, note))
-    return best
+    return best if best else (None, note)
 
 
 # ---- The table
@@ -418,7 +517,18 @@ def write_table(author, out, jobs):
             ", ".join(str(i + 1) for i in camera)),
         "- colours used: %s;" % ", ".join(str(c) for c in colours),
         "- outlines of the generated levels and the level each first shows on: %s." % ", ".join(
-            "%s %d" % (k, v) for k, v in sorted(shapes.items(), key=lambda kv: kv[1])), "",
+            "%s %d" % (k, v) for k, v in sorted(shapes.items(), key=lambda kv: kv[1])),
+        "- the newer outlines (%s) on levels %s;" % (
+            ", ".join(sorted(set(LATE_SHAPES.values()), key=lambda name: min(n for n, s in LATE_SHAPES.items()
+                                                                             if s == name))),
+            ", ".join(str(n) for n in sorted(LATE_SHAPES))),
+        "- long, interlocking groups (`--long-groups`) on levels %s; ways that cross groups which "
+        "leave first (`--crossing`) on %s; a speed for each group (`--speeds`) on %s;" % tuple(
+            ", ".join(str(n) for n in sorted(VARIETY) if knob in VARIETY[n]) for knob in
+            ("long-groups", "crossing", "speeds")),
+        "- the largest boards: %s." % "; ".join(
+            "%d x %d on %s" % (w, h, ", ".join(str(n) for n in sorted(LARGE) if LARGE[n] == (w, h)))
+            for w, h in sorted(set(LARGE.values()))), "",
         "## The curve", "",
     ] + curve_checks(entries, figures) + [
         "", "## Block means (per block of 20 levels)", "",
@@ -476,6 +586,7 @@ def main():
     p.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     p.add_argument("--only", help="comma-separated level numbers to remake; the rest are kept")
     p.add_argument("--table-only", action="store_true", help="only rate the pack and write its table")
+    p.add_argument("--no-table", action="store_true", help="remake levels without rating the pack afterwards")
     args = p.parse_args()
     author = os.path.join(os.path.abspath(args.build), "grainfall-author")
     if not os.access(author, os.X_OK):
@@ -485,9 +596,10 @@ def main():
     for n in range(1, LEVELS + 1):
         if n in KEPT:
             continue
-        w, h = plan(n)["size"]
+        k = plan(n)
+        w, h = k["size"]
         if needs_zoom_out(n):
-            if not fits(w, h, MIN_SCALE, board_position(w, h, 1.0, MIN_SCALE)):
+            if not fits(w, h, MIN_SCALE, board_position(w, h, k["scale"], MIN_SCALE)):
                 sys.exit("build-pack: level %d does not fit the screen even fully zoomed out" % n)
         elif not fits(w, h, INTRO_SCALE, board_position(w, h, 1.0)):
             sys.exit("build-pack: level %d (%d x %d) does not fit the screen after the intro" % (n, w, h))
@@ -500,19 +612,31 @@ def main():
         missing = [n for n in range(1, LEVELS + 1) if entries[n - 1] is None and n not in wanted]
         if missing:
             sys.exit("build-pack: levels %s are neither kept nor remade" % ",".join(map(str, missing)))
+        failed = []
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             futures = {pool.submit(make_level, author, out, n): n for n in sorted(wanted)}
             for future in concurrent.futures.as_completed(futures):
                 n = futures[future]
                 entry, note = future.result()
+                if entry is None:
+                    failed.append(n)
+                    print("level %3d: none made, kept as it was: %s" % (n, note), flush=True)
+                    continue
                 entries[n - 1] = entry
                 print("level %3d: %s" % (n, note.lstrip("# ")), flush=True)
+        unmade = [n for n in failed if entries[n - 1] is None]
+        if unmade:
+            sys.exit("build-pack: no level made for %s, and none to keep" % ",".join(map(str, unmade)))
+        for n, slots in LESSON_BUFFERS.items():
+            entries[n - 1] = re.sub(r'"bufferSlotsCount": \d+', '"bufferSlotsCount": %d' % slots, entries[n - 1])
         with open(os.path.join(out, "levels.json"), "w") as f:
             f.write('{\n  "levels": [\n    ' + ",\n    ".join(entries) + "\n  ]\n}\n")
         for old in os.listdir(os.path.join(out, "boards")):
             m = re.match(r"level-(\d+)\.json$", old)
             if m and int(m.group(1)) > LEVELS:
                 os.unlink(os.path.join(out, "boards", old))
+    if args.no_table:
+        return
     figures, entries = write_table(author, out, args.jobs)
     for line in curve_checks(entries, figures):
         print("build-pack: " + line[2:])

@@ -192,17 +192,27 @@ EMSCRIPTEN_KEEPALIVE const char* gf_command(const char* line) {
 }
 
 // Script time of frames in ms since the last reset: {"last", "slowest", "mean",
-// "frames"}, the last frame's quads and draw calls, and "split": the ms of
+// "frames"}, the last frame's quads and draw calls, the bytes in all their
+// buffers and those of them sent to WebGL, and "split": the ms of
 // all of them in the game's frame ("game", of which "page" went to telling
-// the page), the render list ("list") and the drawing ("draw").
+// the page), the render list ("list") and the drawing ("draw", of which
+// "batch" went to building its triangles); "each": every frame's
+// [total, game, list, draw, batch].
 EMSCRIPTEN_KEEPALIVE const char* gf_frame_times(int reset) {
   if (!the) return "null";
   const gf::WebApp::FrameSplit& split = the->app.SplitMs();
   std::ostringstream out;
   out << "{\"last\":" << the->app.LastFrameMs() << ",\"slowest\":" << the->app.SlowestFrameMs()
       << ",\"mean\":" << the->app.MeanFrameMs() << ",\"frames\":" << the->app.TimedFrames() << ",\"quads\":" << the->app.Renderer().Quads()
-      << ",\"drawCalls\":" << the->app.Renderer().DrawCalls() << ",\"split\":{\"game\":" << split.game
-      << ",\"list\":" << split.list << ",\"draw\":" << split.draw << ",\"page\":" << the->pageMs << "}}";
+      << ",\"drawCalls\":" << the->app.Renderer().DrawCalls()
+      << ",\"bufferBytes\":" << the->app.BufferBytes() << ",\"sentBytes\":" << the->app.SentBytes() << ",\"split\":{\"game\":" << split.game
+      << ",\"list\":" << split.list << ",\"draw\":" << split.draw << ",\"batch\":" << split.batch << ",\"page\":" << the->pageMs << "},\"each\":[";
+  const char* comma = "";
+  for (const gf::WebApp::FrameRecord& f : the->app.FrameLog()) {
+    out << comma << '[' << f.total << ',' << f.game << ',' << f.list << ',' << f.draw << ',' << f.batch << ']';
+    comma = ",";
+  }
+  out << "]}";
   the->reply = out.str();
   if (reset) {
     the->app.ResetFrameTimes();

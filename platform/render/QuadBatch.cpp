@@ -49,7 +49,7 @@ bool QuadBatch::Init(const SpriteAtlas& atlas, const std::string& fontPath, std:
   invW_ = 1.0f / static_cast<float>(std::max(1, atlas_.width));
   invH_ = 1.0f / static_cast<float>(std::max(1, atlas_.height));
   glyphs_.SetRegion(0, atlas_.freeTop, atlas_.width, atlas_.height - atlas_.freeTop);
-  lastSprite_ = nullptr;
+  known_ = {};
   if (const AtlasSprite* white = atlas_.Find("white")) {
     // Its middle only, so that filtering never reaches its edge.
     white_ = {white->x + white->w / 2, white->y + white->h / 2, 1, 1, 0, 0};
@@ -59,17 +59,21 @@ bool QuadBatch::Init(const SpriteAtlas& atlas, const std::string& fontPath, std:
 
 // An unknown sprite is drawn as a plain tinted quad, and named once on
 // standard error so that missing art is found.
-const AtlasSprite& QuadBatch::SpriteFor(std::string_view name) {
-  if (lastSprite_ && name == lastName_) return *lastSprite_;
+const QuadBatch::Known& QuadBatch::Look(std::string_view name) {
+  for (const Known& known : known_)
+    if (known.sprite && known.name == name) return known;
   const AtlasSprite* sprite = name.empty() ? &white_ : atlas_.Find(name);
   if (!sprite) {
     if (missing_.emplace(name).second)
       std::cerr << "grainfall: no sprite named '" << name << "'; drawn plain\n";
     sprite = &white_;
   }
-  lastName_.assign(name);
-  lastSprite_ = sprite;
-  return *sprite;
+  Known& known = known_[nextKnown_];
+  nextKnown_ = (nextKnown_ + 1) % known_.size();
+  known.name.assign(name);
+  known.sprite = sprite;
+  known.blend = atlas_.FindBlend(name);
+  return known;
 }
 
 void QuadBatch::AddVertex(Vec2 p, std::array<uint8_t, 4> c, float u, float v) {
@@ -97,13 +101,17 @@ void QuadBatch::AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2
     for (int i = 0; i < columns; ++i) {
       const float a0 = static_cast<float>(i) / columns, a1 = static_cast<float>(i + 1) / columns;
       const float b0 = static_cast<float>(j) / rows, b1 = static_cast<float>(j + 1) / rows;
-      const int base = static_cast<int>(vertices_.size());
+      const size_t base = vertices_.size();
+      vertices_.resize(base + 4);
+      QuadVertex* corner = vertices_.data() + base;
       for (auto [a, b] : {std::pair{a0, b0}, {a1, b0}, {a1, b1}, {a0, b1}}) {
         const float fx = Lerp(from.x, to.x, a), fy = Lerp(from.y, to.y, b);
-        AddVertex(map(patch.origin + patch.across * fx + patch.up * fy), c, Lerp(texFrom.x, texTo.x, a),
-                  Lerp(texFrom.y, texTo.y, b));
+        const Vec2 p = map(patch.origin + patch.across * fx + patch.up * fy);
+        *corner++ = {p.x, p.y, c[0], c[1], c[2], c[3], Lerp(texFrom.x, texTo.x, a) * invW_,
+                     Lerp(texFrom.y, texTo.y, b) * invH_};
       }
-      AddPiece(base, base + 1, base + 2, base + 3, patch.turned);
+      const int first = static_cast<int>(base);
+      AddPiece(first, first + 1, first + 2, first + 3, patch.turned);
     }
 }
 
@@ -112,6 +120,18 @@ void QuadBatch::AddPatch(const Mapping& map, const Patch& patch, Vec2 from, Vec2
 void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topLeft, bool turned) {
   ++quads_;
   if (!turned) {
+    // A piece wholly outside its clip (a zoomed board's far side) draws nothing.
+    if (clip_ && OutsideClip(bottomLeft, bottomRight, topRight, topLeft)) return;
+    // A piece wholly inside its clip, as most of a board is, needs no cutting.
+    if (!clip_ || (InsideClip(bottomLeft) && InsideClip(bottomRight) && InsideClip(topRight) &&
+                   InsideClip(topLeft))) {
+      const size_t at = indices_.size();
+      indices_.resize(at + 6);
+      int* out = indices_.data() + at;
+      out[0] = bottomLeft, out[1] = bottomRight, out[2] = topRight;
+      out[3] = bottomLeft, out[4] = topRight, out[5] = topLeft;
+      return;
+    }
     AddTriangle(bottomLeft, bottomRight, topRight);
     AddTriangle(bottomLeft, topRight, topLeft);
     return;
@@ -122,6 +142,7 @@ void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topL
                           (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
   const int m = static_cast<int>(vertices_.size());
   vertices_.push_back(middle);
+  if (clip_ && OutsideClip(bottomLeft, bottomRight, topRight, topLeft)) return;
   AddTriangle(m, bottomLeft, bottomRight);
   AddTriangle(m, bottomRight, topRight);
   AddTriangle(m, topRight, topLeft);
@@ -129,8 +150,11 @@ void QuadBatch::AddPiece(int bottomLeft, int bottomRight, int topRight, int topL
 }
 
 void QuadBatch::AddTriangle(int a, int b, int c) {
-  if (clip_) return AddClippedTriangle(a, b, c);
-  indices_.insert(indices_.end(), {a, b, c});
+  // Most of a clipped board lies wholly inside its clip.
+  if (clip_ && !(InsideClip(a) && InsideClip(b) && InsideClip(c))) return AddClippedTriangle(a, b, c);
+  indices_.push_back(a);
+  indices_.push_back(b);
+  indices_.push_back(c);
 }
 
 namespace {
@@ -152,13 +176,6 @@ void QuadBatch::AddClippedTriangle(int a, int b, int c) {
   const ClipBox box = *clip_;
   std::array<QuadVertex, 8> polygon{vertices_[static_cast<size_t>(a)], vertices_[static_cast<size_t>(b)],
                                     vertices_[static_cast<size_t>(c)]};
-  auto within = [&](const QuadVertex& v) {
-    return v.x >= box.left && v.x <= box.right && v.y >= box.top && v.y <= box.bottom;
-  };
-  if (within(polygon[0]) && within(polygon[1]) && within(polygon[2])) {
-    indices_.insert(indices_.end(), {a, b, c});
-    return;
-  }
   // Signed distance inside each edge: positive within.
   using Edge = float (*)(const QuadVertex&, const ClipBox&);
   const Edge edges[] = {
@@ -211,15 +228,15 @@ void QuadBatch::AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners
 }
 
 void QuadBatch::AddSprite(const Mapping& map, const DrawItem& item) {
-  AddQuad(map, item.corners, SpriteFor(item.sprite), item.color);
-  if (item.floats.empty()) return;
-  const SpriteBlend* blend = atlas_.FindBlend(item.sprite);
-  if (!blend) return;
+  const Known& known = Look(item.sprite);
+  // The overlay's lookup may take this entry's place.
+  const SpriteBlend* blend = known.blend;
+  AddQuad(map, item.corners, *known.sprite, item.color);
+  if (item.floats.empty() || !blend) return;
   const float value = FloatProperty(item, blend->property, 0);
   const float amount = std::clamp(value / blend->fullAt, 0.0f, 1.0f);
   if (amount <= 0) return;
-  const std::string overlay = blend->overlay;  // SpriteFor may reuse its name buffer
-  AddQuad(map, item.corners, SpriteFor(overlay), BlendTint(item.color, *blend, amount));
+  AddQuad(map, item.corners, SpriteFor(blend->overlay), BlendTint(item.color, *blend, amount));
 }
 
 // Lines centred in the rectangle as a block; each aligned on its own; the

@@ -75,7 +75,14 @@ class QuadBatch {
     }
   };
 
-  const AtlasSprite& SpriteFor(std::string_view name);
+  const AtlasSprite& SpriteFor(std::string_view name) { return *Look(name).sprite; }
+  // A sprite by name with its blend, if any.
+  struct Known {
+    std::string name;
+    const AtlasSprite* sprite = nullptr;
+    const SpriteBlend* blend = nullptr;
+  };
+  const Known& Look(std::string_view name);
   void AddQuad(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
                Rgba color);
   void AddSliced(const Mapping& map, const std::array<Vec2, 4>& corners, const AtlasSprite& sprite,
@@ -106,9 +113,11 @@ class QuadBatch {
   int backdropStrips_ = 1;
   float largestPiece_ = 0;
   std::unordered_set<std::string> missing_;
-  // The last sprite looked up: runs of one sprite (grains) skip the map.
-  std::string lastName_;
-  const AtlasSprite* lastSprite_ = nullptr;
+  // The sprites last looked up: a frame's items run through a few sprites
+  // over and over (a tile, its arrow, grains), and a lookup in the atlas
+  // builds a string and hashes it.
+  std::array<Known, 8> known_;
+  size_t nextKnown_ = 0;
 
   // The item's clip rectangle in target pixels, while one is drawn. Pieces
   // are cut to it here rather than by a scissor, so that a frame stays one
@@ -117,6 +126,25 @@ class QuadBatch {
     float left, top, right, bottom;
   };
   std::optional<ClipBox> clip_;
+  // All four corners beyond one edge of the clip, by more than rounding
+  // could carry a cut corner back across it.
+  bool OutsideClip(int a, int b, int c, int d) const {
+    constexpr float kMargin = 0.5f;
+    const QuadVertex* v = vertices_.data();
+    const auto beyond = [&](auto distance) {
+      return distance(v[a]) > kMargin && distance(v[b]) > kMargin && distance(v[c]) > kMargin &&
+             distance(v[d]) > kMargin;
+    };
+    const ClipBox& k = *clip_;
+    return beyond([&](const QuadVertex& p) { return k.left - p.x; }) ||
+           beyond([&](const QuadVertex& p) { return p.x - k.right; }) ||
+           beyond([&](const QuadVertex& p) { return k.top - p.y; }) ||
+           beyond([&](const QuadVertex& p) { return p.y - k.bottom; });
+  }
+  bool InsideClip(int vertex) const {
+    const QuadVertex& v = vertices_[static_cast<size_t>(vertex)];
+    return v.x >= clip_->left && v.x <= clip_->right && v.y >= clip_->top && v.y <= clip_->bottom;
+  }
 
   std::vector<QuadVertex> vertices_;
   std::vector<int> indices_;

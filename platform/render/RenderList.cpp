@@ -532,7 +532,8 @@ bool RenderList::RestyleSprites(const Camera& camera) {
 // keep their places, as all before the first change do, stay as they are.
 bool RenderList::EditSprites(const Camera& camera) {
   const size_t n = shown_.size(), still = stillShown_.size();
-  if (still + freshShown_.size() != n) return false;
+  // Room left behind by sprites gone is let go only by a whole write.
+  if (still + freshShown_.size() != n || kept_.size() > 2 * n + 1024) return false;
   if (itemSlot_.size() < std::max(n, worldCount_)) itemSlot_.resize(std::max(n, worldCount_));
   if (items_.size() < n) items_.resize(n);
   // The items let go no longer answer for their sprites' looks.

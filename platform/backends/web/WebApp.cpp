@@ -314,10 +314,17 @@ void WebApp::Present(Engine& engine) {
   split_.game += built - frameStart_;
   split_.list += drawn - built;
   split_.draw += now - drawn;
+  split_.batch += renderer_.BatchMs();
+  bufferBytes_ += static_cast<double>(renderer_.BufferBytes());
+  sentBytes_ += static_cast<double>(renderer_.SentBytes());
   lastFrameMs_ = now - frameStart_;
   slowestFrameMs_ = std::max(slowestFrameMs_, lastFrameMs_);
   totalFrameMs_ += lastFrameMs_;
   ++timedFrames_;
+  if (frameLog_.size() < kFrameLog)
+    frameLog_.push_back({static_cast<float>(lastFrameMs_), static_cast<float>(built - frameStart_),
+                         static_cast<float>(drawn - built), static_cast<float>(now - drawn),
+                         static_cast<float>(renderer_.BatchMs())});
   if (!shown_) {
     shown_ = true;
     if (hooks_.firstFrame) hooks_.firstFrame();

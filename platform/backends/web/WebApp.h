@@ -78,15 +78,30 @@ class WebApp final : public Backend {
   int64_t TimedFrames() const { return timedFrames_; }
   // Where those frames went, in ms summed over them: the game's own frame
   // (and the page's hook), building the render list, and drawing it (the
-  // quad batch and WebGL).
+  // quad batch and WebGL; `batch` the quad batch alone).
   struct FrameSplit {
-    double game = 0, list = 0, draw = 0;
+    double game = 0, list = 0, draw = 0, batch = 0;
   };
   const FrameSplit& SplitMs() const { return split_; }
+  // Bytes in the drawn frames' buffers, and of them those sent to WebGL,
+  // summed over the timed frames.
+  double BufferBytes() const { return bufferBytes_; }
+  double SentBytes() const { return sentBytes_; }
+  // Each timed frame on its own (up to kFrameLog of them), so that a
+  // benchmark can see how frame times spread and what the slowest were
+  // made of, not only their mean.
+  struct FrameRecord {
+    float total, game, list, draw, batch;
+  };
+  static constexpr size_t kFrameLog = 20000;
+  const std::vector<FrameRecord>& FrameLog() const { return frameLog_; }
   void ResetFrameTimes() {
     slowestFrameMs_ = totalFrameMs_ = 0;
     timedFrames_ = 0;
     split_ = {};
+    bufferBytes_ = sentBytes_ = 0;
+    frameLog_.clear();
+    frameLog_.reserve(kFrameLog);  // no allocation inside the frames timed
   }
   const WebRenderer& Renderer() const { return renderer_; }
 
@@ -124,6 +139,8 @@ class WebApp final : public Backend {
   double lastFrameMs_ = 0, slowestFrameMs_ = 0, totalFrameMs_ = 0;
   int64_t timedFrames_ = 0;
   FrameSplit split_;
+  double bufferBytes_ = 0, sentBytes_ = 0;
+  std::vector<FrameRecord> frameLog_;
 };
 
 }  // namespace gf

@@ -1,7 +1,13 @@
 #include "platform/backends/web/WebRenderer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 
+#include <emscripten/emscripten.h>
+
+#include "platform/backends/web/ChangedStretches.h"
 #include "platform/render/RenderList.h"
 
 namespace gf {
@@ -48,6 +54,13 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
   return shader;
 }
 
+// Buffers are compared and sent in blocks of this many bytes: small enough
+// that a few sliding groups send little, large enough that a frame makes
+// few calls into the browser.
+constexpr size_t kBlock = 8192;
+// More separate stretches than this go as one, from the first to the last.
+constexpr size_t kMostStretches = 8;
+
 }  // namespace
 
 bool WebRenderer::BuildProgram(std::string& error) {
@@ -92,8 +105,10 @@ bool WebRenderer::Init(SpriteAtlas atlas, const std::string& fontPath, std::stri
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                atlas.rgba.data());
-  glGenBuffers(1, &vertexBuffer_);
-  glGenBuffers(1, &indexBuffer_);
+  vertices_.target = GL_ARRAY_BUFFER;
+  indices_.target = GL_ELEMENT_ARRAY_BUFFER;
+  glGenBuffers(1, &vertices_.id);
+  glGenBuffers(1, &indices_.id);
   glUseProgram(program_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -106,34 +121,49 @@ void WebRenderer::Upload() {
 }
 
 // A buffer grows to twice what it must hold, so that a growing board does not
-// reallocate it every frame.
-void WebRenderer::FillBuffer(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data,
-                             GLsizeiptr bytes) {
-  glBindBuffer(target, buffer);
-  if (bytes > capacity) {
-    capacity = bytes * 2;
-    glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+// reallocate it every frame; one that grew is sent whole.
+size_t WebRenderer::Sync(SyncedBuffer& buffer, const void* data, size_t bytes) {
+  glBindBuffer(buffer.target, buffer.id);
+  const auto* next = static_cast<const uint8_t*>(data);
+  if (static_cast<GLsizeiptr>(bytes) > buffer.capacity) {
+    buffer.capacity = static_cast<GLsizeiptr>(bytes * 2);
+    glBufferData(buffer.target, buffer.capacity, nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(buffer.target, 0, static_cast<GLsizeiptr>(bytes), data);
+    buffer.sent.assign(next, next + bytes);
+    return bytes;
   }
-  glBufferSubData(target, 0, bytes, data);
+  std::array<Stretch, kMostStretches> stretches;
+  const size_t count = ChangedStretches(buffer.sent, {next, bytes}, kBlock, stretches);
+  buffer.sent.resize(bytes);
+  size_t sent = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto [from, to] = stretches[i];
+    glBufferSubData(buffer.target, static_cast<GLintptr>(from), static_cast<GLsizeiptr>(to - from), next + from);
+    std::memcpy(buffer.sent.data() + from, next + from, to - from);
+    sent += to - from;
+  }
+  return sent;
 }
 
 void WebRenderer::Draw(const RenderList& list, Vec2 screenSize, Vec2i target, TargetRect viewport) {
   drawCalls_ = 0;
+  batchMs_ = 0;
+  sentBytes_ = 0;
   glViewport(0, 0, target.x, target.y);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(barColor_.r, barColor_.g, barColor_.b, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   if (!texture_) return;
+  const double start = emscripten_get_now();
   batch_.Build(list, screenSize, viewport);
+  batchMs_ = emscripten_get_now() - start;
   const auto& vertices = batch_.Vertices();
   const auto& indices = batch_.Indices();
   if (indices.empty()) return;
   Upload();  // glyphs met while building the batch
 
-  FillBuffer(GL_ARRAY_BUFFER, vertexBuffer_, vertexCapacity_, vertices.data(),
-             static_cast<GLsizeiptr>(vertices.size() * sizeof(QuadVertex)));
-  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, indexCapacity_, indices.data(),
-             static_cast<GLsizeiptr>(indices.size() * sizeof(int)));
+  sentBytes_ = Sync(vertices_, vertices.data(), vertices.size() * sizeof(QuadVertex)) +
+               Sync(indices_, indices.data(), indices.size() * sizeof(int));
 
   const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
   glEnableVertexAttribArray(0);
