@@ -45,12 +45,8 @@ void StartColumns(LevelController& board, const std::vector<Vec3>& home, int col
   // The tiles put back home are news to the physics world, which a tap
   // would not bring: it takes them in here, outside the timed frames.
   Engine::Get().physics.OverlapPoint({0, 0});
-  for (int x = 0; x < columns; ++x) {
-    Cell* bottom = board.GetCell({x, 0});
-    auto session = std::make_shared<MovementSession>();
-    session->Group = CellMoveController::FindConnectedCells(*bottom);
-    for (Cell* member : session->Group) member->StartMove(session);
-  }
+  for (int x = 0; x < columns; ++x)
+    CellMoveController::StartMove(CellMoveController::FindConnectedCells(*board.GetCell({x, 0})));
 }
 
 // A board of columns built and settled, ready for StartColumns.
@@ -125,13 +121,19 @@ BENCHMARK(BM_BoardFrame)
     ->Unit(benchmark::kMicrosecond);
 
 // The first frame of a move alone: every column tapped, then one frame.
+// The taps are not timed with it, but told apart (tap_us, per tap of all
+// the columns): work moved from the first frame to the tap shows there.
 void BM_BoardFrame_start(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   ColumnsBoard b(side);
+  double taps = 0;
   for (auto _ : state) {
+    const double begin = ThreadSeconds();
     b.Start(side);
+    taps += ThreadSeconds() - begin;
     TimeFrame(state, [&] { b.engine.RunFrame(kFrame); });
   }
+  state.counters["tap_us"] = benchmark::Counter(taps * 1e6, benchmark::Counter::kAvgIterations);
   b.Finish(state, side, side);
 }
 BENCHMARK(BM_BoardFrame_start)->ArgName("side")->Arg(64)->Arg(128)->UseManualTime()->Unit(benchmark::kMicrosecond);

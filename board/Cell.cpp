@@ -44,34 +44,40 @@ float Cell::SnapToHalf(float value) {
 
 void Cell::SetSpeed(float value) {
   speed = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetColorId(gf::ColorId value) {
   colorId = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetDirection(gf::MoveDirection value) {
   direction = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetGroupId(int value) {
   GroupId = value;
-  ++fieldClock_;
+  NoteFieldSet();
 }
 
 void Cell::SetSession(std::shared_ptr<MovementSession> value) {
   HandOverStopTest();
+  NoteFieldSet();  // the move it leaves
   session = std::move(value);
-  ++fieldClock_;
+  NoteFieldSet();  // the move it joins
   WakeLateUpdate();  // the new move's test may fall to it
 }
 
 void Cell::SetCollider(Ref<BoxCollider> value) {
   сollider = std::move(value);
+  NoteFieldSet();
+}
+
+void Cell::NoteFieldSet() {
   ++fieldClock_;
+  if (session) ++session->memberClock;
 }
 
 bool Cell::IsSameGroup(const Cell& other) const {
@@ -123,7 +129,7 @@ void Cell::Start() {
 }
 
 void Cell::OnDestroy() {
-  ++fieldClock_;
+  NoteFieldSet();
   if (BoxCollider* own = сollider.Get(); own && own->Owner() == this) own->SetOwner(nullptr);
   HandOverStopTest();
   if (session) std::erase(session->Group, this);
@@ -200,13 +206,36 @@ void Cell::RunStopTest() {
 // The members after this one in the update order would only find the test
 // done; they sleep their late updates until HandOverStopTest wakes them.
 // Those before it could not run it this frame (they drift, are disabled or
-// belong to another move by now) and stay awake, should that change.
+// belong to another move by now) and stay awake, should that change. The
+// test reads the members in the same pass.
 void Cell::TakeOverStopTest(MovementSession& move) {
-  if (!stopTest_) stopTest_ = std::make_unique<StopTest>();
-  stopTest_->Begin(move);
+  if (!stopTest_) stopTest_ = StopTest::Take();
+  stopTest_->Begin(move, [this, &move](Cell& member) { SleepLaterMember(member, move); });
+}
+
+void Cell::SleepLaterMember(Cell& member, const MovementSession& move) const {
+  if (&member != this && member.session.get() == &move) SleepLateUpdateIfAfter(member);
+}
+
+// A tap has just been through every member of the move it starts: the test
+// reads them now rather than on the move's first frame, when they are cold
+// again, and goes at once to the member that would take it over first (the
+// first in the update order able to run it), which sleeps the later ones as
+// TakeOverStopTest would. Should that member no longer be able to run it
+// by then, it hands the test over as any tester does.
+void Cell::PrepareStopTest(MovementSession& move) {
+  Cell* tester = nullptr;
   for (Cell* member : move.Group)
-    if (member != this && member->session.get() == &move && UpdatesBefore(*member))
-      member->SleepLateUpdate();
+    if (member->CanRunStopTest(move) && (!tester || member->UpdatesBefore(*tester))) tester = member;
+  if (!tester) return;  // the first member able to run it takes it over then
+  std::unique_ptr<StopTest> test = StopTest::Take();
+  test->Begin(move, [tester, &move](Cell& member) { tester->SleepLaterMember(member, move); });
+  std::swap(tester->stopTest_, test);
+  StopTest::Recycle(std::move(test));
+}
+
+bool Cell::CanRunStopTest(const MovementSession& move) const {
+  return session.get() == &move && !isSlowMoving && HasStarted() && IsActiveAndEnabled() && !IsDestroyed();
 }
 
 // Called whenever this tile may stop being able to run its move's test

@@ -171,7 +171,8 @@ class Cell final : public Component {
   void SetCollider(Ref<BoxCollider> value);
   // Moves on whenever any tile's speed, colour, direction, GroupId, session
   // or collider Ref is set, and when a tile wakes or goes: what was read of
-  // those fields from a tile at one count still holds at the same.
+  // those fields from a tile at one count still holds at the same. The
+  // tile's move keeps a clock of its own (MovementSession::memberClock).
   static uint64_t FieldClock() { return fieldClock_; }
   ~Cell() override { ++fieldClock_; }
 
@@ -189,6 +190,9 @@ class Cell final : public Component {
 
   // Movement.
   void StartMove(std::shared_ptr<MovementSession> newSession);
+  // Once every member has started: the move's stop test is read and given
+  // to the member that runs it, while the tap has the members at hand.
+  static void PrepareStopTest(MovementSession& move);
   // The look-ahead: false when the way is blocked. A blocking cell's group
   // flashes red.
   bool CanStartMove();
@@ -274,7 +278,13 @@ class Cell final : public Component {
   void StopMoving();
   void RunStopTest();
   void TakeOverStopTest(MovementSession& move);
+  // Sleeps a member of `move` whose late update comes after this one's.
+  void SleepLaterMember(Cell& member, const MovementSession& move) const;
+  bool CanRunStopTest(const MovementSession& move) const;
   void HandOverStopTest();
+  // Every setter of a field the stop test reads: moves FieldClock() on, and
+  // the clock of the move the tile is in.
+  void NoteFieldSet();
   // The first hit of a box cast of this cell's collider, the collider
   // itself ignored; false when nothing else lies ahead.
   bool FirstOtherHit(Vec2 direction, float distance, CastHit& hit) const;

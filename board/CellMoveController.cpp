@@ -38,9 +38,14 @@ void CellMoveController::OnCellClicked(Cell& start) {
     return;
   }
   if (LevelController* board = LevelController::instance) board->OnMoveStarted();
+  StartMove(std::move(group));
+}
+
+void CellMoveController::StartMove(std::vector<Cell*> group) {
   auto session = std::make_shared<MovementSession>();
   session->Group = std::move(group);
   for (Cell* member : session->Group) member->StartMove(session);
+  Cell::PrepareStopTest(*session);
 }
 
 CellMoveController::Neighbours CellMoveController::GetNeighbours(const Cell& cell) {

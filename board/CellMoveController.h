@@ -23,6 +23,8 @@ class CellMoveController final {
 
   // Does nothing while paused or out of play.
   static void OnCellClicked(Cell& start);
+  // Starts one move of the whole group, as a tap whose way is clear does.
+  static void StartMove(std::vector<Cell*> group);
   // The start cell's connected group on the grid (same colour, direction and
   // GroupId, 4-connected), start first, then breadth first.
   static std::vector<Cell*> FindConnectedCells(Cell& start);

@@ -26,6 +26,33 @@ void StopTest::Begin(const MovementSession& move) {
   readCells_.clear();
 }
 
+namespace {
+
+// Enough for the moves of a big board at once; more are let go.
+constexpr size_t kKeptTests = 256;
+
+std::vector<std::unique_ptr<StopTest>>& KeptTests() {
+  static std::vector<std::unique_ptr<StopTest>> kept;
+  return kept;
+}
+
+}  // namespace
+
+std::unique_ptr<StopTest> StopTest::Take() {
+  std::vector<std::unique_ptr<StopTest>>& kept = KeptTests();
+  if (kept.empty()) return std::make_unique<StopTest>();
+  std::unique_ptr<StopTest> test = std::move(kept.back());
+  kept.pop_back();
+  return test;
+}
+
+void StopTest::Recycle(std::unique_ptr<StopTest> test) {
+  if (!test) return;
+  test->End();
+  if (std::vector<std::unique_ptr<StopTest>>& kept = KeptTests(); kept.size() < kKeptTests)
+    kept.push_back(std::move(test));
+}
+
 Cell* StopTest::FirstBlockedPlain(const MovementSession& move) {
   for (Cell* member : move.Group)
     if (member->IsBlockedAhead()) return member;
@@ -51,11 +78,15 @@ Cell* StopTest::FirstBlocked(const MovementSession& move) {
 // when the member still belongs to the move (its session, and colour,
 // direction and GroupId as the first member's) and the collider still
 // names it its owner. What that takes is read once per move and kept (see
-// MemberOf): a tile's fields that it reads change only where Cell::FieldClock()
-// moves on, and a collider's owner and place change, and a collider dies,
-// only where BoxCollider::ColliderClock() moves on. A member and its Group index,
-// and the first member, are checked each frame. So the kept values are the
-// ones a fresh read would give.
+// MemberOf): a tile's fields that it reads change only where the clock of
+// the move it is in moves on (MovementSession::memberClock), and a
+// collider's owner and place change, and a collider dies, only where
+// BoxCollider::ColliderClock() moves on. A member whose move is another
+// reads as no fellow whatever its fields, until it comes back, which this
+// move's clock sees; only the first member's fields count for the others,
+// so the first member is checked each frame to be in this move, and is
+// read afresh while it is not. A member and its Group index are checked
+// each frame too. So the kept values are the ones a fresh read would give.
 void StopTest::Spare(const MovementSession& move) {
   const std::vector<Cell*>& group = move.Group;
   spared_.assign(group.size(), 0);
@@ -103,11 +134,11 @@ void StopTest::Spare(const MovementSession& move) {
 void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
   const std::vector<Cell*>& group = move.Group;
   bool changed = false;
-  if (collidersRead_ != BoxCollider::ColliderClock() || cellsRead_ != Cell::FieldClock() || firstRead_ != &first ||
-      members_.size() != group.size()) {
+  if (collidersRead_ != BoxCollider::ColliderClock() || cellsRead_ != move.memberClock || firstRead_ != &first ||
+      first.Session().get() != &move || members_.size() != group.size()) {
     members_.assign(group.size(), {});
     collidersRead_ = BoxCollider::ColliderClock();
-    cellsRead_ = Cell::FieldClock();
+    cellsRead_ = move.memberClock;
     firstRead_ = &first;
     changed = true;
   }
@@ -122,7 +153,11 @@ void StopTest::ReadMembers(const MovementSession& move, const Cell& first) {
   }
   // Lanes are planned again only when the group's size changes, which
   // reads every member afresh too.
-  if (!changed) return;
+  if (changed) ListFellows();
+}
+
+// The fellows' lists, from what was read of the members and the lanes.
+void StopTest::ListFellows() {
   fellowSlots_.clear();
   for (const Member& own : members_)
     if (own.fellow) fellowSlots_.push_back(own.slot);
@@ -172,20 +207,32 @@ void StopTest::PlanLanes(const MovementSession& move) {
   const std::vector<Cell*>& group = move.Group;
   if (plannedSize_ == group.size()) return;
   plannedSize_ = group.size();
-  trailing_.clear();
-  laneEnds_.clear();
-  const Vec2i step = Cell::DirectionToOffset(group.front()->MoveDirection());
-  if (step.x == 0 && step.y == 0) return;
-  auto lane = [&](const Cell& c) { return step.x != 0 ? c.Index.y : c.Index.x; };
-  auto along = [&](const Cell& c) { return c.Index.x * step.x + c.Index.y * step.y; };
+  step_ = Cell::DirectionToOffset(group.front()->MoveDirection());
   // Each member's place is read once, into keys that sort without a visit
   // to the members.
   order_.resize(group.size());
-  for (uint32_t i = 0; i < order_.size(); ++i)
-    order_[i] = {Ordered(lane(*group[i])) << 32 | Ordered(along(*group[i])), i};
-  std::sort(order_.begin(), order_.end(), [](const LanePlace& a, const LanePlace& b) {
+  if (step_.x != 0 || step_.y != 0)
+    for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = {PlaceOf(*group[i]), i};
+  LanesFromPlaces();
+}
+
+// A member's lane, then its place along the lane, as one key.
+uint64_t StopTest::PlaceOf(const Cell& c) const {
+  const int lane = step_.x != 0 ? c.Index.y : c.Index.x;
+  const int along = c.Index.x * step_.x + c.Index.y * step_.y;
+  return Ordered(lane) << 32 | Ordered(along);
+}
+
+void StopTest::LanesFromPlaces() {
+  trailing_.clear();
+  laneEnds_.clear();
+  if (step_.x == 0 && step_.y == 0) return;
+  // A group found from its tail lists its members in order along the move
+  // already, so the sort has often nothing to do.
+  const auto before = [](const LanePlace& a, const LanePlace& b) {
     return a.key != b.key ? a.key < b.key : a.index < b.index;
-  });
+  };
+  if (!std::is_sorted(order_.begin(), order_.end(), before)) std::sort(order_.begin(), order_.end(), before);
   for (size_t k = 0; k < order_.size(); ++k) {
     const bool next = k + 1 < order_.size();
     // The next place in the same lane, one step along, is key + 1.
@@ -196,6 +243,50 @@ void StopTest::PlanLanes(const MovementSession& move) {
       laneEnds_.push_back(static_cast<uint32_t>(trailing_.size()));
     }
   }
+}
+
+// Begin's pass: the lanes' keys and the members' reads start afresh for the
+// group as it stands, as PlanLanes and ReadMembers would find them due.
+// False when the test spares nothing for so small a group, which Spare
+// never plans.
+bool StopTest::StartReading(const MovementSession& move) {
+  const std::vector<Cell*>& group = move.Group;
+  if (group.size() < 2) return false;
+  plannedSize_ = group.size();
+  step_ = Cell::DirectionToOffset(group.front()->MoveDirection());
+  order_.resize(group.size());
+  members_.resize(group.size());  // ReadMember writes every one
+  readCells_.assign(group.begin(), group.end());
+  collidersRead_ = BoxCollider::ColliderClock();
+  cellsRead_ = move.memberClock;
+  firstRead_ = group.front();
+  return true;
+}
+
+void StopTest::ReadMember(const MovementSession& move, size_t k) {
+  const Cell& c = *move.Group[k];
+  members_[k] = MemberOf(c, move, *move.Group.front());
+  if (step_.x != 0 || step_.y != 0) order_[k] = {PlaceOf(c), static_cast<uint32_t>(k)};
+}
+
+// A member's reads are a chain (the tile, its collider's token, the
+// collider), and the members lie apart in memory: asking for each link
+// some members ahead lets the chains of several overlap.
+void StopTest::LoadAhead(const std::vector<Cell*>& group, size_t k) const {
+  constexpr size_t kTile = 24, kToken = 16, kCollider = 8;
+  if (k + kTile < group.size()) {
+    const char* tile = reinterpret_cast<const char*>(group[k + kTile]);
+    __builtin_prefetch(tile);
+    __builtin_prefetch(tile + 64);
+    __builtin_prefetch(tile + 128);
+  }
+  if (k + kToken < group.size())
+    if (const RefToken* token = group[k + kToken]->Collider().Slot()) __builtin_prefetch(token);
+  if (k + kCollider < group.size())
+    if (const RefToken* token = group[k + kCollider]->Collider().Slot(); token && token->object) {
+      __builtin_prefetch(token->object);
+      __builtin_prefetch(reinterpret_cast<const char*>(token->object) + 64);
+    }
 }
 
 bool StopTest::PlainWidths(float worldWidth, float width) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "board/MovementSession.h"
@@ -31,6 +32,22 @@ class StopTest {
   bool Runs(const MovementSession& move) const { return move_ == &move; }
   // Begins keeping for `move`, forgetting what was kept for any other.
   void Begin(const MovementSession& move);
+  // The same, reading the members and planning the lanes at once, in one
+  // pass over the members that also hands each to `each` (the tester puts
+  // the later ones' late updates to sleep there): a move's first frame then
+  // visits each member once, and what FirstBlocked would read afresh is
+  // read here, in the same frame, with nothing in between.
+  template <class EachMember>
+  void Begin(const MovementSession& move, EachMember each);
+  // The same with nothing more to do for each member: what a tap does for
+  // the move it starts (see Cell::PrepareStopTest).
+  void Prepare(const MovementSession& move) {
+    Begin(move, [](const Cell&) {});
+  }
+
+  // Tests kept for their room: a move's start then makes none.
+  static std::unique_ptr<StopTest> Take();
+  static void Recycle(std::unique_ptr<StopTest> test);
   // Runs for no move any more.
   void End() { move_ = nullptr; }
 
@@ -56,7 +73,8 @@ class StopTest {
   // collider, the collider's place in the physics world, its width, the
   // member's speed, and whether the member is a fellow: its collider, when
   // hit, reads as this move's own. Read afresh when BoxCollider::ColliderClock()
-  // or Cell::FieldClock() has moved on, or Group or its first member changed.
+  // or the move's memberClock has moved on, or Group or its first member
+  // changed, or the first member is in another move.
   struct Member {
     const Cell* cell = nullptr;
     const BoxCollider* collider = nullptr;
@@ -73,6 +91,16 @@ class StopTest {
   void Spare(const MovementSession& move);
   void PlanLanes(const MovementSession& move);
   void ReadMembers(const MovementSession& move, const Cell& first);
+  // The pieces of the two above, which Begin's one pass shares: keeping
+  // starts afresh for the group as it stands; each member's place along its
+  // lane, and what the test keeps of it; then the lanes from the places,
+  // and the fellows' lists from the lanes.
+  bool StartReading(const MovementSession& move);
+  void LoadAhead(const std::vector<Cell*>& group, size_t k) const;
+  void ReadMember(const MovementSession& move, size_t k);
+  void LanesFromPlaces();
+  void ListFellows();
+  uint64_t PlaceOf(const Cell& c) const;
   float Reach(Member& own, float frameTime, float worldWidth);
   static Member MemberOf(const Cell& c, const MovementSession& move, const Cell& first);
 
@@ -89,6 +117,7 @@ class StopTest {
     uint32_t index;
   };
   std::vector<LanePlace> order_;  // the planning's, kept for its room
+  Vec2i step_;                    // the planned lanes' step along the move
   // This frame's members whose way is shown clear.
   std::vector<uint8_t> spared_;
 
@@ -105,8 +134,25 @@ class StopTest {
   std::vector<const BoxCollider*> trailingColliders_;
   std::vector<Bounds> trailingBounds_;
   uint64_t collidersRead_ = 0;  // BoxCollider::ColliderClock() when they were read
-  uint64_t cellsRead_ = 0;      // Cell::FieldClock() when they were read
+  uint64_t cellsRead_ = 0;      // the move's memberClock when they were read
   const Cell* firstRead_ = nullptr;
 };
+
+template <class EachMember>
+void StopTest::Begin(const MovementSession& move, EachMember each) {
+  Begin(move);
+  const std::vector<Cell*>& group = move.Group;
+  if (!StartReading(move)) {
+    for (Cell* member : group) each(*member);
+    return;
+  }
+  for (size_t k = 0; k < group.size(); ++k) {
+    LoadAhead(group, k);
+    each(*group[k]);
+    ReadMember(move, k);
+  }
+  LanesFromPlaces();
+  ListFellows();
+}
 
 }  // namespace gf

@@ -20,6 +20,13 @@ ASIDE = {"frame", "time", "realtime", "events", "eventsDropped", "store", "stars
 FIRST_UNDO_LEVEL = 6  # 0-based, as the game offers undo
 
 
+REST_WAITS = (1, 3, 8)  # seconds after a tap's wait before the player leaves
+
+
+def at_rest(dump):
+    return all(cell["state"] not in ("moving", "drifting") for cell in dump["cells"])
+
+
 def seen(dump):
     return {k: v for k, v in dump.items() if k not in ASIDE}
 
@@ -112,8 +119,12 @@ def check(index, game, author, levels, work):
         prefix = list(head)
         for step in taps[: i + 1]:
             prefix += ["wait 0.5"] + step
-        # The player leaves the level at rest, a moment after the tap's wait.
-        left = run(game, levels, "\n".join(prefix + ["wait 1", "dump"]) + "\n", store)[-1]
+        # The player leaves the level at rest: a moment after the tap's wait,
+        # or longer where a large board's groups still slide then.
+        for settle in REST_WAITS:
+            left = run(game, levels, "\n".join(prefix + [f"wait {settle}", "dump"]) + "\n", store)[-1]
+            if at_rest(left):
+                break
         back = run(game, levels, "frames 1\ndump\n", store)[-1]
         d = first_difference(seen(left), seen(back))
         if d:

@@ -19,6 +19,12 @@ bool Component::UpdatesBefore(const Component& other) const {
   return scene.InUpdateOrder(*this) && scene.InUpdateOrder(other) && orderIndex_ < other.orderIndex_;
 }
 
+void Component::SleepLateUpdateIfAfter(Component& other) const {
+  Scene& scene = GetScene();
+  if (scene.InUpdateOrder(*this) && scene.InUpdateOrder(other) && orderIndex_ < other.orderIndex_)
+    scene.SetLateAwake(other, false);
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

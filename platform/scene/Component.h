@@ -50,6 +50,10 @@ class Component : public Object {
   // Both are in the scene's update order, this one first: in each phase it
   // is updated before the other.
   bool UpdatesBefore(const Component& other) const;
+  // Sleeps `other`'s late update when it comes after this one in this one's
+  // update order (as UpdatesBefore tells), reading neither `other`'s node
+  // nor its scene: one component sleeping many that way walks only them.
+  void SleepLateUpdateIfAfter(Component& other) const;
   // Things that keep to something the tweens move ask for PreRender; few
   // do, so the walk is over them alone.
   void ReceivePreRender() { receivesPreRender_ = true; }

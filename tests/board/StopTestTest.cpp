@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -54,11 +55,13 @@ class StopTestTest : public BoardFixture {
 };
 
 // Random boards: groups of every direction, some of other speeds, grid
-// zooms, posts dropped in their way, tiles recoloured and sped up mid-move.
-// At each frame's stop-test time, a spared test kept from frame to frame
-// for each move must name the same first blocked member as the plain one.
+// zooms, posts dropped in their way, tiles recoloured and sped up mid-move
+// and between a tap and its move's first frame. At each frame's stop-test
+// time, a spared test kept from frame to frame for each move must name the
+// same first blocked member as the plain one: one begun on the move's first
+// frame, and one that the tap read and planned.
 TEST_F(StopTestTest, TheSparedTestAgreesWithThePlainOneOnRandomBoards) {
-  int compared = 0, blocked = 0;
+  int compared = 0, fromTap = 0, blocked = 0;
   for (uint32_t seed = 1; seed <= 24; ++seed) {
     std::mt19937 random(seed);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
@@ -80,20 +83,38 @@ TEST_F(StopTestTest, TheSparedTestAgreesWithThePlainOneOnRandomBoards) {
           if (pick(8) == 0) cell.SetSpeed(2 + pick(3) * 3);
         }
     Finish();
-    std::map<const MovementSession*, std::pair<std::shared_ptr<MovementSession>, StopTest>> kept;
+    struct Kept {
+      std::shared_ptr<MovementSession> move;
+      StopTest begun;
+      std::optional<StopTest> fromTap;
+    };
+    std::map<const MovementSession*, Kept> kept;
     probe.check = [&] {
       for (const std::shared_ptr<MovementSession>& move : Moves()) {
-        auto [at, made] = kept.try_emplace(move.get(), move, StopTest{});
-        if (made) at->second.second.Begin(*move);
+        auto [at, made] = kept.try_emplace(move.get(), Kept{move, {}, {}});
+        Kept& tests = at->second;
+        if (made) tests.begun.Begin(*move);
         Cell* plain = StopTest::FirstBlockedPlain(*move);
-        ASSERT_EQ(at->second.second.FirstBlocked(*move), plain) << "seed " << seed;
+        ASSERT_EQ(tests.begun.FirstBlocked(*move), plain) << "seed " << seed;
+        if (tests.fromTap) {
+          ASSERT_EQ(tests.fromTap->FirstBlocked(*move), plain) << "seed " << seed << ", read at the tap";
+        }
         ++compared;
+        fromTap += tests.fromTap.has_value();
         blocked += plain != nullptr;
       }
     };
     for (int frame = 0; frame < 150; ++frame) {
       const auto& cells = board->ActiveCells();
-      if (!cells.empty() && pick(3) == 0) Tap(*cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]);
+      if (!cells.empty() && pick(3) == 0) {
+        Tap(*cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]);
+        // What the tap did for the move it may have started, read as it did.
+        for (const std::shared_ptr<MovementSession>& move : Moves())
+          if (auto [at, made] = kept.try_emplace(move.get(), Kept{move, {}, StopTest{}}); made) {
+            at->second.begun.Begin(*move);
+            at->second.fromTap->Prepare(*move);
+          }
+      }
       if (!cells.empty() && pick(40) == 0) cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]->SetSpeed(9);
       if (!cells.empty() && pick(60) == 0)
         cells[static_cast<size_t>(pick(static_cast<int>(cells.size())))]->SetColorId(colors[pick(3)]);
@@ -107,6 +128,7 @@ TEST_F(StopTestTest, TheSparedTestAgreesWithThePlainOneOnRandomBoards) {
   }
   // The boards must have put both answers to the test, often.
   EXPECT_GT(compared, 1000);
+  EXPECT_GT(fromTap, 1000);
   EXPECT_GT(blocked, 20);
 }
 
@@ -159,6 +181,35 @@ TEST_F(StopTestTest, AReachWorkedOutFromTheNodeFollowsAZoom) {
   grid->SetLocalScale({kZoom, kZoom, kZoom});
   loop.RunFrame();
   EXPECT_FALSE(behind.IsMoving());
+}
+
+// The others count as the move's own by the first member's colour and
+// direction, and the lanes' sweeps go its way. Taken into another move, its
+// changes tell that move and not this one, so this test must not keep what
+// it read while its first member is away: here the first turns right, and
+// a sweep to the right misses the post that the member behind it meets.
+TEST_F(StopTestTest, AFirstMemberInAnotherMoveIsReadAfreshEachFrame) {
+  MakeBoard(4, 4);
+  Cell& first = AddCell(0, 0, ColorId::Blue, MoveDirection::Up);
+  Cell& behind = AddCell(1, 0, ColorId::Blue, MoveDirection::Up);
+  AddCell(1, 1, ColorId::Blue, MoveDirection::Up);
+  Finish();
+  loop.RunFrame();  // the casts below reach a frame's travel
+  Tap(first);
+  const std::shared_ptr<MovementSession> move = first.Session();
+  ASSERT_EQ(move->Group.front(), &first);
+  // In the gap between the member behind and the one ahead of it.
+  const Vec3 at = behind.Node().WorldPosition();
+  AddPost({at.x, at.y + 0.49f}, {0.5f, 0.01f});
+  StopTest test;
+  test.Begin(*move);
+  ASSERT_EQ(test.FirstBlocked(*move), &behind);
+  first.SetSession(std::make_shared<MovementSession>());
+  ASSERT_EQ(test.FirstBlocked(*move), &behind);  // read again: the first is away
+  first.SetCollider({});  // casts nothing, so the member behind it answers
+  first.SetDirection(MoveDirection::Right);
+  ASSERT_EQ(StopTest::FirstBlockedPlain(*move), &behind);
+  EXPECT_EQ(test.FirstBlocked(*move), &behind);
 }
 
 // Lanes are indices into the group: when a member leaves, the lanes must be
