@@ -1,7 +1,14 @@
+// Sections, each opening with a "// ---- " line:
+//   Players and moves  the players' names, the groups a tap can move
+//   The paces          at rest and quick, as the players see them
+//   The ladder         one seeded game of a player, its options and picks
+//   Ratings            the rollouts, the first taps, the solver's line
+
 #include "tools/LevelRater.h"
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "solver/QuickPace.h"
@@ -23,6 +30,8 @@ constexpr double kWon = 1e9;
 bool Playing(const ModelState& s) { return s.outcome == ModelState::Outcome::Playing; }
 
 }  // namespace
+
+// ---- Players and moves ----------------------------------------------
 
 std::string_view PlayerName(Player player) { return kPlayerNames[static_cast<size_t>(player)]; }
 
@@ -63,6 +72,8 @@ std::vector<int> LevelRater::MovableGroups(const ModelState& state, std::vector<
 }
 
 namespace {
+
+// ---- The paces -------------------------------------------------------
 
 // The two paces as the players see them: where the cells stand, what the
 // tray shows, and how a tap plays out.
@@ -148,10 +159,13 @@ struct Quick {
   bool Hopeless(const State&) const { return false; }
 };
 
+// ---- The ladder -------------------------------------------------------
+
 template <typename Pace>
 struct Option {
   int cell = -1;
-  std::optional<typename Pace::Step> step;  // left out where a preview told enough
+  bool played = false;       // false where a preview told enough
+  typename Pace::Step step;  // the tap played out, when played
   bool leaves = false;      // the whole group leaves the board
   bool fitsWhole = false;   // one shown form takes the whole group
   bool fitsInPart = false;  // a shown form takes some of it
@@ -169,7 +183,7 @@ class Ladder {
     LevelRater::RolloutResult result;
     for (int tap = 0; Pace::Playing(state); ++tap) {
       int cell = -1;
-      std::optional<typename Pace::Step> next;
+      typename Pace::Step* next = nullptr;
       if (tap == 0 && firstTap >= 0) {
         cell = firstTap;
       } else if (player == Player::Random) {
@@ -177,20 +191,25 @@ class Ladder {
         if (choices.empty()) break;
         cell = random.Pick(choices);
       } else {
-        std::vector<Option<Pace>> options = Options(state, player == Player::Planner);
+        const std::span<Option<Pace>> options = Options(state, player == Player::Planner);
         if (options.empty()) break;
         const int pick = player == Player::Planner ? PickPlanned(options, random)
                                                    : PickGreedy(options, player == Player::GreedyPartial, random);
-        cell = options[static_cast<size_t>(pick)].cell;
-        next = std::move(options[static_cast<size_t>(pick)].step);
+        Option<Pace>& picked = options[static_cast<size_t>(pick)];
+        cell = picked.cell;
+        if (picked.played) next = &picked.step;
       }
       const size_t groupSize = model_.Group(Pace::Board(state), cell).size();
-      if (!next) next = pace_.Play(state, cell);
+      if (!next) {
+        pace_.Play(state, cell, step_);
+        next = &step_;
+      }
       if (!next->moved) break;
       ++result.taps;
       result.tapped.push_back(cell);
       if (next->exits < groupSize) ++result.stops;
-      state = std::move(next->after);
+      // The state let go keeps its storage for a later tap.
+      std::swap(state, next->after);
     }
     // A stalled board is lost, once what is still under way has settled.
     if (Pace::Playing(state)) pace_.Stall(state);
@@ -200,17 +219,22 @@ class Ladder {
   }
 
  private:
-  // Every tap that moves a group; with `played`, each played out.
-  std::vector<Option<Pace>> Options(const typename Pace::State& state, bool played) const {
-    std::vector<Option<Pace>> options;
+  // Every tap that moves a group; with `played`, each played out. The
+  // options live in a pool kept for the whole game, so that a tap weighed
+  // and not taken reuses the storage of one before it.
+  std::span<Option<Pace>> Options(const typename Pace::State& state, bool played) const {
+    size_t count = 0;
     const ModelState& board = Pace::Board(state);
     const std::vector<int> movable = rater_.MovableGroups(board);
     const bool preview = Pace::kPreviews && !played;
     const std::vector<SlidePreview> previews = preview ? pace_.Previews(state, movable) : std::vector<SlidePreview>();
     for (size_t k = 0; k < movable.size(); ++k) {
       const int cell = movable[k];
-      Option<Pace> o;
+      if (count == options_.size()) options_.emplace_back();
+      Option<Pace>& o = options_[count];
       o.cell = cell;
+      o.played = !preview;
+      o.leaves = o.fitsWhole = o.fitsInPart = false;
       size_t size = 0, exits = 0;
       if (preview) {
         const SlidePreview& seen = previews[k];
@@ -219,9 +243,9 @@ class Ladder {
         exits = static_cast<size_t>(seen.exits);
       } else {
         size = model_.Group(board, cell).size();
-        o.step = pace_.Play(state, cell);
-        if (!o.step->moved) continue;
-        exits = o.step->exits;
+        pace_.Play(state, cell, o.step);
+        if (!o.step.moved) continue;
+        exits = o.step.exits;
       }
       o.leaves = exits == size;
       const auto color = static_cast<size_t>(model_.ColorOf(cell));
@@ -229,14 +253,14 @@ class Ladder {
         o.fitsWhole = o.fitsWhole || free[color] >= size;
         o.fitsInPart = o.fitsInPart || free[color] > 0;
       });
-      options.push_back(std::move(o));
+      ++count;
     }
-    return options;
+    return {options_.data(), count};
   }
 
   // A group that leaves whole into one form; failing that, with `partial`,
   // one that leaves and a form takes some of; failing that, any.
-  static int PickGreedy(const std::vector<Option<Pace>>& options, bool partial, SeededRandom& random) {
+  static int PickGreedy(std::span<const Option<Pace>> options, bool partial, SeededRandom& random) {
     std::vector<int> best;
     for (size_t i = 0; i < options.size(); ++i)
       if (options[i].leaves && options[i].fitsWhole) best.push_back(static_cast<int>(i));
@@ -265,9 +289,9 @@ class Ladder {
 
   // The first tap whose best second tap leads to the most promising state;
   // a win at once is taken, a loss at once avoided while anything else goes.
-  int PickPlanned(const std::vector<Option<Pace>>& options, SeededRandom& random) const {
+  int PickPlanned(std::span<const Option<Pace>> options, SeededRandom& random) const {
     std::vector<std::pair<double, size_t>> first;
-    for (size_t i = 0; i < options.size(); ++i) first.push_back({Promise(options[i].step->after), i});
+    for (size_t i = 0; i < options.size(); ++i) first.push_back({Promise(options[i].step.after), i});
     std::stable_sort(first.begin(), first.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (first.front().first >= kWon) return static_cast<int>(first.front().second);
     std::vector<double> score(options.size(), kLost);
@@ -275,7 +299,7 @@ class Ladder {
       const auto [promise, i] = first[k];
       score[i] = promise;
       if (k >= kPlannerBeam || promise <= kLost) continue;
-      score[i] = std::max(score[i], BestPromiseAfter(options[i].step->after));
+      score[i] = std::max(score[i], BestPromiseAfter(options[i].step.after));
     }
     const double top = *std::max_element(score.begin(), score.end());
     std::vector<int> best;
@@ -299,9 +323,13 @@ class Ladder {
   const SolverModel& model_;
   const LevelRater& rater_;
   Pace pace_;
+  mutable std::vector<Option<Pace>> options_;
+  mutable typename Pace::Step step_;
 };
 
 }  // namespace
+
+// ---- Ratings ----------------------------------------------------------
 
 LevelRater::RolloutResult LevelRater::Rollout(Player player, std::uint64_t seed, int firstTap) const {
   return Ladder<AtRest>(model_, *this, AtRest{model_}).Rollout(player, seed, firstTap);
