@@ -230,6 +230,14 @@ void PlayHistory::PreRender() {
 uint64_t PlayHistory::RestSignature() const {
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  // A place by its exact bits: a rest is the same only where nothing moved.
+  auto mixPlace = [&mix](Vec3 at) {
+    uint32_t x, y;
+    std::memcpy(&x, &at.x, sizeof x);
+    std::memcpy(&y, &at.y, sizeof y);
+    mix(x);
+    mix(y);
+  };
   const LevelController* board = LevelController::instance;
   const FormsManager* tray = board ? board->formsManager.Get() : nullptr;
   if (!board || !tray) return 0;
@@ -238,22 +246,12 @@ uint64_t PlayHistory::RestSignature() const {
   // tiles after the rest has begun.
   for (const Cell* cell : board->Node().GetComponentsInChildren<Cell>(true)) {
     if (!cell->Node().ActiveInHierarchy()) continue;
-    const Vec3 at = cell->Node().WorldPosition();
-    uint32_t x, y;
-    std::memcpy(&x, &at.x, sizeof x);
-    std::memcpy(&y, &at.y, sizeof y);
-    mix(x);
-    mix(y);
+    mixPlace(cell->Node().WorldPosition());
   }
   mix(tray->formsQueue.size());
   for (const Ref<FormView>& form : tray->activeForms) {
     if (!form) continue;
-    const Vec3 at = form->Node().LocalPosition();
-    uint32_t x, y;
-    std::memcpy(&x, &at.x, sizeof x);
-    std::memcpy(&y, &at.y, sizeof y);
-    mix(x);
-    mix(y);
+    mixPlace(form->Node().LocalPosition());
     for (const Ref<SlotView>& slot : form->slots) mix(slot && !slot->IsFree());
   }
   for (const Ref<SlotView>& slot : tray->bufferSlots) mix(slot && !slot->IsFree());

@@ -294,6 +294,16 @@ int SolverModel::Travel(const ModelState& state, const std::vector<int>& group, 
     occupant = &others;
   }
 
+  const int travel = WalkLanes(state, group, start, *occupant, [](int other) { return !member[static_cast<size_t>(other)]; });
+  for (int m : group) member[static_cast<size_t>(m)] = 0;
+  return travel;
+}
+
+// The free steps ahead of the group's cells along their lanes, up to the
+// first cell that `foreign` says is not the group's own.
+template <class Foreign>
+int SolverModel::WalkLanes(const ModelState& state, const std::vector<int>& group, int start,
+                           const std::vector<int>& occupant, Foreign foreign) const {
   const Vec2i step = GridStep(cells_[static_cast<size_t>(start)].direction);
   int travel = kNoObstacle;
   for (int m : group) {
@@ -301,20 +311,19 @@ int SolverModel::Travel(const ModelState& state, const std::vector<int>& group, 
     for (int free = 0;; ++free) {
       p = p + step;
       if (!InLanes(p)) break;
-      const int other = (*occupant)[static_cast<size_t>(LanePlace(p))];
-      if (other >= 0 && !member[static_cast<size_t>(other)]) {
+      const int other = occupant[static_cast<size_t>(LanePlace(p))];
+      if (other >= 0 && foreign(other)) {
         travel = std::min(travel, free);
         break;
       }
     }
   }
-  for (int m : group) member[static_cast<size_t>(m)] = 0;
   return travel;
 }
 
-SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
-  const std::vector<int> group = Group(state, start);
-  const int travel = Travel(state, group, start);
+// What a slide of the group by `travel` steps does: whether it moves, and
+// how many of its cells leave the board.
+SlidePreview SolverModel::PreviewOf(const ModelState& state, const std::vector<int>& group, int travel) const {
   SlidePreview preview;
   preview.groupSize = static_cast<int>(group.size());
   preview.moved = travel != 0;
@@ -326,6 +335,11 @@ SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
   return preview;
 }
 
+SlidePreview SolverModel::Preview(const ModelState& state, int start) const {
+  const std::vector<int> group = Group(state, start);
+  return PreviewOf(state, group, Travel(state, group, start));
+}
+
 std::vector<SlidePreview> SolverModel::Previews(const ModelState& state, const std::vector<int>& starts) const {
   // One map of the lanes for every group: each walk ahead skips its own cells.
   const std::vector<int>& occupant = Lanes(state).occupant;
@@ -335,30 +349,11 @@ std::vector<SlidePreview> SolverModel::Previews(const ModelState& state, const s
   previews.reserve(starts.size());
   for (size_t g = 0; g < starts.size(); ++g) {
     const std::vector<int> group = Group(state, starts[g]);
-    for (int m : group) groupOf[static_cast<size_t>(m)] = static_cast<int>(g);
-    const Vec2i step = GridStep(cells_[static_cast<size_t>(starts[g])].direction);
-    int travel = kNoObstacle;
-    for (int m : group) {
-      Vec2i p = state.position[static_cast<size_t>(m)];
-      for (int free = 0;; ++free) {
-        p = p + step;
-        if (!InLanes(p)) break;
-        const int other = occupant[static_cast<size_t>(LanePlace(p))];
-        if (other >= 0 && groupOf[static_cast<size_t>(other)] != static_cast<int>(g)) {
-          travel = std::min(travel, free);
-          break;
-        }
-      }
-    }
-    SlidePreview preview;
-    preview.groupSize = static_cast<int>(group.size());
-    preview.moved = travel != 0;
-    if (preview.moved)
-      for (int m : group)
-        if (travel == kNoObstacle || ExitDistance(cells_[static_cast<size_t>(m)], state.position[static_cast<size_t>(m)]) <
-                                         static_cast<float>(travel))
-          ++preview.exits;
-    previews.push_back(preview);
+    const int own = static_cast<int>(g);
+    for (int m : group) groupOf[static_cast<size_t>(m)] = own;
+    const int travel =
+        WalkLanes(state, group, starts[g], occupant, [own](int other) { return groupOf[static_cast<size_t>(other)] != own; });
+    previews.push_back(PreviewOf(state, group, travel));
   }
   return previews;
 }

@@ -140,6 +140,10 @@ class SolverModel final {
   struct LaneMap;
   const LaneMap& Lanes(const ModelState& state) const;
   int Travel(const ModelState& state, const std::vector<int>& group, int start) const;
+  template <class Foreign>
+  int WalkLanes(const ModelState& state, const std::vector<int>& group, int start, const std::vector<int>& occupant,
+                Foreign foreign) const;
+  SlidePreview PreviewOf(const ModelState& state, const std::vector<int>& group, int travel) const;
   // The tray's placement rule applied to the model's tray.
   struct Picture;
   static TrayPlacement::Placement Place(const ModelState& state, int color);
